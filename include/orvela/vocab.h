@@ -3,7 +3,7 @@
    the statement syntax definitions.
 
    Every table is a constant array ending with a zero entry (a null text, or a code of 0). The
-   tables themselves are generated at build time from syntax/vocabulary/*.tsv; the numeric codes
+   tables themselves are generated at build time from the tables in syntax/vocabulary; the numeric codes
    are stored in built program files and never change. */
 #ifndef ORVELA_VOCAB_H
 #define ORVELA_VOCAB_H
