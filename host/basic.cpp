@@ -1,3 +1,409 @@
-// Entry point of the basic command (placeholder until the driver lands).
+// The basic command: scans the options, then prints the version, dumps or compiles the
+// configuration, or builds and runs a program through the interpreter object.
+#include <cstdint>
 #include <cstdio>
-int main() { std::fputs("basic: driver not built yet\n", stderr); return 1; }
+#include <cstdlib>
+#include <cstring>
+
+#include "api/ovprogram.h"
+#include "host/getoptt.h"
+#include "orvela/alloc.h"
+#include "orvela/config.h"
+#include "orvela/orvela.h"
+#include "orvela/report.h"
+#include "orvela/version.h"
+
+namespace {
+
+constexpr int kMaxPreprocessors = 100;
+constexpr size_t kCommandLineSize = 256; // 255 characters and the terminating zero
+constexpr int kCodeNodeSize = 24;        // bytes of one code node
+constexpr int kExtensionInterface = 11;  // version of the module interface
+
+constexpr const char *kUsage =
+    "Usage: basic [options] program.bas\n"
+    "\n"
+    "options: -o file_name\n"
+    "            specify output file, save binary format to file but don't execute\n"
+    "         -b file_name\n"
+    "            load binary format from file and execute\n"
+    "         -n\n"
+    "            do not use cache (no save, no load)\n"
+    "         -e\n"
+    "            execute after binary format was saved\n"
+    "         -v\n"
+    "            print version info and stop\n"
+    "         -c\n"
+    "            inform orvela that this is a CGI script.\n"
+    "         -C\n"
+    "            save C program output.\n"
+    "         -E\n"
+    "            save executable output. (may not work under some OS)\n"
+    "         -p preprocessor\n"
+    "            specify external preprocessor.\n"
+    "         -i preprocessor\n"
+    "            specify internal preprocessor.\n"
+    "         -f configurationfile\n"
+    "            specify configuration file\n"
+    "         -d\n"
+    "            debug module error (UNIX only)\n"
+    "         -k text_config_file\n"
+    "            compile the configuration file to binary\n"
+    "         -D\n"
+    "            dump the configuration file in text format\n";
+
+// The steps of a run that may be missing from this build, and what to tell the user then.
+enum class Step { InternalPreprocessors, ExternalPreprocessors, LoadBinary, LoadSource, Save, Cache, Run };
+
+const char *missing_text(Step step) {
+  switch (step) {
+  case Step::InternalPreprocessors:
+    return "internal preprocessors are not available in this build (the internal preprocessor loader is missing)";
+  case Step::ExternalPreprocessors:
+    return "external preprocessors are not available in this build (the external preprocessor runner is missing)";
+  case Step::LoadBinary:
+    return "loading binary programs is not available in this build (the program-file loader is missing)";
+  case Step::LoadSource:
+    return "running programs from source is not available in this build (the source reader, lexical analyser, "
+           "syntax analyser and code builder are missing)";
+  case Step::Save:
+    return "saving built programs is not available in this build (the program-file, C and executable writers "
+           "are missing)";
+  case Step::Cache:
+    return "the program cache is not available in this build (the program-file writer is missing)";
+  case Step::Run:
+    return "running programs is not available in this build (the executor is missing)";
+  }
+  return "a part of the interpreter is missing from this build";
+}
+
+// Exit statuses keep only 8 bits: larger codes (counts, module errors) become 255, so that a
+// failure never reads as success.
+int exit_status(long code) {
+  if (code < 0) code = -code;
+  return code > 255 ? 255 : static_cast<int>(code);
+}
+
+struct Driver {
+  int argc;
+  char **argv;
+
+  bool binary = false, no_cache = false, execute = false, cgi = false, c_output = false, exe_output = false;
+  bool compile_config = false, dump_config = false;
+  bool error = false;
+  char *output_file = nullptr, *config_file = nullptr, *program_file = nullptr;
+  char *external[kMaxPreprocessors + 1] = {};
+  char *internal[kMaxPreprocessors + 1] = {};
+  int external_count = 0, internal_count = 0;
+  char command_line[kCommandLineSize] = {};
+  long code_offset = 0, code_end = 0;
+  uint64_t report_flags = 0; // the driver's own reports; bit 0 follows -c once it is applied
+
+  void option_error(const char *message) {
+    std::fprintf(stderr, "%s\n", message);
+    error = true;
+  }
+
+  // Later arguments, joined with single spaces. Text beyond 255 characters is cut off.
+  void join_arguments(int first) {
+    size_t used = 0;
+    for (int i = first; i < argc && used < kCommandLineSize - 1; i++) {
+      if (i > first) command_line[used++] = ' ';
+      for (const char *s = argv[i]; *s && used < kCommandLineSize - 1; s++) command_line[used++] = *s;
+    }
+    command_line[used] = '\0';
+  }
+
+  static void print_version() {
+    VersionRecord version;
+    unsigned long magic = build_MagicCode(&version);
+    char variation[sizeof version.Variation + 1] = {};
+    std::memcpy(variation, version.Variation, sizeof version.Variation);
+    std::fprintf(stderr, "Orvellatrix v%ld.%ld\n", static_cast<long>(version.MajorVersion),
+                 static_cast<long>(version.MinorVersion));
+    std::fprintf(stderr, "Variation >>%s<< build %ld\n", variation, static_cast<long>(version.BuildNumber));
+    std::fprintf(stderr, "Magic value %lu\n", magic);
+    std::fprintf(stderr, "Node size is %d\n", kCodeNodeSize);
+    std::fprintf(stderr, "Extension interface version is %d\n", kExtensionInterface);
+    std::fprintf(stderr, "Compilation: %s %s\n", __DATE__, __TIME__);
+  }
+
+  // Scans the options; returns -1 to go on, or the exit status when -v ended the scan.
+  int scan() {
+    OptionScanner scanner;
+    for (;;) {
+      char *arg = nullptr;
+      int opt = getoptt(scanner, argc, argv, "Dkdf:p:i:CEcnvebo:", &arg);
+      switch (opt) {
+      case GETOPTT_END:
+        return -1;
+      case GETOPTT_ARGUMENT:
+        program_file = arg;
+        join_arguments(scanner.Index); // what follows the program file belongs to the program
+        return -1;
+      case GETOPTT_INVALID:
+        option_error("Invalid option.");
+        break;
+      case 'o':
+        if (binary || output_file) option_error("Using the option -o is invalid when the program is already binary.");
+        output_file = arg;
+        break;
+      case 'b':
+        if (output_file || binary) option_error("Binary input file can not be used to produce output file.");
+        binary = true;
+        break;
+      case 'n':
+        if (no_cache) option_error("Option -n was specified more than once.");
+        no_cache = true;
+        break;
+      case 'e':
+        if (execute) option_error("Option -e was specified more than once.");
+        execute = true;
+        break;
+      case 'v':
+        print_version();
+        return 0;
+      case 'c':
+        if (cgi) option_error("Option -c was specified more than once.");
+        cgi = true;
+        break;
+      case 'C':
+        if (c_output) option_error("Option -C was specified more than once.");
+        c_output = true;
+        break;
+      case 'E':
+        if (exe_output) option_error("Option -E was specified more than once.");
+        exe_output = true;
+        break;
+      case 'p':
+        if (external_count < kMaxPreprocessors) {
+          external[external_count++] = arg;
+        } else {
+          std::fprintf(stderr,
+                       "The maximum number of external preprocessors allowed on the command line is %d\n"
+                       "It is exceeded.\n",
+                       kMaxPreprocessors);
+          error = true;
+        }
+        break;
+      case 'i':
+        if (internal_count < kMaxPreprocessors) {
+          internal[internal_count++] = arg;
+        } else {
+          std::fprintf(stderr,
+                       "The maximum number of internal preprocessors allowed on the command line is %d\n"
+                       "It is exceeded.\n",
+                       kMaxPreprocessors);
+          error = true;
+        }
+        break;
+      case 'f':
+        if (config_file) option_error("Option -f was specified more than once.");
+        config_file = arg;
+        break;
+      case 'd':
+        if (GlobalDebugDisplayFlag) option_error("Option -d was specified more than once.");
+        GlobalDebugDisplayFlag = 1;
+        break;
+      case 'k':
+        if (compile_config) option_error("Option -k was specified more than once.");
+        if (dump_config) option_error("Option -k can not be used together with -D");
+        compile_config = true;
+        break;
+      case 'D':
+        if (compile_config) option_error("Option -k can not be used together with -D");
+        if (dump_config) option_error("Option -D was specified more than once.");
+        dump_config = true;
+        break;
+      default:
+        break;
+      }
+    }
+  }
+
+  void report(unsigned int code) {
+    report_report(stderr, const_cast<char *>(""), 0, code, 2, nullptr, nullptr, &report_flags);
+  }
+
+  static int not_built(Step step) {
+    std::fprintf(stderr, "basic: %s\n", missing_text(step));
+    return 1;
+  }
+
+  // The configuration object of -D and -k: from the object's segment, with the system's
+  // allocator for its arrays. None after reporting error 1.
+  CompiledConfig *new_config(OvProgram *program) {
+    auto *config = static_cast<CompiledConfig *>(alloc_Alloc(sizeof(CompiledConfig), program->Segment));
+    if (!config) {
+      report(1);
+      return nullptr;
+    }
+    cft_init(config, nullptr, nullptr, nullptr);
+    program->Configuration = config;
+    return config;
+  }
+
+  int dump(OvProgram *program) {
+    const char *output = output_file ? output_file : "STDOUT";
+    CompiledConfig *config = new_config(program);
+    if (!config) return 1;
+    char *name = config_file;
+    if (!name) {
+      int r = orvela_GetConfigFileName(program, &name);
+      if (r) {
+        report(1); // the name could not be copied: memory
+        return 1;
+      }
+    }
+    if (cft_ReadConfig(config, name)) {
+      std::fprintf(stderr, "Configuration file %s can not be processed.\n", name);
+      return 1;
+    }
+    int r = cft_DumpConfig(config, output);
+    if (r == 0) return 0;
+    std::fprintf(stderr, "Output file %s can not be processed.\n", output);
+    return exit_status(r);
+  }
+
+  int compile(OvProgram *program) {
+    if (!program_file) {
+      std::fprintf(stderr, "The option '-k' needs argument (the name of the config text file)\n");
+      return 1;
+    }
+    CompiledConfig *config = new_config(program);
+    if (!config) return 1;
+    char *target = config_file;
+    if (!target) {
+      int r = orvela_GetConfigFileName(program, &target);
+      if (r) {
+        report(1); // the name could not be copied: memory
+        return exit_status(r);
+      }
+    }
+    switch (cft_ReadTextConfig(config, program_file)) {
+    case CFT_ERROR_FILE:
+      std::fprintf(stderr, "The file %s can not be read.\n", program_file);
+      return 1;
+    case CFT_ERROR_SYNTAX:
+      std::fprintf(stderr, "The file %s has syntax error in it.\n", program_file);
+      return 1;
+    case CFT_ERROR_MEMORY:
+      std::fprintf(stderr, "Memory exhausted while processing the file %s\n", program_file);
+      return 1;
+    case CFT_ERROR_EMPTY:
+      std::fprintf(stderr, "The file %s contains no configuration information.\n", program_file);
+      return 1;
+    default:
+      break;
+    }
+    switch (cft_WriteConfig(config, target)) {
+    case CFT_ERROR_FILE:
+      std::fprintf(stderr, "The file %s can not be written\n", target);
+      return 1;
+    case CFT_ERROR_MEMORY:
+      std::fprintf(stderr, "Memory exhausted while writing the file %s\n", target);
+      return 1;
+    default:
+      std::fprintf(stderr, "The configuration file '%s' was created.\n", target);
+      return 0;
+    }
+  }
+
+  // Reports a failed step with its code, which becomes the exit status.
+  int failed(int code) {
+    report(static_cast<unsigned int>(code));
+    return exit_status(code);
+  }
+
+  int run(OvProgram *program, bool use_cache) {
+    orvela_LoadConfiguration(program, config_file); // a missing configuration leaves it empty
+
+    int r = orvela_LoadInternalPreprocessor(program, internal);
+    if (r == ORVELA_NOT_BUILT) return not_built(Step::InternalPreprocessors);
+    if (r) return failed(r);
+
+    if (cgi) {
+      orvela_SetCgiFlag(program);
+      report_flags |= REPORT_F_CGI;
+    }
+    bool appended = code_offset != 0;
+    if (orvela_SetFileName(program, appended ? argv[0] : program_file)) return failed(1);
+
+    bool is_binary = binary;
+    if (use_cache && orvela_UseCacheFile(program) == 0) is_binary = true; // FileName names the cache file
+
+    if (appended || is_binary || orvela_IsFileBinaryFormat(program)) {
+      r = orvela_LoadBinaryProgramWithOffset(program, code_offset, code_end);
+      if (r == ORVELA_NOT_BUILT) return not_built(Step::LoadBinary);
+      if (r) return exit_status(r); // the loader has reported its errors
+    } else {
+      r = orvela_RunExternalPreprocessor(program, external);
+      if (r == ORVELA_NOT_BUILT) return not_built(Step::ExternalPreprocessors);
+      if (r) return failed(r);
+
+      r = orvela_LoadSourceProgram(program);
+      if (r == ORVELA_NOT_BUILT) return not_built(Step::LoadSource);
+      if (r) return 0; // the errors were reported while reading, analysing and building
+
+      if (output_file) {
+        if (c_output) r = orvela_SaveCCode(program, output_file);
+        else if (exe_output) r = orvela_SaveECode(program, argv[0], output_file);
+        else r = orvela_SaveCode(program, output_file);
+        if (r == ORVELA_NOT_BUILT) return not_built(Step::Save);
+        // The C writer's result does not tell failure from success and the executable writer
+        // reports its own errors; a failed binary save is reported instead of passing silently.
+        if (r && !c_output && !exe_output) return failed(r);
+        if (!execute) return 0;
+      }
+      if (use_cache) {
+        r = orvela_SaveCacheFile(program); // a cache that cannot be written only costs time
+        if (r == ORVELA_NOT_BUILT) return not_built(Step::Cache);
+      }
+    }
+
+    r = orvela_Run(program, command_line);
+    if (r == ORVELA_NOT_BUILT) return not_built(Step::Run);
+    if (r == 0) {
+      orvela_destroy(program);
+      return 0;
+    }
+    if (r > 0) return failed(r);
+    return exit_status(r);
+  }
+
+  int main() {
+    GlobalDebugDisplayFlag = 0;
+    // An offset of 0 cannot follow a copy of the interpreter: such a trailer is not believed.
+    if (argc > 0 && build_GetExeCodeOffset(argv[0], &code_offset, &code_end) && code_offset != 0) {
+      join_arguments(1); // an appended program gets every argument; no option is scanned
+    } else {
+      code_offset = code_end = 0;
+      int status = scan();
+      if (status >= 0) return status;
+    }
+
+    if (binary && execute) option_error("The option -e and binary input file can not be used together.");
+    if (c_output && !output_file) option_error("To generate C file an output file has to be specified.");
+    if (exe_output && !output_file) option_error("To generate executable file an output file has to be specified.");
+
+    bool use_cache = !no_cache && !c_output && !exe_output && internal_count == 0;
+    bool something_to_do = dump_config || code_offset != 0 || program_file || compile_config;
+    if (error || !something_to_do) {
+      std::fputs(kUsage, stderr);
+      return 1;
+    }
+
+    OvProgram *program = orvela_new(std::malloc, std::free);
+    if (!program) return 1;
+    if (dump_config) return dump(program);
+    if (compile_config) return compile(program);
+    return run(program, use_cache);
+  }
+};
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+  Driver driver{argc, argv};
+  return driver.main();
+}

@@ -1,0 +1,149 @@
+// The interpreter object: creation, settings, configuration and the entry points of the
+// pipeline, the cache and the run. Steps whose phases are not built yet answer ORVELA_NOT_BUILT.
+#include "api/ovprogram.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "build/progfile_info.h"
+#include "orvela/alloc.h"
+#include "orvela/config.h"
+#include "orvela/filesys.h"
+#include "orvela/report.h"
+
+namespace {
+
+constexpr const char *kConfigEnvironment = "ZODIZIDURA";
+constexpr const char *kConfigDefault = "/etc/orvela/basic.conf";
+constexpr int kCacheMiss = 131; // "Operation failed": no usable cache file
+
+char *copy_string(const char *s, void *segment) noexcept {
+  size_t n = std::strlen(s) + 1;
+  char *p = static_cast<char *>(alloc_Alloc(n, segment));
+  if (p) std::memcpy(p, s, n);
+  return p;
+}
+
+// A binary program file: an optional "#!" line, the format byte '8', then a version record
+// this build accepts.
+int is_binary_program(const char *name) noexcept {
+  if (!name) return 0;
+  FILE *fp = file_fopen(name, "rb");
+  if (!fp) return 0;
+  int c = std::fgetc(fp);
+  if (c == '#') {
+    if (std::fgetc(fp) != '!') c = EOF;
+    else {
+      while ((c = std::fgetc(fp)) != EOF && c != '\n') {
+      }
+      if (c != EOF) c = std::fgetc(fp);
+    }
+  }
+  unsigned char record[BUILD_VERSION_RECORD_SIZE];
+  int answer = c == '8' && std::fread(record, 1, sizeof record, fp) == sizeof record &&
+               build_CheckVersionRecord(record);
+  file_fclose(fp);
+  return answer;
+}
+
+} // namespace
+
+extern "C" {
+
+OvProgram *orvela_new(void *(*alloc_fn)(size_t), void (*free_fn)(void *)) {
+  void *segment = alloc_InitSegment(alloc_fn, free_fn);
+  if (!segment) return nullptr;
+  auto *p = static_cast<OvProgram *>(alloc_Alloc(sizeof(OvProgram), segment));
+  if (!p) {
+    alloc_FinishSegment(segment);
+    return nullptr;
+  }
+  std::memset(p, 0, sizeof *p);
+  p->Segment = segment;
+  p->AllocFunction = alloc_fn;
+  p->FreeFunction = free_fn;
+  p->ReportFunction = report_report;
+  p->ReportPointer = stderr;
+  return p;
+}
+
+void orvela_destroy(OvProgram *pProgram) {
+  if (!pProgram) return;
+  // No phase object can exist yet in this build; the configuration, the names and the object
+  // itself all live in the object's segment.
+  alloc_FinishSegment(pProgram->Segment);
+}
+
+int orvela_SetFileName(OvProgram *pProgram, const char *pszFileName) {
+  if (pProgram->FileName) alloc_Free(pProgram->FileName, pProgram->Segment);
+  pProgram->FileName = nullptr;
+  if (!pszFileName) return 0;
+  pProgram->FileName = copy_string(pszFileName, pProgram->Segment);
+  return pProgram->FileName ? 0 : 1;
+}
+
+void orvela_SetCgiFlag(OvProgram *pProgram) { pProgram->ReportFlags |= REPORT_F_CGI; }
+
+// Without an execution state these only store the value in the object.
+void orvela_SetReportFunction(OvProgram *pProgram, ReportFunction fpReport) { pProgram->ReportFunction = fpReport; }
+void orvela_SetReportPointer(OvProgram *pProgram, void *pReportPointer) { pProgram->ReportPointer = pReportPointer; }
+void orvela_SetStdin(OvProgram *pProgram, orvela_StdinFn fpStdin) { pProgram->StdinFunction = fpStdin; }
+void orvela_SetStdout(OvProgram *pProgram, orvela_StdoutFn fpStdout) { pProgram->StdoutFunction = fpStdout; }
+void orvela_SetEnvironment(OvProgram *pProgram, orvela_EnvironmentFn fpEnvironment) {
+  pProgram->EnvironmentFunction = fpEnvironment;
+}
+void orvela_SetEmbedPointer(OvProgram *pProgram, void *pEmbedPointer) { pProgram->EmbedPointer = pEmbedPointer; }
+
+int orvela_LoadConfiguration(OvProgram *pProgram, const char *pszForcedConfigurationFileName) {
+  CompiledConfig *config = pProgram->Configuration;
+  if (config) {
+    cft_DropConfig(config); // a second load replaces the first one
+  } else {
+    config = static_cast<CompiledConfig *>(alloc_Alloc(sizeof(CompiledConfig), pProgram->Segment));
+    if (!config) return 1;
+    std::memset(config, 0, sizeof *config);
+    pProgram->Configuration = config;
+  }
+  return cft_start(config, alloc_Alloc, alloc_Free, pProgram->Segment, kConfigEnvironment, kConfigDefault,
+                   pszForcedConfigurationFileName);
+}
+
+int orvela_GetConfigFileName(OvProgram *pProgram, char **ppszConfigFile) {
+  if (!pProgram->Configuration) return 1;
+  return cft_GetConfigFileName(pProgram->Configuration, ppszConfigFile, kConfigEnvironment, kConfigDefault);
+}
+
+int orvela_LoadInternalPreprocessor(OvProgram *, char **ppszPreprocessorName) {
+  // With no names there is nothing to load (the preprocessor object is made on first need).
+  if (!ppszPreprocessorName || !ppszPreprocessorName[0]) return 0;
+  return ORVELA_NOT_BUILT;
+}
+
+int orvela_RunExternalPreprocessor(OvProgram *pProgram, char **ppszPreprocessorName) {
+  bool named = ppszPreprocessorName && ppszPreprocessorName[0];
+  bool configured = pProgram->Configuration && cft_FindNode(pProgram->Configuration, 1, "preproc.extensions");
+  return named || configured ? ORVELA_NOT_BUILT : 0;
+}
+
+int orvela_LoadSourceProgram(OvProgram *) { return ORVELA_NOT_BUILT; }
+
+int orvela_IsFileBinaryFormat(OvProgram *pProgram) { return is_binary_program(pProgram->FileName); }
+
+int orvela_LoadBinaryProgramWithOffset(OvProgram *, long, long) { return ORVELA_NOT_BUILT; }
+
+int orvela_LoadBinaryProgram(OvProgram *pProgram) { return orvela_LoadBinaryProgramWithOffset(pProgram, 0, 0); }
+
+int orvela_SaveCode(OvProgram *, const char *) { return ORVELA_NOT_BUILT; }
+int orvela_SaveCCode(OvProgram *, const char *) { return ORVELA_NOT_BUILT; }
+int orvela_SaveECode(OvProgram *, const char *, const char *) { return ORVELA_NOT_BUILT; }
+
+int orvela_UseCacheFile(OvProgram *) { return kCacheMiss; }
+
+int orvela_SaveCacheFile(OvProgram *pProgram) {
+  bool configured = pProgram->Configuration && cft_GetString(pProgram->Configuration, "cache");
+  return configured ? ORVELA_NOT_BUILT : 0;
+}
+
+int orvela_Run(OvProgram *, const char *) { return ORVELA_NOT_BUILT; }
+
+} // extern "C"

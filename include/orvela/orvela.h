@@ -1,0 +1,157 @@
+/* The embedding interface: the interpreter object OvProgram and the orvela_ functions through
+   which the command-line driver and embedding applications create an interpreter, configure it,
+   build or load a program and run it. */
+#ifndef ORVELA_ORVELA_H
+#define ORVELA_ORVELA_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "orvela/ovapi.h"
+#include "orvela/report.h"
+
+OV_BEGIN_DECLS
+
+struct CompiledConfig;
+struct SourceReader;
+struct Lexer;
+struct AnalyserObject;
+struct BuildObject;
+struct ExecuteObject;
+struct PreprocessorList;
+
+/* The embedder's standard output (one byte at a time), standard input (one byte, -1 at the end)
+   and environment reader (a variable by name, or the index-th variable), each called with the
+   embed pointer. */
+typedef void (*orvela_StdoutFn)(char c, void *embed_pointer);
+typedef int (*orvela_StdinFn)(void *embed_pointer);
+typedef char *(*orvela_EnvironmentFn)(void *embed_pointer, char *name, long index);
+
+/* One interpreter object holds one program. It is allocated from its own segment by orvela_new;
+   every field not set there starts as none or 0. */
+typedef struct OvProgram {
+  void *Segment;                  /* the object's memory segment (a MemorySegment) */
+  void *(*AllocFunction)(size_t); /* given to orvela_new; every phase segment is made with them */
+  void (*FreeFunction)(void *);
+  uint64_t ReportFlags;           /* report flags word; bit 0 (CGI) set by orvela_SetCgiFlag */
+  char *FileName;                 /* the program's file name, a copy owned by the object */
+  char *CacheFileName;            /* name of the cache file, once computed */
+  char *FirstLine;                /* the "#!" or "@goto" first line removed by the reader */
+  orvela_StdoutFn StdoutFunction;
+  orvela_StdinFn StdinFunction;
+  orvela_EnvironmentFn EnvironmentFunction;
+  void *EmbedPointer;
+  /* report_report after creation; the type is spelled out because the field shares the name of
+     the ReportFunction type */
+  int (*ReportFunction)(void *report_pointer, char *file_name, int64_t line_number, unsigned int error_code,
+                        int severity, int *error_counter, char *extra, uint64_t *flags);
+  void *ReportPointer;            /* the standard error stream after creation */
+  void *InheritedSupportTable;    /* support table taken from a process object */
+  struct ExecuteObject *ModuleKeeper; /* execution object of a process object keeping modules */
+  struct CompiledConfig *Configuration;
+  struct SourceReader *Reader;
+  struct Lexer *Lexer;
+  struct AnalyserObject *Analyser;
+  struct BuildObject *Builder;
+  struct ExecuteObject *Execution;
+  struct PreprocessorList *Preprocessors;
+} OvProgram, *pOvProgram;
+
+/* Type codes of OvData records. */
+#define OV_UNDEF 0
+#define OV_DOUBLE 1
+#define OV_LONG 2
+#define OV_STRING 3
+
+/* A tagged value crossing the embedding interface: three 64-bit words. A string's bytes belong
+   to the record and come from the object's segment. */
+typedef struct OvData {
+  unsigned char Type; /* OV_UNDEF, OV_DOUBLE, OV_LONG or OV_STRING */
+  uint64_t Size;      /* strings: number of bytes */
+  union {
+    double dValue;
+    int64_t lValue;
+    unsigned char *pValue; /* none for an empty string */
+  } Value;
+} OvData, *pOvData;
+
+/* ---- creation, settings and destruction ---- */
+
+/* A new object whose segment is made with [alloc_fn] and [free_fn]; none when the segment or
+   the object cannot be allocated. */
+OV_API OvProgram *orvela_new(void *(*alloc_fn)(size_t), void (*free_fn)(void *));
+
+/* Purges every phase and finishes the object's segment; the object is gone afterwards. */
+OV_API void orvela_destroy(OvProgram *pProgram);
+
+/* Releases the old name and stores a copy of [pszFileName] (none clears it). 0, or 1 when the
+   copy cannot be allocated. */
+OV_API int orvela_SetFileName(OvProgram *pProgram, const char *pszFileName);
+
+/* Sets bit 0 of ReportFlags: error reports then begin with the CGI page header. */
+OV_API void orvela_SetCgiFlag(OvProgram *pProgram);
+
+OV_API void orvela_SetReportFunction(OvProgram *pProgram, ReportFunction fpReport);
+OV_API void orvela_SetReportPointer(OvProgram *pProgram, void *pReportPointer);
+OV_API void orvela_SetStdin(OvProgram *pProgram, orvela_StdinFn fpStdin);
+OV_API void orvela_SetStdout(OvProgram *pProgram, orvela_StdoutFn fpStdout);
+OV_API void orvela_SetEnvironment(OvProgram *pProgram, orvela_EnvironmentFn fpEnvironment);
+OV_API void orvela_SetEmbedPointer(OvProgram *pProgram, void *pEmbedPointer);
+
+/* Allocates the configuration from the object's segment (failure: 1) and loads it with
+   cft_start: [pszForcedConfigurationFileName], else the file named by the environment variable
+   ZODIZIDURA, else /etc/orvela/basic.conf. Returns cft_start's result. */
+OV_API int orvela_LoadConfiguration(OvProgram *pProgram, const char *pszForcedConfigurationFileName);
+
+/* Stores into [*ppszConfigFile] the name of the configuration file (ZODIZIDURA, else
+   /etc/orvela/basic.conf), a copy made with the configuration's allocator. Result of
+   cft_GetConfigFileName; 1 when the object has no configuration object. */
+int orvela_GetConfigFileName(OvProgram *pProgram, char **ppszConfigFile);
+
+/* ---- preprocessors ---- */
+
+/* Loads the internal preprocessors named in [ppszPreprocessorName] (ending with none), in
+   order; the first non-zero result is returned. */
+int orvela_LoadInternalPreprocessor(OvProgram *pProgram, char **ppszPreprocessorName);
+
+/* Runs the external preprocessors named in [ppszPreprocessorName] (ending with none) and those
+   configured for the file's extension; the processed file then replaces FileName. */
+OV_API int orvela_RunExternalPreprocessor(OvProgram *pProgram, char **ppszPreprocessorName);
+
+/* ---- the pipeline and the built program ---- */
+
+/* Reads, lexes, analyses and builds FileName; the first non-zero result is returned (errors
+   were reported through ReportFunction). */
+OV_API int orvela_LoadSourceProgram(OvProgram *pProgram);
+
+/* 1 when FileName holds a binary program file, else 0. */
+OV_API int orvela_IsFileBinaryFormat(OvProgram *pProgram);
+
+/* Loads the binary program in FileName from [lOffset] up to [lEOFfset] (0: the file's end);
+   returns the loader's error count (errors were reported). */
+int orvela_LoadBinaryProgramWithOffset(OvProgram *pProgram, long lOffset, long lEOFfset);
+OV_API int orvela_LoadBinaryProgram(OvProgram *pProgram);
+
+/* Save the built program as a binary program file, as C source, or appended to a copy of the
+   interpreter executable [pszInterpreter]. */
+OV_API int orvela_SaveCode(OvProgram *pProgram, const char *pszCodeFileName);
+OV_API int orvela_SaveCCode(OvProgram *pProgram, const char *pszCodeFileName);
+int orvela_SaveECode(OvProgram *pProgram, const char *pszInterpreter, const char *pszCodeFileName);
+
+/* ---- the cache ---- */
+
+/* 0 when an up-to-date cache file was found; FileName then names it. 131 when there is none. */
+OV_API int orvela_UseCacheFile(OvProgram *pProgram);
+/* Saves the built program to the cache file; 0 when no cache is configured. */
+OV_API int orvela_SaveCacheFile(OvProgram *pProgram);
+
+/* ---- running ---- */
+
+/* Runs the built or loaded program with [pszCommandLineArgument] as its command line. 0, an
+   error code above 0 (to be reported by the caller), or below 0 (already handled; its absolute
+   value is the exit status). */
+OV_API int orvela_Run(OvProgram *pProgram, const char *pszCommandLineArgument);
+
+OV_END_DECLS
+
+#endif
