@@ -194,6 +194,10 @@ OV_API int vocab_PredeclaredConstant(const char *name, int64_t *value);
    arguments), or none. */
 OV_API const SyntaxLine *vocab_FirstSyntaxLine(int64_t opcode);
 
+/* The name of the matcher function of a COMMANDS line ("ex_IsCommandThis" or a special
+   matcher such as "ex_IsCommandLET"); none when line is not in COMMANDS. */
+OV_API const char *vocab_MatcherName(const SyntaxLine *line);
+
 OV_END_DECLS
 
 #endif
