@@ -1,0 +1,264 @@
+// Segment allocator: block layout and list, limits, statistics, merging, process-wide counters.
+#include "orvela/alloc.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// A system allocator that remembers what it handed out, so tests see sizes and leaks, and that
+// can be told to fail.
+struct Recorder {
+  std::set<void *> live;
+  std::vector<size_t> sizes;  // every size asked for
+  bool fail = false;
+} rec;
+
+void *rec_alloc(size_t n) {
+  rec.sizes.push_back(n);
+  if (rec.fail) return nullptr;
+  void *p = std::malloc(n);
+  rec.live.insert(p);
+  return p;
+}
+
+void rec_free(void *p) {
+  ASSERT_EQ(rec.live.erase(p), 1u) << "released a pointer that was not handed out";
+  std::free(p);
+}
+
+struct Global {
+  uint64_t max_net, min_net, max_bru, min_bru, act_net, act_bru;
+};
+
+Global global_stat() {
+  Global g{};
+  alloc_GlobalGetStat(&g.max_net, &g.min_net, &g.max_bru, &g.min_bru, &g.act_net, &g.act_bru);
+  return g;
+}
+
+MemorySegment *seg_of(void *s) { return static_cast<MemorySegment *>(s); }
+AllocUnit *unit_of(void *p) { return static_cast<AllocUnit *>(p) - 1; }
+
+class AllocTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rec = Recorder{};
+    seg = alloc_InitSegment(&rec_alloc, &rec_free);
+    ASSERT_NE(seg, nullptr);
+  }
+  void TearDown() override {
+    alloc_FinishSegment(seg);
+    EXPECT_TRUE(rec.live.empty()) << rec.live.size() << " blocks leaked";
+  }
+  void *seg = nullptr;
+};
+
+TEST_F(AllocTest, BlockCarriesHeaderAndSpareByteAndIsListedNewestFirst) {
+  rec.sizes.clear();
+  char *a = static_cast<char *>(alloc_Alloc(10, seg));
+  char *b = static_cast<char *>(alloc_Alloc(20, seg));
+  char *c = static_cast<char *>(alloc_Alloc(30, seg));
+  ASSERT_TRUE(a && b && c);
+  EXPECT_EQ(rec.sizes, (std::vector<size_t>{35, 45, 55}));
+  EXPECT_EQ(rec.live.count(unit_of(a)), 1u) << "the caller's address lies just past the header";
+  EXPECT_EQ(unit_of(b)->Size, 20u);
+  EXPECT_EQ(seg_of(seg)->FirstBlock, unit_of(c));
+  EXPECT_EQ(unit_of(c)->Prev, nullptr);
+  EXPECT_EQ(unit_of(c)->Next, unit_of(b));
+  EXPECT_EQ(unit_of(b)->Next, unit_of(a));
+  EXPECT_EQ(unit_of(a)->Prev, unit_of(b));
+  EXPECT_EQ(unit_of(a)->Next, nullptr);
+  EXPECT_EQ(seg_of(seg)->CurrentSize, 60u);
+
+  alloc_Free(b, seg);  // a middle block: both neighbours stay linked
+  EXPECT_EQ(unit_of(c)->Next, unit_of(a));
+  EXPECT_EQ(unit_of(a)->Prev, unit_of(c));
+  EXPECT_EQ(seg_of(seg)->CurrentSize, 40u);
+  alloc_Free(c, seg);  // the head
+  EXPECT_EQ(seg_of(seg)->FirstBlock, unit_of(a));
+  EXPECT_EQ(unit_of(a)->Prev, nullptr);
+  alloc_Free(a, seg);  // the only block
+  EXPECT_EQ(seg_of(seg)->FirstBlock, nullptr);
+  EXPECT_EQ(seg_of(seg)->CurrentSize, 0u);
+}
+
+TEST_F(AllocTest, RefusedRequestsTouchNothing) {
+  const Global before = global_stat();
+  rec.sizes.clear();
+  EXPECT_EQ(alloc_Alloc(0, seg), nullptr);
+  EXPECT_EQ(alloc_Alloc(SIZE_MAX - 10, seg), nullptr) << "size + 25 must not wrap around";
+  EXPECT_EQ(alloc_Alloc(10, nullptr), nullptr);
+  rec.fail = true;
+  EXPECT_EQ(alloc_Alloc(10, seg), nullptr);
+  EXPECT_EQ(rec.sizes, std::vector<size_t>{35}) << "only the last request reaches the allocation function";
+  rec.fail = false;
+  EXPECT_EQ(seg_of(seg)->CurrentSize, 0u);
+  EXPECT_EQ(seg_of(seg)->FirstBlock, nullptr);
+  const Global after = global_stat();
+  EXPECT_EQ(after.act_net, before.act_net);
+  EXPECT_EQ(after.act_bru, before.act_bru);
+  alloc_Free(nullptr, seg);  // nothing happens for absent arguments
+  int dummy = 0;
+  alloc_Free(&dummy, nullptr);
+  alloc_FinishSegment(nullptr);
+  alloc_FreeSegment(nullptr);
+}
+
+TEST_F(AllocTest, LimitMayBeReachedButNotPassed) {
+  EXPECT_EQ(alloc_SegmentLimit(seg, 100), 0u);
+  ASSERT_NE(alloc_Alloc(60, seg), nullptr);
+  EXPECT_EQ(alloc_Alloc(41, seg), nullptr);
+  ASSERT_NE(alloc_Alloc(40, seg), nullptr);
+  EXPECT_EQ(alloc_Alloc(1, seg), nullptr);
+  EXPECT_EQ(alloc_Alloc(SIZE_MAX - 100, seg), nullptr);
+  EXPECT_EQ(alloc_SegmentLimit(seg, 0), 100u);
+  EXPECT_NE(alloc_Alloc(1, seg), nullptr) << "limit 0 means no limit";
+}
+
+TEST_F(AllocTest, FreeSegmentReleasesAllAndStaysUsable) {
+  for (int i = 1; i <= 5; ++i) ASSERT_NE(alloc_Alloc(i * 10, seg), nullptr);
+  alloc_FreeSegment(seg);
+  EXPECT_EQ(rec.live.size(), 1u) << "only the segment record is left";
+  EXPECT_EQ(seg_of(seg)->FirstBlock, nullptr);
+  EXPECT_EQ(seg_of(seg)->CurrentSize, 0u);
+  EXPECT_EQ(seg_of(seg)->MinSize, 0u);
+  EXPECT_EQ(seg_of(seg)->MaxSize, 150u) << "the maximum survives";
+  EXPECT_NE(alloc_Alloc(7, seg), nullptr);
+  EXPECT_EQ(seg_of(seg)->CurrentSize, 7u);
+}
+
+TEST_F(AllocTest, SegmentStatisticsReportTheRangeSinceTheLastQuery) {
+  void *a = alloc_Alloc(10, seg);
+  void *b = alloc_Alloc(20, seg);
+  uint64_t mx = 1, mn = 1, cur = 1;
+  alloc_GetStat(seg, &mx, &mn, &cur);
+  EXPECT_EQ(mx, 30u);
+  EXPECT_EQ(mn, 0u);
+  EXPECT_EQ(cur, 30u);
+  alloc_Free(b, seg);
+  ASSERT_NE(alloc_Alloc(5, seg), nullptr);
+  alloc_GetStat(seg, &mx, &mn, &cur);
+  EXPECT_EQ(mx, 30u);
+  EXPECT_EQ(mn, 10u);
+  EXPECT_EQ(cur, 15u);
+  alloc_GetStat(seg, nullptr, &mn, nullptr);  // every place is optional
+  EXPECT_EQ(mn, 15u);
+  alloc_Free(a, seg);
+}
+
+TEST_F(AllocTest, MergeAppendsTheSourceListAfterTheDestinationTail) {
+  void *d1 = alloc_Alloc(1, seg);
+  void *d2 = alloc_Alloc(2, seg);
+  void *src = alloc_InitSegment(&rec_alloc, &rec_free);
+  void *s1 = alloc_Alloc(3, src);
+  void *s2 = alloc_Alloc(4, src);
+  alloc_Merge(seg, src);
+  std::vector<AllocUnit *> order;
+  for (AllocUnit *u = static_cast<AllocUnit *>(seg_of(seg)->FirstBlock); u; u = u->Next) order.push_back(u);
+  EXPECT_EQ(order, (std::vector<AllocUnit *>{unit_of(d2), unit_of(d1), unit_of(s2), unit_of(s1)}));
+  EXPECT_EQ(unit_of(s2)->Prev, unit_of(d1));
+  EXPECT_EQ(seg_of(seg)->CurrentSize, 10u);
+  EXPECT_EQ(seg_of(src)->FirstBlock, nullptr);
+  EXPECT_EQ(seg_of(src)->CurrentSize, 0u) << "the source must not keep counting bytes it gave away";
+
+  alloc_Free(s2, seg);  // a moved block is now the destination's
+  EXPECT_EQ(unit_of(d1)->Next, unit_of(s1));
+  EXPECT_EQ(seg_of(seg)->CurrentSize, 6u);
+
+  const size_t live = rec.live.size();
+  alloc_MergeAndFinish(seg, src);  // empty source: only its record goes
+  EXPECT_EQ(rec.live.size(), live - 1);
+
+  void *empty = alloc_InitSegment(&rec_alloc, &rec_free);
+  alloc_Merge(empty, seg);  // into an empty destination
+  EXPECT_EQ(seg_of(empty)->FirstBlock, unit_of(d2));
+  EXPECT_EQ(seg_of(empty)->CurrentSize, 6u);
+  alloc_Merge(empty, empty);  // into itself: nothing
+  alloc_Merge(empty, nullptr);
+  EXPECT_EQ(seg_of(empty)->CurrentSize, 6u);
+  alloc_FinishSegment(empty);
+  EXPECT_EQ(rec.live.size(), 1u);
+}
+
+TEST_F(AllocTest, SegmentWithoutReleaseFunctionInheritsTheFunctionsOfAnExistingOne) {
+  void *child = alloc_InitSegment(reinterpret_cast<void *(*)(size_t)>(seg), nullptr);
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(seg_of(child)->AllocFunction, &rec_alloc);
+  EXPECT_EQ(seg_of(child)->FreeFunction, &rec_free);
+  EXPECT_EQ(seg_of(child)->Limit, 0u);
+  EXPECT_EQ(rec.live.count(child), 1u);
+  alloc_FinishSegment(child);
+  EXPECT_EQ(alloc_InitSegment(nullptr, nullptr), nullptr);
+}
+
+TEST(AllocGlobal, CountersFollowNetAndGrossBytesAndComeBack) {
+  rec = Recorder{};
+  alloc_InitStat();
+  void *seg = alloc_InitSegment(&rec_alloc, &rec_free);
+  void *a = alloc_Alloc(100, seg);
+  void *b = alloc_Alloc(50, seg);
+  Global g = global_stat();
+  EXPECT_EQ(g.act_net, 150u);
+  EXPECT_EQ(g.act_bru, 56u + 131u + 81u);
+  EXPECT_EQ(g.max_net, 150u);
+  EXPECT_EQ(g.max_bru, 268u);
+  EXPECT_EQ(g.min_net, 0u);
+  alloc_Free(a, seg);
+  g = global_stat();  // the previous query restarted the range at 150 / 268
+  EXPECT_EQ(g.max_net, 150u);
+  EXPECT_EQ(g.min_net, 50u);
+  EXPECT_EQ(g.min_bru, 137u);
+  alloc_Free(b, seg);
+  alloc_FinishSegment(seg);
+  g = global_stat();
+  EXPECT_EQ(g.act_net, 0u);
+  EXPECT_EQ(g.act_bru, 0u);
+
+  rec.fail = true;  // a record that could not be allocated is not counted
+  EXPECT_EQ(alloc_InitSegment(&rec_alloc, &rec_free), nullptr);
+  EXPECT_EQ(global_stat().act_bru, 0u);
+}
+
+void *sys_alloc(size_t n) { return std::malloc(n); }
+void sys_free(void *p) { std::free(p); }
+
+TEST(AllocGlobal, CountersStayExactWhenThreadsAllocateAtOnce) {
+  alloc_InitStat();
+  constexpr int kThreads = 8, kBlocks = 2000, kSize = 10;
+  std::atomic<int> ready{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&] {
+      void *seg = alloc_InitSegment(&sys_alloc, &sys_free);
+      ready.fetch_add(1);
+      while (ready.load() < kThreads) std::this_thread::yield();
+      std::vector<void *> blocks;
+      for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < kBlocks; ++i) blocks.push_back(alloc_Alloc(kSize, seg));
+        for (void *p : blocks) alloc_Free(p, seg);
+        blocks.clear();
+      }
+      alloc_FinishSegment(seg);
+    });
+  }
+  for (auto &t : threads) t.join();
+  const Global g = global_stat();
+  EXPECT_EQ(g.act_net, 0u);
+  EXPECT_EQ(g.act_bru, 0u);
+  EXPECT_GE(g.max_net, uint64_t{kBlocks} * kSize) << "each thread alone held this much at its peak";
+  EXPECT_LE(g.max_net, uint64_t{kThreads} * kBlocks * kSize);
+  EXPECT_EQ(g.min_net, 0u);
+}
+
+TEST(AllocGlobalDeathTest, GlobalMutexEndsTheProcessWith63) {
+  EXPECT_EXIT(alloc_GlobalUseGlobalMutex(), ::testing::ExitedWithCode(63), "");
+}
+
+}  // namespace
