@@ -104,15 +104,8 @@ struct Driver {
     error = true;
   }
 
-  // Later arguments, joined with single spaces. Text beyond 255 characters is cut off.
-  void join_arguments(int first) {
-    size_t used = 0;
-    for (int i = first; i < argc && used < kCommandLineSize - 1; i++) {
-      if (i > first) command_line[used++] = ' ';
-      for (const char *s = argv[i]; *s && used < kCommandLineSize - 1; s++) command_line[used++] = *s;
-    }
-    command_line[used] = '\0';
-  }
+  // Later arguments, joined with single spaces; text beyond 255 characters is cut off.
+  void join_arguments(int first) { driver_JoinArguments(argc, argv, first, command_line, sizeof command_line); }
 
   static void print_version() {
     VersionRecord version;

@@ -3,6 +3,7 @@
 #ifndef ORVELA_HOST_GETOPTT_H
 #define ORVELA_HOST_GETOPTT_H
 
+#include <cstddef>
 #include <cstring>
 
 // Codes getoptt returns besides an option letter.
@@ -50,6 +51,17 @@ inline int getoptt(OptionScanner &scan, int argc, char *argv[], const char *pszO
   }
   if (!*scan.Cluster) scan.Cluster = nullptr;
   return letter;
+}
+
+// Joins argv[first..argc-1] with single spaces into [buffer] of [size] bytes (size > 0).
+// Text that does not fit is cut off after size - 1 characters; the result is always terminated.
+inline void driver_JoinArguments(int argc, char *argv[], int first, char *buffer, size_t size) {
+  size_t used = 0;
+  for (int i = first; i < argc && used < size - 1; i++) {
+    if (i > first) buffer[used++] = ' ';
+    for (const char *s = argv[i]; *s && used < size - 1; s++) buffer[used++] = *s;
+  }
+  buffer[used] = '\0';
 }
 
 #endif
