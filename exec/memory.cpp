@@ -1,0 +1,579 @@
+// Variable memory: records by size class recycled through free lists, mortal lists of
+// temporaries, reference chains, and arrays that grow in both directions.
+#include "orvela/variable.h"
+
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+
+#include "orvela/alloc.h"
+
+namespace {
+
+static_assert(sizeof(Variable) == 56, "a variable record is seven words");
+static_assert(sizeof(VariableValue) == 8, "the value word is one word");
+
+constexpr int kErrorNoMemory = 1;  // "Not enough memory"
+constexpr int kErrorCircular = 12; // "There is a circular reference in memory."
+constexpr int kErrorDupArray = 126; // "DupVar can not duplicate array. This is an internal error."
+
+constexpr uint64_t kStringClassSizes[] = {32, 64, 128, 256, 512, 1024};
+constexpr uint64_t kSlot = sizeof(Variable *);
+constexpr uint64_t kMaxSlots = UINT64_MAX / kSlot / 2; // keeps byte counts and doubling in range
+
+inline int listOf(int type_class) { return type_class < MEMORY_FIRST_REGISTERED_CLASS ? 0 : type_class; }
+
+inline Variable **slotOf(void *p) { return static_cast<Variable **>(p); }
+
+// A record that lives in a slot may carry a reference chain in its Prev; a mortal's Prev is a
+// list link instead. A reference with a Next is a member of somebody's chain; one without Next
+// but with Prev heads the references that point at its own slot (while REF rebinds it).
+inline bool hasChain(const Variable *p) {
+  return p->State != VSTATE_MORTAL && p->State != VSTATE_FREE && p->Prev != nullptr &&
+         (p->Type != VTYPE_REF || p->Next == nullptr);
+}
+
+inline bool isChainedRef(const Variable *p) {
+  return p->Type == VTYPE_REF && p->State != VSTATE_MORTAL && p->State != VSTATE_FREE && p->Next != nullptr;
+}
+
+void initRecord(Variable *p, int type_class, uint64_t length) {
+  p->Size = length;
+  p->SizeClass = static_cast<uint8_t>(type_class);
+  p->Type = VTYPE_UNDEF;
+  p->State = VSTATE_FRESH;
+  p->Next = nullptr;
+  p->Prev = nullptr;
+  p->LowBound = 1;
+  p->HighBound = 0;
+}
+
+// Number of slots of bounds low..high, or 0 when the range is empty or too large to allocate.
+uint64_t slotCount(int64_t low, int64_t high) {
+  if (high < low) return 0;
+  const uint64_t span = static_cast<uint64_t>(high) - static_cast<uint64_t>(low);
+  return span < kMaxSlots ? span + 1 : 0;
+}
+
+// Takes a reference out of the chain it belongs to: its predecessor skips to its successor.
+void unlinkRef(Variable *r) {
+  Variable *pred = r->Next;
+  Variable **succ_slot = slotOf(r->Prev);
+  if (pred) pred->Prev = succ_slot;
+  if (succ_slot && *succ_slot) (*succ_slot)->Next = pred;
+  r->Next = nullptr;
+  r->Prev = nullptr;
+}
+
+// Points every reference of the chain that starts at [first] (a slot or none) at [target].
+void retarget(void *first, Variable **target) {
+  for (Variable **q = slotOf(first); q && *q; q = slotOf((*q)->Prev)) (*q)->Value.Target = target;
+}
+
+// Slots [slots, slots + n) received elements from other addresses: keep the chains that go
+// through them valid. Links from predecessors to moved references are fixed first, so that the
+// chain walks of the second pass read only current slots.
+void fixMovedSlots(Variable **slots, uint64_t n) {
+  for (uint64_t k = 0; k < n; ++k) {
+    Variable *e = slots[k];
+    if (e && isChainedRef(e)) e->Next->Prev = &slots[k];
+  }
+  for (uint64_t k = 0; k < n; ++k) {
+    Variable *e = slots[k];
+    if (e && hasChain(e)) retarget(e->Prev, &slots[k]);
+  }
+}
+
+// Releases a record whose chain, if any, has been dealt with.
+void destroy(MemoryObject *pMo, Variable *p) {
+  if (p->Type == VTYPE_ARRAY && p->Value.Elements) {
+    const uint64_t n = slotCount(p->LowBound, p->HighBound);
+    // Re-read each slot: releasing one element may move a referenced value into a later slot.
+    for (uint64_t k = 0; k < n; ++k) {
+      Variable *e = p->Value.Elements[k];
+      if (e) memory_ReleaseVariable(pMo, e);
+    }
+  }
+  if (p->SizeClass == MEMORY_CLASS_EXACT) {
+    alloc_Free(p->Value.Pointer, pMo->Segment);
+    alloc_Free(p, pMo->Segment);
+    return;
+  }
+  if (p->SizeClass >= MEMORY_CLASS_COUNT) return; // not one of ours; leave it to the segment
+  Variable **head = &pMo->FreeLists[listOf(p->SizeClass)];
+  p->Next = *head;
+  p->Prev = nullptr;
+  p->State = VSTATE_FREE;
+  *head = p;
+}
+
+Variable *newImmortal(MemoryObject *pMo, int type_class, int type) {
+  Variable *p = memory_NewVariable(pMo, type_class, 0);
+  if (!p) return nullptr;
+  p->Type = static_cast<uint8_t>(type);
+  p->State = VSTATE_IMMORTAL;
+  p->Value.Long = 0;
+  return p;
+}
+
+Variable *copyArrayDeep(MemoryObject *pMo, Variable *p, bool owned_strings, int *piError);
+
+// Copy of one array element for a deep copy; stores it in [slot]. Returns 0 or an error.
+int copyElement(MemoryObject *pMo, Variable *e, Variable **slot, bool owned_strings) {
+  *slot = nullptr;
+  if (!e) return 0;
+  Variable *c = nullptr;
+  int err = 0;
+  switch (e->Type) {
+    case VTYPE_ARRAY:
+      c = copyArrayDeep(pMo, e, owned_strings, &err);
+      if (!c) return err ? err : kErrorNoMemory;
+      break;
+    case VTYPE_REF:
+      // A copied reference joins the chain of what the original refers to.
+      if (!(c = memory_NewRef(pMo))) return kErrorNoMemory;
+      *slot = c;
+      return e->Value.Target ? memory_SetRef(pMo, slot, e->Value.Target) : 0;
+    case VTYPE_UNDEF:
+      if (owned_strings) return 0; // whole-array assignment leaves undef elements empty
+      [[fallthrough]];
+    default:
+      if (owned_strings && e->Type == VTYPE_STRING) {
+        if (!(c = memory_NewString(pMo, e->Size))) return kErrorNoMemory;
+        if (e->Size) std::memcpy(c->Value.Bytes, e->Value.Bytes, e->Size);
+      } else if (!(c = memory_DupVar(pMo, e, nullptr, &err))) {
+        return err ? err : kErrorNoMemory;
+      }
+      break;
+  }
+  c->State = VSTATE_IMMORTAL;
+  *slot = c;
+  return 0;
+}
+
+// Deep copy of an array. [owned_strings] selects whole-array assignment (memory_CopyArray):
+// constant strings become owned strings and undef records are not copied.
+Variable *copyArrayDeep(MemoryObject *pMo, Variable *p, bool owned_strings, int *piError) {
+  Variable *a = memory_NewArray(pMo, p->LowBound, p->HighBound);
+  if (!a) {
+    *piError = kErrorNoMemory;
+    return nullptr;
+  }
+  const uint64_t n = slotCount(p->LowBound, p->HighBound);
+  for (uint64_t k = 0; k < n; ++k) {
+    const int err = copyElement(pMo, p->Value.Elements[k], &a->Value.Elements[k], owned_strings);
+    if (err) {
+      memory_ReleaseVariable(pMo, a);
+      *piError = err;
+      return nullptr;
+    }
+  }
+  return a;
+}
+
+} // namespace
+
+extern "C" {
+
+OV_API int memory_InitStructure(MemoryObject *pMo) noexcept {
+  std::memset(pMo->TypeSize, 0, sizeof pMo->TypeSize);
+  std::memset(pMo->FreeLists, 0, sizeof pMo->FreeLists);
+  pMo->TypeCount = MEMORY_FIRST_REGISTERED_CLASS;
+  pMo->FirstStringClass = 0;
+  pMo->LastStringClass = 0;
+  pMo->Segment = pMo->AllocFunction ? alloc_InitSegment(pMo->AllocFunction, pMo->FreeFunction) : nullptr;
+  return pMo->Segment ? 0 : kErrorNoMemory;
+}
+
+OV_API int memory_RegisterType(MemoryObject *pMo, uint64_t size) noexcept {
+  if (pMo->TypeCount >= MEMORY_CLASS_COUNT) return -1;
+  pMo->TypeSize[pMo->TypeCount] = size;
+  return pMo->TypeCount++;
+}
+
+OV_API int memory_RegisterTypes(MemoryObject *pMo) noexcept {
+  if (pMo->TypeCount + std::size(kStringClassSizes) > MEMORY_CLASS_COUNT) return kErrorNoMemory;
+  int first = -1, last = -1;
+  for (uint64_t size : kStringClassSizes) {
+    last = memory_RegisterType(pMo, size);
+    if (first < 0) first = last;
+  }
+  pMo->FirstStringClass = static_cast<uint8_t>(first);
+  pMo->LastStringClass = static_cast<uint8_t>(last);
+  return 0;
+}
+
+OV_API Variable *memory_NewVariable(MemoryObject *pMo, int type_class, uint64_t length) noexcept {
+  if (type_class == MEMORY_CLASS_EXACT) {
+    if (length == 0) return nullptr;
+    auto *p = static_cast<Variable *>(alloc_Alloc(sizeof(Variable), pMo->Segment));
+    if (!p) return nullptr;
+    void *block = alloc_Alloc(length, pMo->Segment);
+    if (!block) {
+      alloc_Free(p, pMo->Segment);
+      return nullptr;
+    }
+    initRecord(p, type_class, length);
+    p->Value.Pointer = block;
+    return p;
+  }
+  if (type_class < 0 || type_class >= MEMORY_CLASS_COUNT) return nullptr;
+  const uint64_t buffer = pMo->TypeSize[type_class];
+  Variable **head = &pMo->FreeLists[listOf(type_class)];
+  Variable *p = *head;
+  if (p) {
+    *head = p->Next; // the buffer of a registered class stays with its record
+    if (!buffer) p->Value.Pointer = nullptr;
+  } else {
+    p = static_cast<Variable *>(alloc_Alloc(sizeof(Variable), pMo->Segment));
+    if (!p) return nullptr;
+    p->Value.Pointer = nullptr;
+    if (buffer && !(p->Value.Pointer = alloc_Alloc(buffer, pMo->Segment))) {
+      alloc_Free(p, pMo->Segment);
+      return nullptr;
+    }
+  }
+  initRecord(p, type_class, length);
+  return p;
+}
+
+OV_API Variable *memory_NewLong(MemoryObject *pMo) noexcept {
+  return newImmortal(pMo, MEMORY_CLASS_LONG, VTYPE_LONG);
+}
+
+OV_API Variable *memory_NewDouble(MemoryObject *pMo) noexcept {
+  Variable *p = newImmortal(pMo, MEMORY_CLASS_DOUBLE, VTYPE_DOUBLE);
+  if (p) p->Value.Double = 0.0;
+  return p;
+}
+
+OV_API Variable *memory_NewRef(MemoryObject *pMo) noexcept {
+  Variable *p = newImmortal(pMo, MEMORY_CLASS_LONG, VTYPE_REF);
+  if (p) p->Value.Target = nullptr;
+  return p;
+}
+
+OV_API Variable *memory_NewUndef(MemoryObject *pMo) noexcept {
+  return newImmortal(pMo, MEMORY_CLASS_LONG, VTYPE_UNDEF);
+}
+
+OV_API Variable *memory_NewString(MemoryObject *pMo, uint64_t length) noexcept {
+  int type_class = MEMORY_CLASS_EXACT;
+  if (pMo->FirstStringClass >= MEMORY_FIRST_REGISTERED_CLASS) {
+    for (int c = pMo->FirstStringClass; c <= pMo->LastStringClass; ++c) {
+      if (pMo->TypeSize[c] >= length) {
+        type_class = c;
+        break;
+      }
+    }
+  }
+  Variable *p = memory_NewVariable(pMo, type_class, length);
+  if (p) p->Type = VTYPE_STRING;
+  return p;
+}
+
+OV_API Variable *memory_NewCString(MemoryObject *pMo, uint64_t length) noexcept {
+  Variable *p = memory_NewVariable(pMo, MEMORY_CLASS_CSTRING, length);
+  if (p) p->Type = VTYPE_STRING;
+  return p;
+}
+
+OV_API Variable *memory_NewArray(MemoryObject *pMo, int64_t low, int64_t high) noexcept {
+  const uint64_t n = slotCount(low, high);
+  if (!n) return nullptr;
+  Variable *p = memory_NewVariable(pMo, MEMORY_CLASS_EXACT, n * kSlot);
+  if (!p) return nullptr;
+  std::memset(p->Value.Pointer, 0, n * kSlot);
+  p->Type = VTYPE_ARRAY;
+  p->LowBound = low;
+  p->HighBound = high;
+  p->State = VSTATE_IMMORTAL;
+  return p;
+}
+
+OV_API Variable *memory_NewMortal(MemoryObject *pMo, int type_class, uint64_t length, MortalList *list) noexcept {
+  Variable *p = memory_NewVariable(pMo, type_class, length);
+  if (p && list) memory_Mortalize(p, list);
+  return p;
+}
+
+OV_API Variable *memory_NewMortalString(MemoryObject *pMo, uint64_t length, MortalList *list) noexcept {
+  Variable *p = memory_NewString(pMo, length);
+  if (p && list) memory_Mortalize(p, list);
+  return p;
+}
+
+OV_API Variable *memory_NewMortalCString(MemoryObject *pMo, uint64_t length, MortalList *list) noexcept {
+  Variable *p = memory_NewCString(pMo, length);
+  if (p && list) memory_Mortalize(p, list);
+  return p;
+}
+
+OV_API Variable *memory_NewMortalLong(MemoryObject *pMo, MortalList *list) noexcept {
+  Variable *p = memory_NewLong(pMo);
+  if (p && list) memory_Mortalize(p, list);
+  return p;
+}
+
+OV_API Variable *memory_NewMortalDouble(MemoryObject *pMo, MortalList *list) noexcept {
+  Variable *p = memory_NewDouble(pMo);
+  if (p && list) memory_Mortalize(p, list);
+  return p;
+}
+
+OV_API Variable *memory_NewMortalArray(MemoryObject *pMo, MortalList *list, int64_t low, int64_t high) noexcept {
+  Variable *p = memory_NewArray(pMo, low, high);
+  if (p && list) memory_Mortalize(p, list);
+  return p;
+}
+
+OV_API Variable *memory_NewMortalRef(MemoryObject *pMo, MortalList *list) noexcept {
+  return list ? nullptr : memory_NewRef(pMo);
+}
+
+OV_API int memory_ReleaseVariable(MemoryObject *pMo, Variable *p) noexcept {
+  if (!p || p->State == VSTATE_FREE) return 0; // a second release would loop the free list
+  if (p->Type != VTYPE_REF && hasChain(p)) {
+    // The value outlives its slot: it takes the place of its first reference.
+    Variable **s = slotOf(p->Prev);
+    Variable *r = *s;
+    if (!r || r->Type != VTYPE_REF) { // not a chain after all; drop the stale link
+      p->Prev = nullptr;
+      destroy(pMo, p);
+      return 0;
+    }
+    *s = p;
+    p->Prev = r->Prev;
+    p->Next = nullptr;
+    if (r->Prev && *slotOf(r->Prev)) (*slotOf(r->Prev))->Next = p;
+    retarget(p->Prev, s);
+    r->Next = nullptr;
+    r->Prev = nullptr;
+    destroy(pMo, r);
+    return 0;
+  }
+  if (p->Type == VTYPE_REF && p->State != VSTATE_MORTAL) unlinkRef(p);
+  destroy(pMo, p);
+  return 0;
+}
+
+OV_API int memory_SetRef(MemoryObject *pMo, Variable **ref_slot, Variable **target_slot) noexcept {
+  if (!ref_slot || !target_slot || !*ref_slot || (*ref_slot)->Type != VTYPE_REF) return kErrorCircular;
+  Variable *r = *ref_slot;
+  const int64_t limit = pMo->MaxDereference;
+
+  // The final slot: references stored on the way are followed, never chained to.
+  Variable **s = target_slot;
+  int64_t steps = 0;
+  while (*s && (*s)->Type == VTYPE_REF) {
+    if (s == ref_slot || ++steps > limit || !(*s)->Value.Target) return kErrorCircular;
+    s = (*s)->Value.Target;
+  }
+  if (!*s && !(*s = memory_NewUndef(pMo))) return kErrorNoMemory;
+  Variable *v = *s;
+  if (v->State == VSTATE_FRESH) v->State = VSTATE_IMMORTAL; // it lives in a slot now
+
+  if (isChainedRef(r)) unlinkRef(r); // rebinding: leave the old chain first
+
+  Variable *last = v;
+  steps = 0;
+  while (last->Prev && *slotOf(last->Prev)) {
+    if (++steps > limit) return kErrorCircular;
+    last = *slotOf(last->Prev);
+  }
+  last->Prev = ref_slot;
+  r->Next = last;
+  r->Value.Target = s;
+  // References that pointed at the reference's own slot now point at the final slot as well.
+  steps = 0;
+  for (Variable **q = slotOf(r->Prev); q && *q; q = slotOf((*q)->Prev)) {
+    if (++steps > limit) return kErrorCircular;
+    (*q)->Value.Target = s;
+  }
+  return 0;
+}
+
+OV_API int memory_ReplaceVariable(MemoryObject *pMo, Variable **slot, Variable *value, MortalList *list,
+                                  int duplicate) noexcept {
+  Variable *old = *slot;
+  if (memory_IsUndef(old) && memory_IsUndef(value)) return 0;
+  if (old && value && old->Type == value->Type && (old->Type == VTYPE_LONG || old->Type == VTYPE_DOUBLE)) {
+    old->Value = value->Value; // same record, same chain: references see the new value
+    return 0;
+  }
+  if (duplicate) {
+    int err = 0;
+    value = memory_DupMortalize(pMo, value, list, &err);
+    if (err) return err;
+  }
+  memory_Immortalize(value, list);
+  if (value && value == old) return 0; // storing a variable into its own slot
+  if (old) {
+    const bool chained = hasChain(old);
+    if (!value && chained && !(value = memory_NewUndef(pMo))) return kErrorNoMemory;
+    if (chained) {
+      value->Prev = old->Prev;
+      value->Next = old->Next;
+      if (*slotOf(old->Prev)) (*slotOf(old->Prev))->Next = value;
+      old->Prev = nullptr;
+      old->Next = nullptr;
+    }
+    memory_ReleaseVariable(pMo, old);
+  }
+  *slot = value;
+  return 0;
+}
+
+OV_API Variable *memory_DupVar(MemoryObject *pMo, Variable *p, MortalList *list, int *piError) noexcept {
+  int scratch = 0;
+  if (!piError) piError = &scratch;
+  *piError = 0;
+  if (!p) return nullptr;
+  if (p->Type == VTYPE_ARRAY) {
+    *piError = kErrorDupArray;
+    return nullptr;
+  }
+  Variable *c = memory_NewMortal(pMo, p->SizeClass, p->Size, list);
+  if (!c) {
+    *piError = kErrorNoMemory;
+    return nullptr;
+  }
+  c->Type = p->Type;
+  c->Size = p->Size;
+  // Records with a buffer of their own get a copy of its bytes, within the new buffer's room;
+  // bufferless records (numbers, references, constant strings) share the value word.
+  uint64_t room = 0;
+  if (p->SizeClass == MEMORY_CLASS_EXACT)
+    room = p->Size;
+  else if (p->SizeClass < MEMORY_CLASS_COUNT)
+    room = pMo->TypeSize[p->SizeClass];
+  if (room) {
+    const uint64_t n = p->Size < room ? p->Size : room;
+    if (n) std::memcpy(c->Value.Pointer, p->Value.Pointer, n);
+  } else {
+    c->Value = p->Value;
+  }
+  return c;
+}
+
+OV_API Variable *memory_DupMortalize(MemoryObject *pMo, Variable *p, MortalList *list, int *piError) noexcept {
+  if (piError && *piError) return nullptr;
+  if (p && p->State == VSTATE_MORTAL) return p;
+  return memory_DupVar(pMo, p, list, piError);
+}
+
+OV_API Variable *memory_DupImmortal(MemoryObject *pMo, Variable *p, int *piError) noexcept {
+  int scratch = 0;
+  if (!piError) piError = &scratch;
+  *piError = 0;
+  if (!p) return nullptr;
+  Variable *c = p->Type == VTYPE_ARRAY ? copyArrayDeep(pMo, p, false, piError) : memory_DupVar(pMo, p, nullptr, piError);
+  if (c) c->State = VSTATE_FRESH;
+  return c;
+}
+
+OV_API Variable *memory_CopyArray(MemoryObject *pMo, Variable *p) noexcept {
+  if (!p || p->Type != VTYPE_ARRAY) return nullptr;
+  int err = 0;
+  return copyArrayDeep(pMo, p, true, &err);
+}
+
+OV_API Variable *memory_ReDimArray(MemoryObject *pMo, Variable *array, int64_t low, int64_t high) noexcept {
+  if (!array || array->Type != VTYPE_ARRAY) return nullptr;
+  const uint64_t n = slotCount(low, high);
+  if (!n) return nullptr;
+  const int64_t old_low = array->LowBound, old_high = array->HighBound;
+  const uint64_t old_n = slotCount(old_low, old_high);
+  Variable **old_block = array->Value.Elements;
+  // Elements kept: indices keep_low..keep_high, present in both ranges.
+  const int64_t keep_low = low > old_low ? low : old_low;
+  const int64_t keep_high = high < old_high ? high : old_high;
+  const uint64_t kept = old_n ? slotCount(keep_low, keep_high) : 0;
+  const uint64_t to = kept ? static_cast<uint64_t>(keep_low) - static_cast<uint64_t>(low) : 0;
+  const uint64_t from = kept ? static_cast<uint64_t>(keep_low) - static_cast<uint64_t>(old_low) : 0;
+
+  if (n * kSlot > array->Size) {
+    // Grow with room to spare, so that filling an array one index at a time stays linear;
+    // when the segment cannot give that much, the exact size is tried.
+    uint64_t bytes = n * kSlot;
+    Variable **block = nullptr;
+    if (array->Size * 2 > bytes)
+      block = static_cast<Variable **>(alloc_Alloc(array->Size * 2, pMo->Segment));
+    if (block)
+      bytes = array->Size * 2;
+    else if (!(block = static_cast<Variable **>(alloc_Alloc(bytes, pMo->Segment))))
+      return nullptr;
+    std::memset(block, 0, bytes);
+    if (kept) {
+      std::memcpy(block + to, old_block + from, kept * kSlot);
+      fixMovedSlots(block + to, kept);
+    }
+    alloc_Free(old_block, pMo->Segment);
+    array->Value.Elements = block;
+    array->Size = bytes;
+  } else {
+    // Same block; memmove copies top down or bottom up as the direction of the shift needs.
+    if (kept && to != from) std::memmove(old_block + to, old_block + from, kept * kSlot);
+    // Slots of the new range that hold no kept element are empty, and so is every slot above
+    // the new range that the old range used.
+    std::memset(old_block, 0, to * kSlot);
+    const uint64_t kept_end = to + kept;
+    const uint64_t used_end = old_n > n ? old_n : n;
+    if (used_end > kept_end) std::memset(old_block + kept_end, 0, (used_end - kept_end) * kSlot);
+    if (kept && to != from) fixMovedSlots(old_block + to, kept);
+  }
+  array->LowBound = low;
+  array->HighBound = high;
+  return array;
+}
+
+OV_API Variable *memory_CheckArrayIndex(MemoryObject *pMo, Variable *array, int64_t index) noexcept {
+  if (!array || array->Type != VTYPE_ARRAY) return nullptr;
+  if (index > array->HighBound) return memory_ReDimArray(pMo, array, array->LowBound, index);
+  if (index < array->LowBound) return memory_ReDimArray(pMo, array, index, array->HighBound);
+  return array;
+}
+
+OV_API void memory_Mortalize(Variable *p, MortalList *list) noexcept {
+  if (!p || !list || p->State == VSTATE_MORTAL) return; // pushing twice would loop the list
+  p->Next = *list;
+  if (*list) (*list)->Prev = p;
+  p->Prev = nullptr;
+  p->State = VSTATE_MORTAL;
+  *list = p;
+}
+
+OV_API void memory_Immortalize(Variable *p, MortalList *list) noexcept {
+  if (!p) return;
+  if (p->State == VSTATE_FRESH) {
+    p->State = VSTATE_IMMORTAL;
+    return;
+  }
+  if (p->State != VSTATE_MORTAL) return;
+  auto *prev = static_cast<Variable *>(p->Prev);
+  if (prev)
+    prev->Next = p->Next;
+  else if (list && *list == p)
+    *list = p->Next;
+  if (p->Next) p->Next->Prev = prev;
+  p->Next = nullptr;
+  p->Prev = nullptr;
+  p->State = VSTATE_IMMORTAL;
+}
+
+OV_API void memory_ReleaseMortals(MemoryObject *pMo, MortalList *list) noexcept {
+  if (!list) return;
+  while (Variable *p = *list) {
+    *list = p->Next;
+    if (*list) (*list)->Prev = nullptr;
+    memory_ReleaseVariable(pMo, p);
+  }
+}
+
+OV_API int memory_IsUndef(Variable *p) noexcept { return !p || p->Type == VTYPE_UNDEF; }
+
+OV_API int memory_Type(Variable *p) noexcept { return p ? p->Type : VTYPE_UNDEF; }
+
+OV_API Variable *memory_SelfOrRealUndef(Variable *p) noexcept { return memory_IsUndef(p) ? nullptr : p; }
+
+} // extern "C"
