@@ -103,6 +103,7 @@ class Reading {
   Lexeme **last_ = nullptr;  // link that holds the newest lexeme
   char *file_ = kNoFile;     // position of the lexeme being made
   int64_t line_ = 0;
+  bool growFailed_ = false;  // the buffer could not grow for the current string
 };
 
 int Reading::get() {
@@ -145,12 +146,14 @@ void Reading::report(int code, const char *extra, char *file, int64_t line) {
 }
 
 // Stores one byte of a string at Buffer[n], keeping room for the terminating zero. A failed
-// growth is reported and the byte dropped.
+// growth drops the byte; it is reported once per string, not for every byte dropped.
 bool Reading::store(int64_t &n, int c) {
   if (n + 1 >= lx_->BufferSize) {
+    if (growFailed_) return false;
     int64_t size = lx_->BufferSize + kBufferStep;
     char *p = static_cast<char *>(lx_->AllocFunction(static_cast<size_t>(size), lx_->Segment));
     if (!p) {
+      growFailed_ = true;
       lx_->Buffer[n] = 0;
       char *file = lx_->CurrentFileName ? lx_->CurrentFileName(lx_->Input) : kNoFile;
       int64_t line = lx_->CurrentLineNumber ? lx_->CurrentLineNumber(lx_->Input) : 0;
@@ -291,6 +294,7 @@ int Reading::name(int c, bool &retry, int &nextc) {
 // A string opened by the quote character [q]: one-line, empty, or multi-line ("""...""").
 int Reading::string(int q) {
   int64_t n = 0;
+  growFailed_ = false;
   bool multi = false;
   int c = get();
   if (c == q) {
