@@ -4,16 +4,7 @@
 // Usage: cli_runner [--expect-mismatch] BASIC CASE-FILE
 // Exit: 0 all steps match, 1 a mismatch, 2 a bad case file or a failure of the runner itself,
 // 77 the case was skipped. With --expect-mismatch, 0 and 1 are swapped (the runner's self-check).
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cctype>
-#include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,7 +18,7 @@
 #include <string>
 #include <vector>
 
-extern char **environ;
+#include "subprocess.h"
 
 namespace {
 
@@ -246,96 +237,6 @@ Case parse_case(std::istream &in, const std::map<std::string, std::string> &vars
   return result;
 }
 
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-  bool timed_out = false;
-};
-
-Outcome run_process(const std::string &exe, const std::vector<std::string> &argv, const std::string &dir, const std::string &stdin_text,
-                    const std::map<std::string, std::optional<std::string>> &env_changes) {
-  // The environment: the runner's own, without the configuration variable, then the case's changes.
-  std::map<std::string, std::string> env;
-  for (char **e = environ; *e; e++) {
-    std::string kv = *e;
-    size_t eq = kv.find('=');
-    if (eq != std::string::npos) env[kv.substr(0, eq)] = kv.substr(eq + 1);
-  }
-  env.erase("ZODIZIDURA");
-  for (const auto &[k, v] : env_changes) {
-    if (v) env[k] = *v;
-    else env.erase(k);
-  }
-  std::vector<std::string> env_strings;
-  for (const auto &[k, v] : env) env_strings.push_back(k + "=" + v);
-  std::vector<char *> envp, args;
-  for (auto &s : env_strings) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> argv_copy = argv;
-  for (auto &s : argv_copy) args.push_back(s.data());
-  args.push_back(nullptr);
-
-  std::string stdin_path = dir + "/.stdin";
-  {
-    std::ofstream f(stdin_path, std::ios::binary);
-    f << stdin_text;
-  }
-  int out_pipe[2], err_pipe[2];
-  if (pipe(out_pipe) || pipe(err_pipe)) throw CaseError{"pipe failed"};
-  pid_t pid = fork();
-  if (pid < 0) throw CaseError{"fork failed"};
-  if (pid == 0) {
-    int in = open(stdin_path.c_str(), O_RDONLY);
-    if (in < 0 || chdir(dir.c_str()) != 0) _exit(126);
-    dup2(in, 0);
-    dup2(out_pipe[1], 1);
-    dup2(err_pipe[1], 2);
-    close(in);
-    close(out_pipe[0]);
-    close(out_pipe[1]);
-    close(err_pipe[0]);
-    close(err_pipe[1]);
-    execve(exe.c_str(), args.data(), envp.data());
-    _exit(127);
-  }
-  close(out_pipe[1]);
-  close(err_pipe[1]);
-  Outcome o;
-  pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
-  std::string *sinks[2] = {&o.out, &o.err};
-  int open_count = 2;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (open_count > 0) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
-      o.timed_out = true;
-      kill(pid, SIGKILL);
-      break;
-    }
-    int r = poll(fds, 2, static_cast<int>(left.count()));
-    if (r < 0 && errno == EINTR) continue;
-    for (int k = 0; k < 2; k++) {
-      if (fds[k].fd < 0 || !(fds[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-      char buf[4096];
-      ssize_t n = read(fds[k].fd, buf, sizeof buf);
-      if (n > 0) {
-        sinks[k]->append(buf, static_cast<size_t>(n));
-      } else {
-        close(fds[k].fd);
-        fds[k].fd = -1;
-        open_count--;
-      }
-    }
-  }
-  for (auto &f : fds)
-    if (f.fd >= 0) close(f.fd);
-  int wstatus = 0;
-  waitpid(pid, &wstatus, 0);
-  if (WIFEXITED(wstatus)) o.status = WEXITSTATUS(wstatus);
-  else if (WIFSIGNALED(wstatus)) o.status = 128 + WTERMSIG(wstatus);
-  return o;
-}
-
 std::vector<std::string> split_lines(const std::string &text) {
   std::vector<std::string> lines;
   std::string cur;
@@ -439,7 +340,9 @@ int run_case(const std::string &basic, const std::string &case_path) {
     std::string exe = step.program.empty() ? basic : (fs::path(dir) / step.program).string();
     std::vector<std::string> argv = {step.argv0 ? *step.argv0 : exe};
     argv.insert(argv.end(), step.args.begin(), step.args.end());
-    Outcome o = run_process(exe, argv, dir, step.stdin_text, step.env);
+    auto env_changes = step.env;
+    if (!env_changes.count("ZODIZIDURA")) env_changes["ZODIZIDURA"] = std::nullopt; // never the machine's
+    SubprocessResult o = subprocess_Run(exe, argv, dir, step.stdin_text, subprocess_Environment(env_changes));
     std::string report;
     if (o.timed_out) report += "  timed out\n";
     if (o.status != step.status)
