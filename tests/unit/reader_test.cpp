@@ -306,6 +306,25 @@ TEST(Reader, ModuleHeadersSearchConfiguredDirectoriesInOrder) {
   EXPECT_EQ(none.reports[0].line, 1);
 }
 
+TEST(Reader, DebugDisplayTellsTheSearch) {
+  TempDir d;
+  d.write("y/h.bas", "H\n");
+  d.write("lib.bas", "L\n");
+  Config cfg(d, "include \"" + d.path("x/") + "\"\ninclude \"" + d.path("y/") + "\"\n");
+  Reader rd(&cfg.cfg);
+  GlobalDebugDisplayFlag = 1;
+  testing::internal::CaptureStderr();
+  int rc = rd.read(d.write("m.bas", "include h.bas\ninclude \"lib.bas\"\n"));
+  std::string err = testing::internal::GetCapturedStderr();
+  GlobalDebugDisplayFlag = 0;
+  ASSERT_EQ(rc, 0);
+  EXPECT_EQ(err, "Searching installed module header file 'h.bas' ...\n"
+                 "Checking installed module header file location '" + d.path("x/h.bas") + "' Result=FAILED\n"
+                 "Checking installed module header file location '" + d.path("y/h.bas") + "' Result=OK\n"
+                 "Including file '" + d.path("y/h.bas") + "'\n"
+                 "Including file '" + d.path("lib.bas") + "'\n");
+}
+
 TEST(Reader, OverlongConfiguredDirectoryIsReportedAndSkipped) {
   TempDir d;
   d.write("y/h.bas", "found\n");
