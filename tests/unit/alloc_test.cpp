@@ -5,12 +5,22 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstddef>
 #include <cstdlib>
 #include <set>
 #include <thread>
 #include <vector>
 
 namespace {
+
+// The segment record and the block header are shared with modules: pin their layout.
+static_assert(sizeof(MemorySegment) == 56);
+static_assert(offsetof(MemorySegment, AllocFunction) == 0 && offsetof(MemorySegment, FreeFunction) == 8 &&
+              offsetof(MemorySegment, Limit) == 16 && offsetof(MemorySegment, CurrentSize) == 24 &&
+              offsetof(MemorySegment, MaxSize) == 32 && offsetof(MemorySegment, MinSize) == 40 &&
+              offsetof(MemorySegment, FirstBlock) == 48);
+static_assert(sizeof(AllocUnit) == 24 && offsetof(AllocUnit, Size) == 0 && offsetof(AllocUnit, Next) == 8 &&
+              offsetof(AllocUnit, Prev) == 16);
 
 // A system allocator that remembers what it handed out, so tests see sizes and leaks, and that
 // can be told to fail.

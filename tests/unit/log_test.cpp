@@ -3,6 +3,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
+#include <cstdio>
+#include <iterator>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +20,26 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+
+// Modules see these records: the fields keep their order.
+static_assert(sizeof(LogQueueEntry) == 32 && offsetof(LogQueueEntry, Message) == 0 &&
+              offsetof(LogQueueEntry, Time) == 8 && offsetof(LogQueueEntry, Prev) == 16 &&
+              offsetof(LogQueueEntry, Next) == 24);
+static_assert(offsetof(LogObject, FileNamePattern) == 0 && offsetof(LogObject, FileNameBuffer) == 8 &&
+              offsetof(LogObject, File) == 8 + LOG_FILENAME_BUFFER &&
+              offsetof(LogObject, File) < offsetof(LogObject, CurrentPeriod) &&
+              offsetof(LogObject, CurrentPeriod) < offsetof(LogObject, RotationPeriod) &&
+              offsetof(LogObject, RotationPeriod) < offsetof(LogObject, AllocFunction) &&
+              offsetof(LogObject, AllocFunction) < offsetof(LogObject, FreeFunction) &&
+              offsetof(LogObject, FreeFunction) < offsetof(LogObject, AllocatorData) &&
+              offsetof(LogObject, AllocatorData) < offsetof(LogObject, MessageSize) &&
+              offsetof(LogObject, MessageSize) < offsetof(LogObject, QueueFirst) &&
+              offsetof(LogObject, QueueFirst) < offsetof(LogObject, QueueLast) &&
+              offsetof(LogObject, QueueLast) < offsetof(LogObject, QueueMutex) &&
+              offsetof(LogObject, QueueMutex) < offsetof(LogObject, QueueSignal) &&
+              offsetof(LogObject, QueueSignal) < offsetof(LogObject, StateMutex) &&
+              offsetof(LogObject, StateMutex) < offsetof(LogObject, Threaded) &&
+              offsetof(LogObject, Threaded) < offsetof(LogObject, State));
 
 std::atomic<time_t> fake_now{0};
 time_t fake_clock() { return fake_now.load(); }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstddef>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -11,6 +12,9 @@
 #include "orvela/alloc.h"
 
 namespace {
+
+static_assert(sizeof(SymbolNode) == 32 && offsetof(SymbolNode, Key) == 0 && offsetof(SymbolNode, Value) == 8 &&
+              offsetof(SymbolNode, Left) == 16 && offsetof(SymbolNode, Right) == 24);
 
 void *sys_alloc(size_t n) { return std::malloc(n); }
 void sys_free(void *p) { std::free(p); }

@@ -5,12 +5,18 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <deque>
 #include <thread>
 
 namespace {
 
 using namespace std::chrono_literals;
+
+// Modules see the lock record: the fields keep their order.
+static_assert(offsetof(SharedLock, EntryMutex) < offsetof(SharedLock, WriteLock) &&
+              offsetof(SharedLock, WriteLock) < offsetof(SharedLock, CountMutex) &&
+              offsetof(SharedLock, CountMutex) < offsetof(SharedLock, ReaderCount));
 
 // Waits (generously) until [cond] holds; false when it never did.
 template <class Cond>
