@@ -19,6 +19,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -104,6 +105,31 @@ int record_lock(FILE *fp, int lock_type, off_t start, off_t length) {
   } while (rc == -1 && errno == EINTR);
   return rc == 0 ? 0 : -1;
 }
+
+// A user-database entry read with the reentrant calls, so that any thread may ask.
+struct UserEntry {
+  struct passwd pw {};
+  std::vector<char> buf = std::vector<char>(1024);
+
+  template <typename Lookup>
+  bool lookup(Lookup call) {
+    while (true) {
+      struct passwd *found = nullptr;
+      const int rc = call(&pw, buf.data(), buf.size(), &found);
+      if (rc == ERANGE && buf.size() < (1u << 20)) {
+        buf.resize(buf.size() * 4);
+        continue;
+      }
+      return rc == 0 && found != nullptr;
+    }
+  }
+  bool by_name(const char *name) {
+    return lookup([name](struct passwd *p, char *b, size_t n, struct passwd **r) { return getpwnam_r(name, p, b, n, r); });
+  }
+  bool by_uid(uid_t uid) {
+    return lookup([uid](struct passwd *p, char *b, size_t n, struct passwd **r) { return getpwuid_r(uid, p, b, n, r); });
+  }
+};
 
 // ---- removing a directory tree ----
 
@@ -369,21 +395,21 @@ int file_chdir(const char *pszDirectoryName) {
 
 int file_chown(const char *pszFileName, const char *pszOwner) {
   if (empty(pszOwner)) return kErrUserDoesNotExist;
-  const struct passwd *pw = getpwnam(pszOwner);
-  if (pw == nullptr) return kErrUserDoesNotExist;
+  UserEntry user;
+  if (!user.by_name(pszOwner)) return kErrUserDoesNotExist;
   if (empty(pszFileName)) return kErrCanNotChangeOwner;
-  return chown(pszFileName, pw->pw_uid, static_cast<gid_t>(-1)) == 0 ? 0 : kErrCanNotChangeOwner;
+  return chown(pszFileName, user.pw.pw_uid, static_cast<gid_t>(-1)) == 0 ? 0 : kErrCanNotChangeOwner;
 }
 
 int file_getowner(const char *pszFileName, char *pszOwnerBuffer, long cbOwnerBuffer) {
   if (empty(pszFileName) || pszOwnerBuffer == nullptr || cbOwnerBuffer <= 0) return 1;
   struct stat st;
   if (stat(pszFileName, &st) != 0) return 1;
-  const struct passwd *pw = getpwuid(st.st_uid);
-  if (pw == nullptr || pw->pw_name == nullptr) return 1;
-  const size_t need = std::strlen(pw->pw_name) + 1;
+  UserEntry user;
+  if (!user.by_uid(st.st_uid) || user.pw.pw_name == nullptr) return 1;
+  const size_t need = std::strlen(user.pw.pw_name) + 1;
   if (need > static_cast<size_t>(cbOwnerBuffer)) return 1;
-  std::memcpy(pszOwnerBuffer, pw->pw_name, need);
+  std::memcpy(pszOwnerBuffer, user.pw.pw_name, need);
   return 0;
 }
 
@@ -537,7 +563,8 @@ int file_killproc(long lPid) {
 
 long sys_sleep(long lSeconds) {
   if (lSeconds <= 0) return 0;
-  return static_cast<long>(sleep(static_cast<unsigned>(lSeconds)));
+  const unsigned asked = lSeconds > static_cast<long>(UINT_MAX) ? UINT_MAX : static_cast<unsigned>(lSeconds);
+  return static_cast<long>(sleep(asked)) + (lSeconds - static_cast<long>(asked));
 }
 
 // ---------------------------------------------------------------- password hash
