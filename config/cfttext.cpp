@@ -214,16 +214,18 @@ class ListReader {
 // Writes a list (or an atom) in list notation, breaking lines near 70 columns; for diagnostics.
 void printCells(FILE *f, const Lists &l, size_t cell, bool isList) {
   size_t column = 0;
+  bool opened = false;  // no space after "(" or before ")"
   auto put = [&](const std::string &tok) {
     if (column && column + tok.size() + 1 > 70) {
       std::fputc('\n', f);
       column = 0;
-    } else if (column && tok != ")") {
+    } else if (column && !opened && tok != ")") {
       std::fputc(' ', f);
       column++;
     }
     std::fputs(tok.c_str(), f);
     column += tok.size();
+    opened = tok == "(";
   };
   auto atom = [&](size_t c) {
     if (!c) return std::string("()");
