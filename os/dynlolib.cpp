@@ -5,11 +5,12 @@
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "orvela/config.h"
 
-void *dynlolib_LoadLibrary(const char *pszLibraryFile) {
+void *dynlolib_LoadLibrary(const char *pszLibraryFile) try {
   if (pszLibraryFile == nullptr) return nullptr;
   std::string name(pszLibraryFile);
   for (char &c : name)
@@ -21,6 +22,8 @@ void *dynlolib_LoadLibrary(const char *pszLibraryFile) {
     std::fprintf(stderr, "dlerror message=%s\n", reason != nullptr ? reason : "");
   }
   return library;
+} catch (const std::bad_alloc &) {
+  return nullptr;
 }
 
 int dynlolib_FreeLibrary(void *pLibrary) {

@@ -393,15 +393,17 @@ int file_chdir(const char *pszDirectoryName) {
 
 // ---------------------------------------------------------------- owners and times
 
-int file_chown(const char *pszFileName, const char *pszOwner) {
+int file_chown(const char *pszFileName, const char *pszOwner) try {
   if (empty(pszOwner)) return kErrUserDoesNotExist;
   UserEntry user;
   if (!user.by_name(pszOwner)) return kErrUserDoesNotExist;
   if (empty(pszFileName)) return kErrCanNotChangeOwner;
   return chown(pszFileName, user.pw.pw_uid, static_cast<gid_t>(-1)) == 0 ? 0 : kErrCanNotChangeOwner;
+} catch (const std::bad_alloc &) {
+  return kErrCanNotChangeOwner;
 }
 
-int file_getowner(const char *pszFileName, char *pszOwnerBuffer, long cbOwnerBuffer) {
+int file_getowner(const char *pszFileName, char *pszOwnerBuffer, long cbOwnerBuffer) try {
   if (empty(pszFileName) || pszOwnerBuffer == nullptr || cbOwnerBuffer <= 0) return 1;
   struct stat st;
   if (stat(pszFileName, &st) != 0) return 1;
@@ -411,6 +413,8 @@ int file_getowner(const char *pszFileName, char *pszOwnerBuffer, long cbOwnerBuf
   if (need > static_cast<size_t>(cbOwnerBuffer)) return 1;
   std::memcpy(pszOwnerBuffer, user.pw.pw_name, need);
   return 0;
+} catch (const std::bad_alloc &) {
+  return 1;
 }
 
 int file_SetCreateTime(const char *, long) { return 0; }
@@ -444,7 +448,7 @@ int file_gethostname(char *pszBuffer, long cbBuffer) {
   return 0;
 }
 
-int file_gethost(const char *pszHost, struct hostent *pHost) {
+int file_gethost(const char *pszHost, struct hostent *pHost) try {
   if (pszHost == nullptr || pHost == nullptr) return 1;
   const std::string host = host_part(pszHost);
   struct hostent *found;
@@ -457,9 +461,11 @@ int file_gethost(const char *pszHost, struct hostent *pHost) {
   static_assert(sizeof(struct hostent) == 32, "the host record is copied as its 32 bytes");
   std::memcpy(pHost, found, sizeof *pHost);
   return 0;
+} catch (const std::bad_alloc &) {
+  return 1;
 }
 
-int file_tcpconnect(int *pSocket, const char *pszRemoteSocket) {
+int file_tcpconnect(int *pSocket, const char *pszRemoteSocket) try {
   if (pSocket == nullptr || pszRemoteSocket == nullptr) return -1;
   const char *colon = std::strchr(pszRemoteSocket, ':');
   if (colon == nullptr || colon[1] == '\0') return 1;
@@ -487,6 +493,8 @@ int file_tcpconnect(int *pSocket, const char *pszRemoteSocket) {
     rc = connect(*pSocket, reinterpret_cast<const sockaddr *>(&sa), sizeof sa);
   } while (rc == -1 && errno == EINTR);
   return rc == 0 ? 0 : -1;
+} catch (const std::bad_alloc &) {
+  return -1;
 }
 
 long file_tcpsend(int sClient, const void *pBuffer, long cbBuffer, int iFlags) {
