@@ -48,11 +48,17 @@ void initRecord(Variable *p, int type_class, uint64_t length) {
   p->HighBound = 0;
 }
 
-// Number of slots of bounds low..high, or 0 when the range is empty or too large to allocate.
+// Number of slots of bounds low..high; 0 when the range is empty or too large to allocate.
 uint64_t slotCount(int64_t low, int64_t high) {
   if (high < low) return 0;
   const uint64_t span = static_cast<uint64_t>(high) - static_cast<uint64_t>(low);
   return span < kMaxSlots ? span + 1 : 0;
+}
+
+// Whether an array may have the bounds low..high: at least one slot, or none at all when high
+// is low - 1 (a program without global variables still has its array of them).
+bool boundsOk(int64_t low, int64_t high) {
+  return slotCount(low, high) || (low > INT64_MIN && high == low - 1);
 }
 
 // Takes a reference out of the chain it belongs to: its predecessor skips to its successor.
@@ -279,11 +285,12 @@ OV_API Variable *memory_NewCString(MemoryObject *pMo, uint64_t length) noexcept 
 }
 
 OV_API Variable *memory_NewArray(MemoryObject *pMo, int64_t low, int64_t high) noexcept {
+  if (!boundsOk(low, high)) return nullptr;
   const uint64_t n = slotCount(low, high);
-  if (!n) return nullptr;
-  Variable *p = memory_NewVariable(pMo, MEMORY_CLASS_EXACT, n * kSlot);
+  const uint64_t bytes = n ? n * kSlot : kSlot; // an empty array keeps one spare slot
+  Variable *p = memory_NewVariable(pMo, MEMORY_CLASS_EXACT, bytes);
   if (!p) return nullptr;
-  std::memset(p->Value.Pointer, 0, n * kSlot);
+  std::memset(p->Value.Pointer, 0, bytes);
   p->Type = VTYPE_ARRAY;
   p->LowBound = low;
   p->HighBound = high;
@@ -480,8 +487,8 @@ OV_API Variable *memory_CopyArray(MemoryObject *pMo, Variable *p) noexcept {
 
 OV_API Variable *memory_ReDimArray(MemoryObject *pMo, Variable *array, int64_t low, int64_t high) noexcept {
   if (!array || array->Type != VTYPE_ARRAY) return nullptr;
+  if (!boundsOk(low, high)) return nullptr;
   const uint64_t n = slotCount(low, high);
-  if (!n) return nullptr;
   const int64_t old_low = array->LowBound, old_high = array->HighBound;
   const uint64_t old_n = slotCount(old_low, old_high);
   Variable **old_block = array->Value.Elements;

@@ -119,7 +119,8 @@ OV_API Variable *memory_NewUndef(MemoryObject *pMo) OV_NOEXCEPT;
 OV_API Variable *memory_NewString(MemoryObject *pMo, uint64_t length) OV_NOEXCEPT;
 /* A fresh constant string (class 2), Size [length]; the caller points Value.Bytes at the text. */
 OV_API Variable *memory_NewCString(MemoryObject *pMo, uint64_t length) OV_NOEXCEPT;
-/* An immortal array with bounds [low]..[high], every slot empty; none when high < low. */
+/* An immortal array with bounds [low]..[high], every slot empty. [high] = [low] - 1 gives an
+   empty array; none when [high] is lower still or memory runs out. */
 OV_API Variable *memory_NewArray(MemoryObject *pMo, int64_t low, int64_t high) OV_NOEXCEPT;
 
 /* The same, chained on the mortal list when [list] is given (State 2). */
@@ -164,7 +165,8 @@ OV_API Variable *memory_CopyArray(MemoryObject *pMo, Variable *p) OV_NOEXCEPT;
 
 /* Gives an array the bounds [low]..[high], keeping the elements in both ranges at their indices
    and leaving new slots empty; elements outside the new bounds are dropped without release.
-   References stay valid when elements move. Returns the array, or none (array unchanged). */
+   References stay valid when elements move; a growing block gets room to spare. The bounds
+   follow the rule of memory_NewArray. Returns the array, or none (array unchanged). */
 OV_API Variable *memory_ReDimArray(MemoryObject *pMo, Variable *array, int64_t low, int64_t high) OV_NOEXCEPT;
 /* Widens the bounds of an array to include [index]. Returns the array, or none. */
 OV_API Variable *memory_CheckArrayIndex(MemoryObject *pMo, Variable *array, int64_t index) OV_NOEXCEPT;

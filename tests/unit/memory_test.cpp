@@ -629,9 +629,41 @@ TEST_F(Memory, ReDimKeepsElementsAtTheirIndices) {
       }
     }
   }
-  EXPECT_EQ(memory_ReDimArray(&mo, a, 5, 4), nullptr);
-  EXPECT_EQ(a->LowBound, -5);
+  EXPECT_EQ(memory_ReDimArray(&mo, a, 5, 3), nullptr);
   EXPECT_EQ(memory_ReDimArray(&mo, a, INT64_MIN, INT64_MAX), nullptr);
+  EXPECT_EQ(a->LowBound, -5);
+  EXPECT_EQ(a->HighBound, 200);
+  ASSERT_EQ(memory_ReDimArray(&mo, a, 5, 4), a); // empty
+  EXPECT_EQ(a->HighBound, 4);
+}
+
+TEST_F(Memory, EmptyArraysExistAndGrow) {
+  EXPECT_EQ(memory_NewArray(&mo, 1, -1), nullptr);
+  EXPECT_EQ(memory_NewArray(&mo, INT64_MIN, INT64_MAX), nullptr);
+  Variable *a = memory_NewArray(&mo, 1, 0); // a program without global variables
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->LowBound, 1);
+  EXPECT_EQ(a->HighBound, 0);
+  int err = 0;
+  Variable *c = memory_DupImmortal(&mo, a, &err);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->HighBound, 0);
+  ASSERT_EQ(memory_CheckArrayIndex(&mo, a, 3), a);
+  EXPECT_EQ(a->LowBound, 1);
+  EXPECT_EQ(a->HighBound, 3);
+  for (int64_t i = 1; i <= 3; ++i) EXPECT_EQ(*at(a, i), nullptr);
+  memory_ReleaseVariable(&mo, a);
+  memory_ReleaseVariable(&mo, c);
+}
+
+TEST_F(Memory, FillingAnArrayIndexByIndexReallocatesRarely) {
+  Variable *a = memory_NewArray(&mo, 1, 1);
+  const long calls = g_calls;
+  for (int64_t i = 2; i <= 100000; ++i) ASSERT_EQ(memory_CheckArrayIndex(&mo, a, i), a);
+  EXPECT_LT(g_calls - calls, 40);
+  for (int64_t i = 0; i >= -1000; --i) ASSERT_EQ(memory_CheckArrayIndex(&mo, a, i), a);
+  EXPECT_EQ(a->LowBound, -1000);
+  EXPECT_EQ(a->HighBound, 100000);
 }
 
 TEST_F(Memory, ReferencesFollowElementsThatMove) {
