@@ -94,7 +94,7 @@ void uniqfnam(const char *name, char *out) {
   MD5_CTX ctx;
   unsigned char digest[16];
   MD5Init(&ctx);
-  MD5Update(&ctx, reinterpret_cast<const unsigned char *>(name), std::strlen(name));
+  if (name) MD5Update(&ctx, reinterpret_cast<const unsigned char *>(name), std::strlen(name));
   MD5Final(digest, &ctx);
   for (int i = 0; i < 16; i++) {
     out[2 * i] = static_cast<char>('A' + (digest[i] & 0x0f));

@@ -408,7 +408,9 @@ int compile(CompiledConfig *pCT, const char *file_name) {
   std::string text;
   char buf[65536];
   for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+  bool failed = std::ferror(f) != 0;  // a directory opens, but cannot be read
   std::fclose(f);
+  if (failed) return CFT_ERROR_FILE;
 
   Lists lists;
   size_t head = ListReader(text, lists).readAll();

@@ -81,8 +81,10 @@ OV_API int cft_GetConfigFileName(CompiledConfig *pCT, char **ppszConfigFile, con
 OV_API int cft_start(CompiledConfig *pCT, cft_AllocFn alloc_fn, cft_FreeFn free_fn, void *allocator_data,
                      const char *env, const char *default_name, const char *file_name);
 
-/* Loads a compiled file. 0; 1 cannot open, not a compiled configuration, short, or pointing
-   outside its own arrays; 3 memory; 4 no node. On failure the object holds nothing. */
+/* Loads a compiled file, replacing any tree [pCT] held. 0; 1 cannot open, not a compiled
+   configuration, short, or with a link or offset outside its own arrays (every link must point
+   forward and no node may be linked twice); 3 memory; 4 no node. On failure the object holds
+   nothing. */
 OV_API int cft_ReadConfig(CompiledConfig *pCT, const char *file_name);
 
 /* Writes the tree as a compiled file. 0; 1 cannot create or short write; 4 empty (no file). */
@@ -91,12 +93,15 @@ OV_API int cft_WriteConfig(const CompiledConfig *pCT, const char *file_name);
 /* Releases the arrays; ConfigFileName is kept. */
 OV_API void cft_DropConfig(CompiledConfig *pCT);
 
-/* Compiles a text configuration into [pCT] (which must be empty). 0; 1 cannot open; 2 syntax;
-   3 memory; 4 no node. */
+/* Compiles a text configuration into [pCT], replacing any tree it held; after a failure it holds
+   none. 0; 1 cannot open or read; 2 syntax; 3 memory; 4 no node. With GlobalDebugDisplayFlag
+   set, a syntax error is also described on standard error. */
 OV_API int cft_ReadTextConfig(CompiledConfig *pCT, const char *file_name);
 
-/* Writes the tree in the text syntax to [file_name]; "STDOUT" and "STDERR" name the standard
-   streams. 0, or 1 when the file cannot be created. */
+/* Writes the tree in the text syntax to [file_name]; "STDOUT" and "STDERR" (exactly) name the
+   standard streams, any other name is created or overwritten. The text compiles back to the same
+   tree (reals rounded to six decimals). 0; 1 when the file cannot be created or written; 3 when
+   memory for the walk runs out. */
 OV_API int cft_DumpConfig(const CompiledConfig *pCT, const char *file_name);
 
 /* Writes one debugging line per node; same outputs and results as cft_DumpConfig. */

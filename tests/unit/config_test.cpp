@@ -195,6 +195,8 @@ TEST(ConfigFile, RefusesFilesThatAreNotCompiledConfigurations) {
   CompiledConfig cfg;
   cft_init(&cfg, nullptr, nullptr, nullptr);
   EXPECT_EQ(cft_ReadConfig(&cfg, "/nonexistent/dir/x.cfg"), 1);
+  TempDir dir;
+  EXPECT_EQ(cft_ReadConfig(&cfg, dir.file("").c_str()), 1);  // a directory
 }
 
 TEST(ConfigFile, HugeCountsInAShortFileAreRefusedWithoutAllocating) {

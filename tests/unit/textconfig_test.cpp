@@ -270,6 +270,8 @@ TEST(TextConfig, ResultCodes) {
   CompiledConfig cfg;
   cft_init(&cfg, nullptr, nullptr, nullptr);
   EXPECT_EQ(cft_ReadTextConfig(&cfg, "/nonexistent/dir/c.txt"), 1);
+  TempDir dir;
+  EXPECT_EQ(cft_ReadTextConfig(&cfg, dir.path().c_str()), 1);  // opens, cannot be read
 }
 
 TEST(TextConfig, SyntaxDiagnosticsOnlyWithTheDebugFlag) {
