@@ -16,4 +16,13 @@
 #define OV_END_DECLS
 #endif
 
+/* C++ callers see the engine's C functions as non-throwing. */
+#ifndef OV_NOEXCEPT
+#ifdef __cplusplus
+#define OV_NOEXCEPT noexcept
+#else
+#define OV_NOEXCEPT
+#endif
+#endif
+
 #endif
