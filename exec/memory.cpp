@@ -474,7 +474,8 @@ OV_API Variable *memory_DupImmortal(MemoryObject *pMo, Variable *p, int *piError
   if (!piError) piError = &scratch;
   *piError = 0;
   if (!p) return nullptr;
-  Variable *c = p->Type == VTYPE_ARRAY ? copyArrayDeep(pMo, p, false, piError) : memory_DupVar(pMo, p, nullptr, piError);
+  Variable *c = p->Type == VTYPE_ARRAY ? copyArrayDeep(pMo, p, false, piError)
+                                      : memory_DupVar(pMo, p, nullptr, piError);
   if (c) c->State = VSTATE_FRESH;
   return c;
 }

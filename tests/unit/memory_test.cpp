@@ -115,7 +115,8 @@ TEST_F(Memory, StringTakesTheSmallestClassThatHoldsIt) {
   struct Case {
     uint64_t length;
     int size_class;
-  } cases[] = {{0, 3}, {1, 3}, {32, 3}, {33, 4}, {64, 4}, {65, 5}, {512, 7}, {513, 8}, {1024, 8}, {1025, 255}, {5000, 255}};
+  } cases[] = {{0, 3},   {1, 3},   {32, 3},   {33, 4},    {64, 4},   {65, 5},
+               {512, 7}, {513, 8}, {1024, 8}, {1025, 255}, {5000, 255}};
   for (const Case &c : cases) {
     Variable *p = memory_NewString(&mo, c.length);
     ASSERT_NE(p, nullptr) << c.length;
