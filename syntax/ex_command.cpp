@@ -1,0 +1,1041 @@
+// Statement matching: the program loop, the general matcher that interprets the syntax
+// definition lines item by item, the special matchers, the construct stack and the labels.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "syntax/ex_internal.h"
+
+namespace {
+
+using namespace ex;
+
+constexpr int64_t kNewline = 10;
+
+SymbolTable newTable(void *segment) { return segment ? sym_NewSymbolTable(alloc_Alloc, segment) : nullptr; }
+
+void *newSegment(AnalyserObject *pEx) {
+  if (pEx->AllocFunction) return alloc_InitSegment(pEx->AllocFunction, pEx->FreeFunction);
+  return alloc_InitSegment(std::malloc, std::free);
+}
+
+bool isWaiting(const AnalyserObject *pEx, const SymbolLABEL *label) {
+  for (uint64_t i = 0; i < pEx->WaitingLabelCount; ++i)
+    if (pEx->WaitingLabels[i] == label) return true;
+  return false;
+}
+
+// The text of the current lexeme for SYMBOL and PRAGMA items: a name as written, or the
+// symbolic name of a keyword or operator; none for other lexemes.
+const char *symbolText(AnalyserObject *pEx) {
+  if (atName(pEx)) return lex_String(pEx->Lexer);
+  if (atType(pEx, LEX_CODE)) return lex_SymbolicName(pEx->Lexer, lex_Long(pEx->Lexer));
+  return nullptr;
+}
+
+// A string argument node holding a copy of [text].
+eNODE *textNode(AnalyserObject *pEx, const char *text, size_t len) {
+  eNODE *n = _new_eNODE(pEx);
+  if (!n) return nullptr;
+  if (!(n->Param1.szValue = copyIn(pEx->CurrentSegment, text, len))) return nullptr;
+  n->Param2.lValue = static_cast<int64_t>(len);
+  pEx->StringTableSize += static_cast<int64_t>(len) + 9;
+  return n;
+}
+
+// The text of a label name or number at the current lexeme, or false.
+bool labelText(AnalyserObject *pEx, std::string &text) {
+  if (atName(pEx)) {
+    text = lex_String(pEx->Lexer);
+    return true;
+  }
+  if (atType(pEx, LEX_LONG)) {
+    text = std::to_string(lex_Long(pEx->Lexer));
+    return true;
+  }
+  return false;
+}
+
+// The construct kinds an item pops with. A plain LOOP closes a plain DO as well as a DO WHILE or
+// DO UNTIL, so on the LOOP line the kind DO also admits LOOP.
+void popKinds(const SyntaxLine *line, const SyntaxItem &item, int64_t kinds[3]) {
+  bool hasDo = false, hasLoop = false;
+  for (int i = 0; i < 3; ++i) {
+    kinds[i] = item.Kind[i];
+    hasDo |= kinds[i] == CMD_DO;
+    hasLoop |= kinds[i] == CMD_LOOP;
+  }
+  if (line->OpCode == CMD_LOOP && hasDo && !hasLoop)
+    for (int i = 0; i < 3; ++i)
+      if (kinds[i] == 0) {
+        kinds[i] = CMD_LOOP;
+        break;
+      }
+}
+
+// The state of one statement matched by the general matcher.
+struct Statement {
+  AnalyserObject *pEx;
+  const SyntaxLine *line;
+  void *oldSegment = nullptr;
+  void *segment = nullptr;
+  int32_t oldInFunction = 0;
+  SymbolUF *oldCurrentFunction = nullptr;
+  SymbolUF *oldAwaiting = nullptr;
+  int64_t *oldLocalCountSlot = nullptr;
+  uint64_t oldLocalCount = 0;
+
+  bool committed = false;
+  int hardError = 0;  // fails the statement with this code
+  int softError = 0;  // 101 or 120: the statement matches but its node is dropped
+
+  eNODE *first = nullptr;
+  eNODE *last = nullptr;
+  bool noNode = false;
+
+  bool haveConst = false;
+  bool globalConst = false;
+  std::string constName;
+  Lexeme *constValue = nullptr;
+  int constSign = 1;
+
+  bool haveLabel = false;
+  std::string labelName;
+
+  bool modEnd = false;
+  bool haveModName = false;
+  std::string modName;
+
+  int pushed = 0;
+  bool madeLocals = false;
+
+  SymbolUF *function = nullptr;  // record touched by ITEM_FUNC
+  bool createdFunction = false;
+  std::string functionKey;
+  int64_t oldArgumentCount = 0;
+  char *oldName = nullptr;
+
+  Statement(AnalyserObject *p, const SyntaxLine *l) : pEx(p), line(l) {}
+
+  eNODE *argument() {
+    eNODE *n = _new_eNODE(pEx);
+    if (!n) return nullptr;
+    if (last)
+      last->NextArgument = n;
+    else
+      first = n;
+    last = n;
+    return n;
+  }
+
+  // Each returns true when the item matched.
+  bool item(const SyntaxItem &it);
+  bool func();
+  bool finish();
+  void undo();
+};
+
+bool Statement::func() {
+  if (!atName(pEx)) return false;
+  const char *written = lex_String(pEx->Lexer);
+  if (int rc = ex_ConvertName(pEx, written, pEx->NameBuffer, static_cast<size_t>(pEx->NameBufferSize))) {
+    hardError = rc;
+    return false;
+  }
+  void **slot = ex_LookupUserFunction(pEx, 1);
+  if (!slot) {
+    hardError = kNoMemory;
+    return false;
+  }
+  SymbolUF *f = static_cast<SymbolUF *>(*slot);
+  // A second definition leaves the first one as it is.
+  if (f && f->StartNode) {
+    hardError = kFunctionTwice;
+    return false;
+  }
+  std::string key = pEx->NameBuffer;
+  char *name = copyIn(pEx->GlobalSegment, written, std::strlen(written));
+  if (!f) {
+    if (!name || !(f = _new_SymbolUF(pEx))) {
+      deleteText(pEx->FunctionTable, key.c_str(), pEx->GlobalSegment);
+      hardError = kNoMemory;
+      return false;
+    }
+    *slot = f;
+    createdFunction = true;
+  } else if (!name) {
+    hardError = kNoMemory;
+    return false;
+  }
+  function = f;
+  functionKey = key;
+  oldArgumentCount = f->ArgumentCount;
+  oldName = f->Name;
+  pEx->CurrentFunction = f;
+  pEx->FunctionAwaitingStart = f;
+  f->ArgumentCount = -1;
+  f->Name = name;
+  advance(pEx);
+  return true;
+}
+
+bool Statement::item(const SyntaxItem &it) {
+  switch (it.Type) {
+    case ITEM_EXPR: {
+      committed = true;
+      eNODE *n = argument();
+      if (!n) return false;
+      ex_Expression_r(pEx, &n->Param1.pNode);
+      return n->Param1.pNode != nullptr;
+    }
+    case ITEM_EXPRS: {
+      committed = true;
+      eNODE *n = argument();
+      return n && (n->Param1.pList = ex_ExpressionList(pEx)) != nullptr;
+    }
+    case ITEM_LVAL: {
+      if (!atName(pEx)) return false;
+      committed = true;
+      eNODE *n = argument();
+      return n && (n->Param1.pNode = ex_LeftValue(pEx)) != nullptr;
+    }
+    case ITEM_LVALS: {
+      if (!atName(pEx)) return false;
+      committed = true;
+      eNODE *n = argument();
+      return n && (n->Param1.pList = ex_LeftValueList(pEx)) != nullptr;
+    }
+    case ITEM_KEYWORD:
+      if (!atCode(pEx, it.Value)) return false;
+      advance(pEx);
+      return true;
+    case ITEM_CHAR:
+      if (!atChar(pEx, it.Value)) return false;
+      advance(pEx);
+      return true;
+    case ITEM_NAME: {
+      if (!atName(pEx)) return false;
+      if (int rc = ex_ConvertName(pEx, lex_String(pEx->Lexer), pEx->NameBuffer,
+                                  static_cast<size_t>(pEx->NameBufferSize))) {
+        hardError = rc;
+        return false;
+      }
+      eNODE *n = textNode(pEx, pEx->NameBuffer, std::strlen(pEx->NameBuffer));
+      if (!n) return false;
+      if (last)
+        last->NextArgument = n;
+      else
+        first = n;
+      last = n;
+      advance(pEx);
+      return true;
+    }
+    case ITEM_SYMBOL: {
+      const char *text = symbolText(pEx);
+      if (!text) return false;
+      eNODE *n = textNode(pEx, text, std::strlen(text));
+      if (!n) return false;
+      if (last)
+        last->NextArgument = n;
+      else
+        first = n;
+      last = n;
+      advance(pEx);
+      return true;
+    }
+    case ITEM_PRAGMA: {
+      const char *text = symbolText(pEx);
+      if (!text) return false;
+      ex_Pragma(pEx, text);
+      advance(pEx);
+      return true;
+    }
+    case ITEM_MODNAME: {
+      if (!atName(pEx)) return false;
+      const char *written = lex_String(pEx->Lexer);
+      if (written[0] == ':' && written[1] == ':') {
+        if (int rc = ex_ConvertName(pEx, written, pEx->NameBuffer, static_cast<size_t>(pEx->NameBufferSize))) {
+          hardError = rc;
+          return false;
+        }
+        modName = pEx->NameBuffer;
+      } else {
+        modName = written;
+      }
+      haveModName = true;
+      advance(pEx);
+      return true;
+    }
+    case ITEM_MODEND:
+      modEnd = true;
+      return true;
+    case ITEM_INT: {
+      if (!atType(pEx, LEX_LONG)) return false;
+      eNODE *n = argument();
+      if (!n) return false;
+      n->Param1.lValue = lex_Long(pEx->Lexer);
+      advance(pEx);
+      return true;
+    }
+    case ITEM_REAL: {
+      if (!atType(pEx, LEX_LONG) && !atType(pEx, LEX_DOUBLE)) return false;
+      eNODE *n = argument();
+      if (!n) return false;
+      n->Param1.dValue = atType(pEx, LEX_LONG) ? static_cast<double>(lex_Long(pEx->Lexer)) : lex_Double(pEx->Lexer);
+      advance(pEx);
+      return true;
+    }
+    case ITEM_STR: {
+      if (!atType(pEx, LEX_STRING)) return false;
+      eNODE *n = textNode(pEx, lex_String(pEx->Lexer), static_cast<size_t>(lex_StrLen(pEx->Lexer)));
+      if (!n) return false;
+      if (last)
+        last->NextArgument = n;
+      else
+        first = n;
+      last = n;
+      advance(pEx);
+      return true;
+    }
+    case ITEM_LOCAL:
+    case ITEM_LOCALS:
+    case ITEM_GLOBAL:
+    case ITEM_GLOBALS: {
+      committed = true;
+      int rc = it.Type == ITEM_LOCAL    ? ex_Local(pEx)
+               : it.Type == ITEM_LOCALS ? ex_LocalList(pEx)
+               : it.Type == ITEM_GLOBAL ? ex_Global(pEx)
+                                        : ex_GlobalList(pEx);
+      if (rc == kNameLong) hardError = rc;
+      return rc == 0;
+    }
+    case ITEM_FUNC:
+      return func();
+    case ITEM_THISFUNC: {
+      if (!atName(pEx) || !pEx->CurrentFunction) return false;
+      if (ex_ConvertName(pEx, lex_String(pEx->Lexer), pEx->NameBuffer, static_cast<size_t>(pEx->NameBufferSize)))
+        return false;
+      void **slot = ex_LookupUserFunction(pEx, 0);
+      if (!slot || !*slot || static_cast<SymbolUF *>(*slot)->Serial != pEx->CurrentFunction->Serial) return false;
+      advance(pEx);
+      return true;
+    }
+    case ITEM_LABEL:
+      if (!labelText(pEx, labelName)) return false;
+      haveLabel = true;
+      advance(pEx);
+      return true;
+    case ITEM_LABELREF: {
+      std::string text;
+      if (!labelText(pEx, text)) return false;
+      if (int rc = scopedKey(pEx, text.c_str(), true)) {
+        hardError = rc;
+        return false;
+      }
+      void **slot = lookupText(pEx->LabelTable, pEx->NameBuffer, 1, pEx->GlobalSegment);
+      if (!slot) {
+        hardError = kNoMemory;
+        return false;
+      }
+      if (!*slot && !(*slot = _new_SymbolLABEL(pEx))) {
+        deleteText(pEx->LabelTable, pEx->NameBuffer, pEx->GlobalSegment);
+        hardError = kNoMemory;
+        return false;
+      }
+      eNODE *n = argument();
+      if (!n) return false;
+      n->Param1.pLabel = static_cast<SymbolLABEL *>(*slot);
+      committed = true;
+      advance(pEx);
+      return true;
+    }
+    case ITEM_COMMIT:
+      committed = true;
+      return true;
+    case ITEM_NONODE:
+      noNode = true;
+      return true;
+    case ITEM_NARGS: {
+      eNODE *n = argument();
+      if (!n) return false;
+      n->Param1.lValue = static_cast<int64_t>(pEx->LocalVariableCount);
+      return true;
+    }
+    case ITEM_JUMP_FORWARD: {
+      committed = true;
+      SymbolLABEL *label = _new_SymbolLABEL(pEx);
+      eNODE *n = label ? argument() : nullptr;
+      if (!n) return false;
+      n->Param1.pLabel = label;
+      if (_ex_PushLabel(pEx, label, it.Kind[0], pEx->GlobalSegment)) {
+        hardError = kNoMemory;
+        return false;
+      }
+      ++pushed;
+      return true;
+    }
+    case ITEM_JUMP_BACK: {
+      committed = true;
+      int64_t kinds[3];
+      popKinds(line, it, kinds);
+      eNODE *n = argument();
+      if (!n) return false;
+      n->Param1.pLabel = _ex_PopLabel(pEx, kinds);
+      return true;
+    }
+    case ITEM_LAND_HERE: {
+      if (!pEx->ConstructStack) {
+        hardError = kNesting;
+        return false;
+      }
+      int64_t kinds[3];
+      popKinds(line, it, kinds);
+      SymbolLABEL *label = _ex_PopLabel(pEx, kinds);
+      committed = true;
+      if (int rc = ex_PushWaitingLabel(pEx, label)) softError = rc;
+      return true;
+    }
+    case ITEM_MARK_HERE: {
+      committed = true;
+      SymbolLABEL *label = _new_SymbolLABEL(pEx);
+      if (!label) return false;
+      if (int rc = ex_PushWaitingLabel(pEx, label)) softError = rc;
+      if (_ex_PushLabel(pEx, label, it.Kind[0], pEx->GlobalSegment)) {
+        hardError = kNoMemory;
+        return false;
+      }
+      ++pushed;
+      return true;
+    }
+    case ITEM_FSTART: {
+      if (pEx->InFunction) return false;
+      eNODE *n = argument();
+      if (!n) return false;
+      alloc_FreeSegment(pEx->LocalSegment);
+      pEx->LocalVariableTable = newTable(pEx->LocalSegment);
+      pEx->DeclaredGlobalTable = newTable(pEx->LocalSegment);
+      madeLocals = true;
+      if (!pEx->LocalVariableTable || !pEx->DeclaredGlobalTable) {
+        hardError = kNoMemory;
+        return false;
+      }
+      pEx->InFunction = 1;
+      pEx->LocalVariableCount = 0;
+      n->Param1.lValue = 0;
+      pEx->LocalCountSlot = &n->Param1.lValue;
+      preprocess(pEx, PREPROC_SYNTAX_FUNCTION);
+      return true;
+    }
+    case ITEM_FEND:
+      if (pEx->LocalCountSlot) {
+        *pEx->LocalCountSlot = static_cast<int64_t>(pEx->LocalVariableCount);
+        pEx->LocalCountSlot = nullptr;
+      }
+      pEx->InFunction = 0;
+      preprocess(pEx, PREPROC_SYNTAX_FUNCTION_END);
+      return true;
+    case ITEM_CNAME:
+    case ITEM_GCNAME:
+      if (!atName(pEx)) return false;
+      constName = lex_String(pEx->Lexer);
+      globalConst = it.Type == ITEM_GCNAME;
+      haveConst = true;
+      advance(pEx);
+      return true;
+    case ITEM_CVALUE: {
+      int sign = 0;
+      if (atCode(pEx, CMD_MINUS))
+        sign = -1;
+      else if (atCode(pEx, CMD_PLUS))
+        sign = 1;
+      if (sign) advance(pEx);
+      const int type = lex_EOF(pEx->Lexer) ? 0 : lex_Type(pEx->Lexer);
+      if (type != LEX_LONG && type != LEX_DOUBLE && (sign || type != LEX_STRING)) return false;
+      lex_SavePosition(pEx->Lexer, &constValue);
+      constSign = sign < 0 ? -1 : 1;
+      advance(pEx);
+      return true;
+    }
+    default:
+      hardError = kInternal;
+      return false;
+  }
+}
+
+bool Statement::finish() {
+  if (haveConst) {
+    int rc = 0;
+    if (globalConst) {
+      if (constName.size() + 1 > static_cast<size_t>(pEx->NameBufferSize))
+        rc = kNameLong;
+      else
+        std::memcpy(pEx->NameBuffer, constName.c_str(), constName.size() + 1);
+    } else {
+      rc = scopedKey(pEx, constName.c_str(), true);
+    }
+    if (rc) {
+      hardError = rc;
+      return false;
+    }
+    void **slot = lookupText(pEx->ConstantTable, pEx->NameBuffer, 1, pEx->GlobalSegment);
+    if (!slot) {
+      hardError = kNoMemory;
+      return false;
+    }
+    if (constValue && constSign < 0) {
+      if (constValue->Type == LEX_LONG)
+        constValue->Value.lValue = static_cast<int64_t>(0 - static_cast<uint64_t>(constValue->Value.lValue));
+      else
+        constValue->Value.dValue = -constValue->Value.dValue;
+    }
+    *slot = constValue;
+  }
+
+  if (haveLabel) {
+    if (int rc = scopedKey(pEx, labelName.c_str(), true)) {
+      hardError = rc;
+      return false;
+    }
+    void **slot = lookupText(pEx->LabelTable, pEx->NameBuffer, 1, pEx->GlobalSegment);
+    if (!slot) {
+      hardError = kNoMemory;
+      return false;
+    }
+    if (!*slot && !(*slot = _new_SymbolLABEL(pEx))) {
+      deleteText(pEx->LabelTable, pEx->NameBuffer, pEx->GlobalSegment);
+      hardError = kNoMemory;
+      return false;
+    }
+    SymbolLABEL *label = static_cast<SymbolLABEL *>(*slot);
+    // A label placed (or waiting to be placed) already keeps its first place.
+    if (label->Node != 0 || isWaiting(pEx, label))
+      softError = kLabelTwice;
+    else if (int rc = ex_PushWaitingLabel(pEx, label))
+      softError = rc;
+  }
+
+  if (oldInFunction && !pEx->InFunction) {
+    alloc_FreeSegment(pEx->LocalSegment);
+    pEx->LocalVariableTable = nullptr;
+    pEx->DeclaredGlobalTable = nullptr;
+    pEx->CurrentFunction = nullptr;
+    _ex_CleanLabelStack(pEx);
+  }
+
+  if (pEx->CurrentFunction && pEx->CurrentFunction->ArgumentCount == -1)
+    pEx->CurrentFunction->ArgumentCount = static_cast<int64_t>(pEx->LocalVariableCount);
+  if (!pEx->InFunction) pEx->CurrentFunction = nullptr;
+
+  if (modEnd) {
+    if (int rc = expression_PopNameSpace(pEx)) {
+      hardError = rc;
+      return false;
+    }
+  }
+  if (haveModName) {
+    if (static_cast<int64_t>(modName.size()) + 2 >= pEx->NameSpaceSize) {
+      hardError = kNameSpaceLong;
+      return false;
+    }
+    if (expression_PushNameSpace(pEx)) {
+      hardError = kNoMemory;
+      return false;
+    }
+    std::string ns = modName + "::";
+    std::memcpy(pEx->NameSpace, ns.c_str(), ns.size() + 1);
+  }
+
+  if (!first && !noNode && !argument()) {
+    hardError = kNoMemory;
+    return false;
+  }
+  if (first) first->OpCode = line->OpCode;
+  alloc_MergeAndFinish(segment, oldSegment);
+  pEx->CurrentSegment = segment;
+  return true;
+}
+
+void Statement::undo() {
+  if (function) {
+    if (createdFunction) {
+      deleteText(pEx->FunctionTable, functionKey.c_str(), pEx->GlobalSegment);
+      for (SymbolUF **p = &pEx->FunctionList; *p; p = &(*p)->NextFunction)
+        if (*p == function) {
+          *p = function->NextFunction;
+          break;
+        }
+    } else {
+      function->ArgumentCount = oldArgumentCount;
+      function->Name = oldName;
+    }
+  }
+  pEx->CurrentFunction = oldCurrentFunction;
+  pEx->FunctionAwaitingStart = oldAwaiting;
+  pEx->InFunction = oldInFunction;
+  // The count slot may point into this statement's nodes, and local tables it opened go too.
+  pEx->LocalCountSlot = oldLocalCountSlot;
+  if (madeLocals) {
+    alloc_FreeSegment(pEx->LocalSegment);
+    pEx->LocalVariableTable = nullptr;
+    pEx->DeclaredGlobalTable = nullptr;
+    pEx->LocalVariableCount = oldLocalCount;
+  }
+  for (; pushed > 0; --pushed) _ex_PopLabel(pEx, nullptr);
+  alloc_FinishSegment(segment);
+  pEx->CurrentSegment = oldSegment;
+}
+
+// The code of every assignment form: lines made of a left value, an operator, an expression and
+// the newline.
+int64_t assignmentOpcode(const SyntaxLine *table, int64_t op) {
+  for (const SyntaxLine *l = table; l && l->OpCode; ++l) {
+    const SyntaxItem *it = l->Items;
+    if (it[0].Type == ITEM_LVAL && it[1].Type == ITEM_KEYWORD && it[2].Type == ITEM_EXPR && it[3].Type == ITEM_CHAR &&
+        it[3].Value == kNewline && it[4].Type == ITEM_END && it[1].Value == op)
+      return l->OpCode;
+  }
+  return 0;
+}
+
+// The value of the n-th KEYWORD item of a line, or [fallback].
+int64_t keywordItem(const SyntaxLine *line, int n, int64_t fallback) {
+  for (int i = 0; line && i < VOCAB_SYNTAX_ITEMS && line->Items[i].Type != ITEM_END; ++i)
+    if (line->Items[i].Type == ITEM_KEYWORD && n-- == 0) return line->Items[i].Value;
+  return fallback;
+}
+
+eNODE *fail(int *error, int code) {
+  *error = code;
+  return nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+OV_API int _ex_PushLabel(AnalyserObject *pEx, SymbolLABEL *label, int64_t kind, void *segment) noexcept {
+  if (!pEx) return 1;
+  LabelStackCell *cell = pEx->FreeStackCells;
+  if (cell)
+    pEx->FreeStackCells = cell->Below;
+  else if (!(cell = newIn<LabelStackCell>(segment ? segment : pEx->GlobalSegment)))
+    return 1;
+  cell->Label = label;
+  cell->Kind = kind;
+  cell->Below = pEx->ConstructStack;
+  pEx->ConstructStack = cell;
+  return 0;
+}
+
+OV_API SymbolLABEL *_ex_PopLabel(AnalyserObject *pEx, const int64_t *kinds) noexcept {
+  if (!pEx || !pEx->ConstructStack) return nullptr;
+  LabelStackCell *cell = pEx->ConstructStack;
+  pEx->ConstructStack = cell->Below;
+  cell->Below = pEx->FreeStackCells;
+  pEx->FreeStackCells = cell;
+  if (kinds && (kinds[0] || kinds[1] || kinds[2]) && cell->Kind != kinds[0] && cell->Kind != kinds[1] &&
+      cell->Kind != kinds[2])
+    report(pEx, kNesting);
+  return cell->Label;
+}
+
+OV_API void _ex_CleanLabelStack(AnalyserObject *pEx) noexcept {
+  if (!pEx || !pEx->ConstructStack) return;
+  report(pEx, kUnclosed);
+  while (pEx->ConstructStack) _ex_PopLabel(pEx, nullptr);
+}
+
+OV_API int ex_PushWaitingLabel(AnalyserObject *pEx, SymbolLABEL *label) noexcept {
+  if (!pEx) return 1;
+  if (pEx->WaitingLabelCount >= EX_MAX_SAME_LABEL) return kTooManyLabels;
+  pEx->WaitingLabels[pEx->WaitingLabelCount++] = label;
+  return 0;
+}
+
+OV_API SymbolLABEL *ex_PopWaitingLabel(AnalyserObject *pEx) noexcept {
+  if (!pEx || !pEx->WaitingLabelCount) return nullptr;
+  return pEx->WaitingLabels[--pEx->WaitingLabelCount];
+}
+
+OV_API SymbolLABEL *_new_SymbolLABEL(AnalyserObject *pEx) noexcept {
+  if (!pEx) return nullptr;
+  SymbolLABEL *label = newIn<SymbolLABEL>(pEx->GlobalSegment);
+  if (label) label->Serial = ++pEx->LabelCount;
+  return label;
+}
+
+OV_API void ex_CheckUndefinedLabels(AnalyserObject *pEx) noexcept {
+  if (!pEx || !pEx->LabelTable) return;
+  sym_TraverseSymbolTable(
+      pEx->LabelTable,
+      [](char *key, void *value, void *data) {
+        auto *p = static_cast<AnalyserObject *>(data);
+        const SymbolLABEL *label = static_cast<const SymbolLABEL *>(value);
+        if (label && label->Node) return;
+        if (p->ReportFunction)
+          reportAt(p, "", 0, kLabelUndefined, key);
+        else
+          ++p->ErrorCount;
+      },
+      pEx);
+}
+
+OV_API int ex_init(AnalyserObject *pEx) noexcept {
+  if (!pEx) return 1;
+  lex_StartIteration(pEx->Lexer);
+  pEx->CurrentSegment = newSegment(pEx);
+  pEx->GlobalSegment = newSegment(pEx);
+  pEx->LocalSegment = newSegment(pEx);
+  pEx->GlobalVariableTable = newTable(pEx->GlobalSegment);
+  pEx->LabelTable = newTable(pEx->GlobalSegment);
+  pEx->ConstantTable = newTable(pEx->GlobalSegment);
+  pEx->FunctionTable = newTable(pEx->GlobalSegment);
+  pEx->LocalVariableTable = pEx->DeclaredGlobalTable = nullptr;
+  pEx->CurrentFunction = nullptr;
+  pEx->NodeCount = 0;
+  pEx->FunctionAwaitingStart = nullptr;
+  pEx->FunctionList = nullptr;
+  pEx->ConstructStack = pEx->FreeStackCells = nullptr;
+  pEx->LocalCountSlot = nullptr;
+  pEx->InFunction = pEx->DeclareVars = pEx->DefaultLocal = 0;
+  pEx->GlobalVariableCount = pEx->LabelCount = pEx->LocalVariableCount = pEx->FunctionCount = 0;
+  pEx->NameSpaceStack = nullptr;
+  pEx->StringTableSize = 0;
+  pEx->WaitingLabelCount = 0;
+  pEx->Program = nullptr;
+  pEx->ExpressionDepth = 0;
+  pEx->NameBuffer = pEx->NameBufferSize > 0
+                        ? static_cast<char *>(allocIn(pEx->CurrentSegment, static_cast<size_t>(pEx->NameBufferSize)))
+                        : nullptr;
+  pEx->NameSpace = pEx->NameSpaceSize > 0
+                       ? static_cast<char *>(allocIn(pEx->CurrentSegment, static_cast<size_t>(pEx->NameSpaceSize)))
+                       : nullptr;
+  const bool ok = pEx->CurrentSegment && pEx->GlobalSegment && pEx->LocalSegment && pEx->GlobalVariableTable &&
+                  pEx->LabelTable && pEx->ConstantTable && pEx->FunctionTable && pEx->NameBuffer &&
+                  pEx->BuiltinFunctions && pEx->Binaries;
+  if (!ok) {
+    ex_free(pEx);
+    return kNoMemory;
+  }
+  if (pEx->NameSpaceSize <= 6 || !pEx->NameSpace) {
+    const int rc = pEx->NameSpaceSize <= 6 ? kNameSpaceLong : kNoMemory;
+    ex_free(pEx);
+    return rc;
+  }
+  std::memcpy(pEx->NameSpace, "main::", 7);
+  for (const VocabConstant *c = pEx->PredeclaredConstants; c && c->Name; ++c)
+    if (ex_PredeclareGlobalLongConst(pEx, c->Name, c->Value)) {
+      ex_free(pEx);
+      return kNoMemory;
+    }
+  return 0;
+}
+
+OV_API void ex_Command_r(AnalyserObject *pEx, eNODE **command, int *error) noexcept {
+  eNODE *node = nullptr;
+  int code = kNoMatch;
+  if (pEx && pEx->SyntaxTable) {
+    Lexeme *start = nullptr;
+    lex_SavePosition(pEx->Lexer, &start);
+    for (const SyntaxLine *line = pEx->SyntaxTable; line->OpCode; ++line) {
+      if (line != pEx->SyntaxTable) lex_RestorePosition(pEx->Lexer, &start);
+      SyntaxMatcher matcher = line->Matcher ? line->Matcher : ex_IsCommandThis;
+      pEx->ExpressionDepth = 0;
+      node = matcher(pEx, line, &code);
+      if (code != kNoMatch) break;
+    }
+  }
+  if (command) *command = node;
+  if (error) *error = code;
+}
+
+OV_API int ex_Command_l(AnalyserObject *pEx, eNODE_l **program) noexcept {
+  if (!pEx) return 1;
+  preprocess(pEx, PREPROC_SYNTAX_START);
+  pEx->WaitingLabelCount = 0;
+  pEx->Program = nullptr;
+  eNODE_l *tail = nullptr;
+  char *file = nullptr;
+  int64_t line = 0;
+  while (!lex_EOF(pEx->Lexer) && lex_Type(pEx->Lexer) != 0) {
+    file = lex_FileName(pEx->Lexer);
+    line = lex_LineNumber(pEx->Lexer);
+    preprocess(pEx, PREPROC_SYNTAX_LINE);
+    Lexeme *before = nullptr, *after = nullptr;
+    lex_SavePosition(pEx->Lexer, &before);
+    eNODE *command = nullptr;
+    int error = 0;
+    ex_Command_r(pEx, &command, &error);
+    if (error) {
+      if (lex_EOF(pEx->Lexer))
+        reportAt(pEx, file, line, error);
+      else
+        report(pEx, error);
+      while (!lex_EOF(pEx->Lexer) && !atChar(pEx, kNewline)) advance(pEx);
+    } else if (command) {
+      eNODE_l *cell = _new_eNODE_l(pEx, file, line);
+      if (!cell) return 1;
+      preprocess(pEx, PREPROC_SYNTAX_NODE);
+      cell->Element = command;
+      for (uint64_t i = 0; i < pEx->WaitingLabelCount; ++i) pEx->WaitingLabels[i]->Node = cell->NodeId;
+      pEx->WaitingLabelCount = 0;
+      if (pEx->FunctionAwaitingStart) {
+        pEx->FunctionAwaitingStart->StartNode = cell->NodeId;
+        pEx->FunctionAwaitingStart = nullptr;
+      }
+      if (tail)
+        tail->NextCell = cell;
+      else
+        pEx->Program = cell;
+      tail = cell;
+    }
+    // Every pass moves on, whatever a table or a preprocessor did.
+    lex_SavePosition(pEx->Lexer, &after);
+    if (after == before && !lex_EOF(pEx->Lexer)) advance(pEx);
+  }
+  if (pEx->WaitingLabelCount) {
+    eNODE_l *cell = _new_eNODE_l(pEx, file ? file : const_cast<char *>(""), line);
+    if (!cell) return 1;
+    for (uint64_t i = 0; i < pEx->WaitingLabelCount; ++i) pEx->WaitingLabels[i]->Node = cell->NodeId;
+    pEx->WaitingLabelCount = 0;
+    if (tail)
+      tail->NextCell = cell;
+    else
+      pEx->Program = cell;
+  }
+  ex_CleanNameSpaceStack(pEx);
+  if (pEx->ConstructStack) {
+    reportAt(pEx, file ? file : "", line, kUnclosed);
+    while (pEx->ConstructStack) _ex_PopLabel(pEx, nullptr);
+  }
+  ex_CheckUndefinedLabels(pEx);
+  if (pEx->GlobalVariableCount == 0) pEx->GlobalVariableCount = 1;
+  preprocess(pEx, PREPROC_SYNTAX_END);
+  if (program) *program = pEx->Program;
+  return 0;
+}
+
+OV_API eNODE *ex_IsCommandThis(AnalyserObject *pEx, const SyntaxLine *line, int *error) noexcept {
+  int dummy = 0;
+  if (!error) error = &dummy;
+  *error = 0;
+  if (!pEx || !line) return fail(error, kInternal);
+  Statement st(pEx, line);
+  st.oldSegment = pEx->CurrentSegment;
+  st.oldInFunction = pEx->InFunction;
+  st.oldCurrentFunction = pEx->CurrentFunction;
+  st.oldAwaiting = pEx->FunctionAwaitingStart;
+  st.oldLocalCountSlot = pEx->LocalCountSlot;
+  st.oldLocalCount = pEx->LocalVariableCount;
+  st.segment = newSegment(pEx);
+  if (!st.segment) return fail(error, kNoMemory);
+  pEx->CurrentSegment = st.segment;
+
+  bool ok = true;
+  for (int i = 0; i < VOCAB_SYNTAX_ITEMS && line->Items[i].Type != ITEM_END; ++i)
+    if (!st.item(line->Items[i])) {
+      ok = false;
+      break;
+    }
+  if (ok && st.finish()) {
+    *error = st.softError;
+    return st.noNode ? nullptr : st.first;
+  }
+  *error = st.hardError ? st.hardError : st.softError ? st.softError : st.committed ? kWrong : kNoMatch;
+  st.undo();
+  return nullptr;
+}
+
+OV_API eNODE *ex_IsCommandSLIF(AnalyserObject *, const SyntaxLine *, int *error) noexcept {
+  if (error) *error = kNoMatch;
+  return nullptr;
+}
+
+OV_API eNODE *ex_IsCommandIF(AnalyserObject *pEx, const SyntaxLine *line, int *error) noexcept {
+  int dummy = 0;
+  if (!error) error = &dummy;
+  *error = 0;
+  if (!pEx || !line) return fail(error, kInternal);
+  const int64_t kwIf = keywordItem(line, 0, KW_IF), kwThen = keywordItem(line, 1, KW_THEN);
+  int64_t kind = CMD_IF;
+  for (int i = 0; i < VOCAB_SYNTAX_ITEMS && line->Items[i].Type != ITEM_END; ++i)
+    if (line->Items[i].Type == ITEM_JUMP_FORWARD) kind = line->Items[i].Kind[0];
+  if (!atCode(pEx, kwIf)) return fail(error, kNoMatch);
+  advance(pEx);
+  eNODE *command = _new_eNODE(pEx);
+  if (!command) return fail(error, kNoMemory);
+  ex_Expression_r(pEx, &command->Param1.pNode);
+  if (!command->Param1.pNode || !atCode(pEx, kwThen)) return fail(error, kWrong);
+  advance(pEx);
+  if (atChar(pEx, kNewline)) {
+    advance(pEx);
+    eNODE *target = _new_eNODE(pEx);
+    SymbolLABEL *label = target ? _new_SymbolLABEL(pEx) : nullptr;
+    if (!label || _ex_PushLabel(pEx, label, kind, pEx->GlobalSegment)) return fail(error, kNoMemory);
+    target->Param1.pLabel = label;
+    command->NextArgument = target;
+    command->OpCode = line->OpCode;
+    return command;
+  }
+  // The statements that cannot follow THEN on the same line.
+  static constexpr int64_t kNotAfterThen[] = {KW_MODULE, KW_END,    KW_LOCAL,  KW_DECLARE, KW_CONST, KW_GLOBAL,
+                                              KW_VAR,    KW_FUNCTION, KW_SUB,  KW_NEXT,    KW_WHILE, KW_WEND,
+                                              KW_UNTIL,  KW_REPEAT, KW_FOR,    KW_IF,      KW_ELSEIF, KW_ELSE,
+                                              KW_ELIF,   KW_ELSIF,  KW_ENDIF};
+  for (int64_t kw : kNotAfterThen)
+    if (atCode(pEx, kw)) return fail(error, kWrong);
+  command->OpCode = CMD_SLIF;
+  return command;
+}
+
+OV_API eNODE *ex_IsCommandLET(AnalyserObject *pEx, const SyntaxLine *line, int *error) noexcept {
+  int dummy = 0;
+  if (!error) error = &dummy;
+  *error = 0;
+  if (!pEx || !line) return fail(error, kInternal);
+  if (atCode(pEx, KW_LET)) advance(pEx);
+  if (!atName(pEx)) return fail(error, kNoMatch);
+  eNODE *command = _new_eNODE(pEx);
+  if (!command) return fail(error, kNoMemory);
+  if (!(command->Param1.pNode = ex_LeftValue(pEx)) || !atType(pEx, LEX_CODE)) return fail(error, kWrong);
+  const int64_t opcode = assignmentOpcode(pEx->SyntaxTable, lex_Long(pEx->Lexer));
+  if (!opcode) return fail(error, kWrong);
+  advance(pEx);
+  eNODE *value = _new_eNODE(pEx);
+  if (!value) return fail(error, kNoMemory);
+  ex_Expression_r(pEx, &value->Param1.pNode);
+  if (!value->Param1.pNode || !atChar(pEx, kNewline)) return fail(error, kWrong);
+  command->NextArgument = value;
+  command->OpCode = opcode;
+  return command;
+}
+
+OV_API eNODE *ex_IsCommandCALL(AnalyserObject *pEx, const SyntaxLine *line, int *error) noexcept {
+  int dummy = 0;
+  if (!error) error = &dummy;
+  *error = 0;
+  if (!pEx || !line) return fail(error, kInternal);
+  const bool keyword = atCode(pEx, keywordItem(line, 0, KW_CALL));
+  if (keyword) advance(pEx);
+  if (!atName(pEx)) return fail(error, kNoMatch);
+  const char *written = lex_String(pEx->Lexer);
+  if (ex_ConvertName(pEx, written, pEx->NameBuffer, static_cast<size_t>(pEx->NameBufferSize)))
+    return fail(error, keyword ? kNameLong : kNoMatch);
+  void **slot = ex_LookupUserFunction(pEx, keyword ? 1 : 0);
+  if (!keyword && (!slot || !*slot)) return fail(error, kNoMatch);
+  if (!slot) return fail(error, kNoMemory);
+  if (!*slot) {
+    SymbolUF *f = _new_SymbolUF(pEx);
+    if (!f || !(f->Name = copyIn(pEx->GlobalSegment, written, std::strlen(written)))) return fail(error, kNoMemory);
+    *slot = f;
+  }
+  SymbolUF *function = static_cast<SymbolUF *>(*slot);
+  advance(pEx);
+  if (atCode(pEx, CMD_EQ) || atChar(pEx, '[')) return fail(error, kNoMatch);
+
+  eNODE *command = _new_eNODE(pEx);
+  eNODE *call = command ? _new_eNODE(pEx) : nullptr;
+  if (!call) return fail(error, kNoMemory);
+  call->OpCode = NODE_USERFUNC;
+  call->Param1.pFunction = function;
+  command->Param1.pNode = call;
+
+  bool whole = false;
+  if (atChar(pEx, '(')) {
+    // Look ahead to the end of the line: the parentheses hold the whole argument list when a
+    // comma stands at depth 1 or the line ends with the closing parenthesis.
+    Lexeme *start = nullptr;
+    lex_SavePosition(pEx->Lexer, &start);
+    int depth = 0;
+    bool lastIsClose = false;
+    while (!lex_EOF(pEx->Lexer) && !atChar(pEx, kNewline)) {
+      lastIsClose = atChar(pEx, ')');
+      if (atChar(pEx, '('))
+        ++depth;
+      else if (lastIsClose)
+        --depth;
+      else if (atChar(pEx, ',') && depth == 1)
+        whole = true;
+      advance(pEx);
+    }
+    whole = whole || lastIsClose;
+    lex_RestorePosition(pEx->Lexer, &start);
+  }
+  if (whole) {
+    advance(pEx);
+    if (atChar(pEx, ')')) {
+      advance(pEx);
+      if (!atChar(pEx, kNewline)) return fail(error, kWrong);
+      advance(pEx);
+    } else {
+      if (!(call->Param2.pList = ex_ExpressionList(pEx))) return fail(error, kWrong);
+      if (!atChar(pEx, ')')) {
+        report(pEx, kNoCloseParen);
+        return fail(error, kWrong);
+      }
+      advance(pEx);
+      if (!atChar(pEx, kNewline)) return fail(error, kWrong);
+    }
+  } else if (atChar(pEx, kNewline)) {
+    advance(pEx);
+  } else {
+    if (!(call->Param2.pList = ex_ExpressionList(pEx)) || !atChar(pEx, kNewline)) return fail(error, kWrong);
+  }
+  command->OpCode = line->OpCode;
+  return command;
+}
+
+OV_API eNODE *ex_IsCommandOPEN(AnalyserObject *pEx, const SyntaxLine *line, int *error) noexcept {
+  int dummy = 0;
+  if (!error) error = &dummy;
+  *error = 0;
+  if (!pEx || !line) return fail(error, kInternal);
+  const int64_t kwOpen = keywordItem(line, 0, KW_OPEN), kwFor = keywordItem(line, 1, KW_FOR),
+                kwAs = keywordItem(line, 2, KW_AS), kwLen = keywordItem(line, 3, CMD_LEN),
+                kwEq = keywordItem(line, 4, CMD_EQ);
+  if (!atCode(pEx, kwOpen)) return fail(error, kNoMatch);
+  advance(pEx);
+  eNODE *command = _new_eNODE(pEx);
+  if (!command) return fail(error, kNoMemory);
+  ex_Expression_r(pEx, &command->Param1.pNode);
+  if (!command->Param1.pNode || !atCode(pEx, kwFor)) return fail(error, kWrong);
+  advance(pEx);
+  const char *mode = symbolText(pEx);
+  if (!mode) return fail(error, kWrong);
+  eNODE *modeNode = textNode(pEx, mode, std::strlen(mode));
+  if (!modeNode) return fail(error, kNoMemory);
+  advance(pEx);
+  if (!atCode(pEx, kwAs)) return fail(error, kWrong);
+  advance(pEx);
+  if (atCode(pEx, CMD_EXTOPL)) advance(pEx);
+  eNODE *number = _new_eNODE(pEx);
+  if (!number) return fail(error, kNoMemory);
+  ex_Expression_r(pEx, &number->Param1.pNode);
+  if (!number->Param1.pNode) return fail(error, kWrong);
+  eNODE *length = nullptr;
+  if (atCode(pEx, kwLen)) {
+    advance(pEx);
+    if (!atCode(pEx, kwEq)) return fail(error, kWrong);
+    advance(pEx);
+    if (!(length = _new_eNODE(pEx))) return fail(error, kNoMemory);
+    ex_Expression_r(pEx, &length->Param1.pNode);
+    if (!length->Param1.pNode) return fail(error, kWrong);
+  } else {
+    length = _new_eNODE(pEx);
+    eNODE *one = length ? _new_eNODE(pEx) : nullptr;
+    if (!one) return fail(error, kNoMemory);
+    one->OpCode = NODE_LONG;
+    one->Param1.lValue = 1;
+    length->Param1.pNode = one;
+  }
+  if (!atChar(pEx, kNewline)) return fail(error, kWrong);
+  advance(pEx);
+  command->NextArgument = modeNode;
+  modeNode->NextArgument = number;
+  number->NextArgument = length;
+  command->OpCode = line->OpCode;
+  return command;
+}
+
+}  // extern "C"

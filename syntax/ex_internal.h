@@ -1,0 +1,114 @@
+// Helpers shared by the units of the syntax analyser: error reports, segment memory, symbol
+// lookups by text, and the lexeme tests the matchers use.
+#ifndef ORVELA_SYNTAX_EX_INTERNAL_H
+#define ORVELA_SYNTAX_EX_INTERNAL_H
+
+#include <cstring>
+#include <string>
+
+#include "orvela/alloc.h"
+#include "orvela/analyser.h"
+#include "orvela/lexer.h"
+#include "orvela/opcodes.h"
+#include "orvela/preproc.h"
+#include "orvela/sym.h"
+
+namespace ex {
+
+// Error codes of the analyser.
+enum : int {
+  kNoMemory = 1,
+  kInternal = 100,
+  kLabelTwice = 101,
+  kLabelUndefined = 102,
+  kFunctionTwice = 103,
+  kNoModule = 105,
+  kModuleOpen = 106,
+  kNameSpaceLong = 107,
+  kNameLong = 108,
+  kNoCloseParen = 109,
+  kNoCloseBracket = 111,
+  kNoCloseBrace = 112,
+  kBfunNeedsArgs = 113,
+  kBfunFewArgs = 114,
+  kBfunManyArgs = 115,
+  kNesting = 116,
+  kUnclosed = 117,
+  kNoMatch = 118,
+  kWrong = 119,
+  kTooManyLabels = 120,
+  kUndeclared = 121,
+  kBadPragma = 122,
+  kGlobalTwice = 123,
+  kGlobalLocal = 124,
+  kConstant = 125,
+};
+
+// Reports through the installed report function (severity 2); without one nothing happens.
+inline void reportAt(AnalyserObject *pEx, const char *file, int64_t line, int code, const char *extra = nullptr) {
+  if (!pEx->ReportFunction) return;
+  std::string ex = extra ? extra : "";
+  std::string fn = file ? file : "";
+  pEx->ReportFunction(pEx->ReportPointer, file ? fn.data() : nullptr, line, static_cast<unsigned>(code), 2,
+                      &pEx->ErrorCount, extra ? ex.data() : nullptr, &pEx->ReportFlags);
+}
+
+// Reports at the current lexeme.
+inline void report(AnalyserObject *pEx, int code, const char *extra = nullptr) {
+  reportAt(pEx, lex_FileName(pEx->Lexer), lex_LineNumber(pEx->Lexer), code, extra);
+}
+
+inline void *allocIn(void *segment, size_t n) { return segment ? alloc_Alloc(n, segment) : nullptr; }
+
+template <class T>
+T *newIn(void *segment) {
+  void *p = allocIn(segment, sizeof(T));
+  if (p) std::memset(p, 0, sizeof(T));
+  return static_cast<T *>(p);
+}
+
+// A copy of [n] bytes with a terminating zero, from [segment].
+inline char *copyIn(void *segment, const char *s, size_t n) {
+  char *p = static_cast<char *>(allocIn(segment, n + 1));
+  if (!p) return nullptr;
+  if (n) std::memcpy(p, s, n);
+  p[n] = 0;
+  return p;
+}
+
+// Table lookups take a copy of the key, because the table lowers the name it is given in place.
+inline void **lookupText(SymbolTable table, const char *key, int insert, void *segment) {
+  if (!table || !key) return nullptr;
+  std::string k(key);
+  return sym_LookupSymbol(k.data(), table, insert, alloc_Alloc, alloc_Free, segment);
+}
+
+inline void deleteText(SymbolTable table, const char *key, void *segment) {
+  if (!table || !key) return;
+  std::string k(key);
+  sym_DeleteSymbol(k.data(), table, alloc_Free, segment);
+}
+
+inline void preprocess(AnalyserObject *pEx, int64_t phase) {
+  if (pEx->Preprocessors && pEx->Preprocessors->PreprocessorCount) ipreproc_Process(pEx->Preprocessors, phase, pEx);
+}
+
+// Lexeme tests at the current position.
+inline bool atType(AnalyserObject *pEx, int type) { return !lex_EOF(pEx->Lexer) && lex_Type(pEx->Lexer) == type; }
+inline bool atName(AnalyserObject *pEx) { return atType(pEx, LEX_SYMBOL); }
+inline bool atCode(AnalyserObject *pEx, int64_t code) { return atType(pEx, LEX_CODE) && lex_Long(pEx->Lexer) == code; }
+inline bool atChar(AnalyserObject *pEx, int64_t c) { return atType(pEx, LEX_CHARACTER) && lex_Long(pEx->Lexer) == c; }
+inline void advance(AnalyserObject *pEx) { lex_NextLexeme(pEx->Lexer); }
+
+// The key of a name under which constants and labels of the current scope are found: the
+// qualified name, an apostrophe and, inside a function definition, the function's name.
+// 0, or the qualification code / 108 when it does not fit NameBuffer; the key is in NameBuffer.
+int scopedKey(AnalyserObject *pEx, const char *name, bool withFunction);
+
+// Resolves the qualified name in NameBuffer as a variable; fills the serial and whether it is
+// local. Returns false when memory runs out.
+bool resolveVariable(AnalyserObject *pEx, uint64_t *serial, bool *local);
+
+}  // namespace ex
+
+#endif
