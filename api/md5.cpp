@@ -50,7 +50,7 @@ void transform(uint32_t state[4], const unsigned char block[64]) {
 
 }  // namespace
 
-void MD5Init(MD5_CTX *context) {
+void MD5Init(MD5_CTX *context) noexcept {
   context->count[0] = context->count[1] = 0;
   context->state[0] = 0x67452301;
   context->state[1] = 0xefcdab89;
@@ -58,7 +58,7 @@ void MD5Init(MD5_CTX *context) {
   context->state[3] = 0x10325476;
 }
 
-void MD5Update(MD5_CTX *context, const unsigned char *input, size_t length) {
+void MD5Update(MD5_CTX *context, const unsigned char *input, size_t length) noexcept {
   size_t index = (context->count[0] >> 3) & 0x3f;
   uint64_t bits = (uint64_t(context->count[1]) << 32 | context->count[0]) + uint64_t(length) * 8;
   context->count[0] = uint32_t(bits);
@@ -74,7 +74,7 @@ void MD5Update(MD5_CTX *context, const unsigned char *input, size_t length) {
   if (length > i) std::memcpy(context->buffer + index, input + i, length - i);
 }
 
-void MD5Final(unsigned char digest[16], MD5_CTX *context) {
+void MD5Final(unsigned char digest[16], MD5_CTX *context) noexcept {
   unsigned char bits[8];
   for (int i = 0; i < 4; i++) {
     bits[i] = static_cast<unsigned char>(context->count[0] >> (8 * i));
@@ -90,7 +90,7 @@ void MD5Final(unsigned char digest[16], MD5_CTX *context) {
   std::memset(context, 0, sizeof *context);  // no trace of the input is left behind
 }
 
-void uniqfnam(const char *name, char *out) {
+void uniqfnam(const char *name, char *out) noexcept {
   MD5_CTX ctx;
   unsigned char digest[16];
   MD5Init(&ctx);

@@ -99,7 +99,7 @@ bool keyMatches(const char *key, const char *seg, size_t len, char sep) {
 
 }  // namespace
 
-int cft_init(CompiledConfig *pCT, cft_AllocFn alloc_fn, cft_FreeFn free_fn, void *allocator_data) {
+int cft_init(CompiledConfig *pCT, cft_AllocFn alloc_fn, cft_FreeFn free_fn, void *allocator_data) noexcept {
   if (!pCT) return CFT_ERROR_SUCCESS;
   pCT->Nodes = nullptr;
   pCT->NodeCount = 0;
@@ -113,7 +113,7 @@ int cft_init(CompiledConfig *pCT, cft_AllocFn alloc_fn, cft_FreeFn free_fn, void
   return CFT_ERROR_SUCCESS;
 }
 
-int cft_GetConfigFileName(CompiledConfig *pCT, char **ppszConfigFile, const char *env, const char *default_name) {
+int cft_GetConfigFileName(CompiledConfig *pCT, char **ppszConfigFile, const char *env, const char *default_name) noexcept {
   if (!pCT || !ppszConfigFile) return CFT_ERROR_FILE;
   const char *name = env ? std::getenv(env) : nullptr;
   if (!name) name = default_name;
@@ -124,7 +124,7 @@ int cft_GetConfigFileName(CompiledConfig *pCT, char **ppszConfigFile, const char
 }
 
 int cft_start(CompiledConfig *pCT, cft_AllocFn alloc_fn, cft_FreeFn free_fn, void *allocator_data, const char *env,
-              const char *default_name, const char *file_name) {
+              const char *default_name, const char *file_name) noexcept {
   if (!pCT) return CFT_ERROR_FILE;
   cft_init(pCT, alloc_fn, free_fn, allocator_data);
   char *located = nullptr;
@@ -139,7 +139,7 @@ int cft_start(CompiledConfig *pCT, cft_AllocFn alloc_fn, cft_FreeFn free_fn, voi
   return r;
 }
 
-int cft_ReadConfig(CompiledConfig *pCT, const char *file_name) {
+int cft_ReadConfig(CompiledConfig *pCT, const char *file_name) noexcept {
   if (!pCT) return CFT_ERROR_FILE;
   cft_DropConfig(pCT);  // a previous tree would otherwise be lost
   if (!file_name) return CFT_ERROR_FILE;
@@ -185,7 +185,7 @@ int cft_ReadConfig(CompiledConfig *pCT, const char *file_name) {
   return r;
 }
 
-int cft_WriteConfig(const CompiledConfig *pCT, const char *file_name) {
+int cft_WriteConfig(const CompiledConfig *pCT, const char *file_name) noexcept {
   if (!loaded(pCT)) return CFT_ERROR_EMPTY;
   if (!file_name) return CFT_ERROR_FILE;
   FILE *f = std::fopen(file_name, "wb");
@@ -206,7 +206,7 @@ int cft_WriteConfig(const CompiledConfig *pCT, const char *file_name) {
   return ok ? CFT_ERROR_SUCCESS : CFT_ERROR_FILE;
 }
 
-void cft_DropConfig(CompiledConfig *pCT) {
+void cft_DropConfig(CompiledConfig *pCT) noexcept {
   if (!pCT) return;
   if (pCT->Nodes) pCT->ConfigFree(pCT->Nodes, pCT->AllocatorData);
   if (pCT->Strings) pCT->ConfigFree(pCT->Strings, pCT->AllocatorData);
@@ -216,7 +216,7 @@ void cft_DropConfig(CompiledConfig *pCT) {
   pCT->StringsSize = 0;
 }
 
-CFT_NODE cft_FindNode(const CompiledConfig *pCT, CFT_NODE start, const char *key) {
+CFT_NODE cft_FindNode(const CompiledConfig *pCT, CFT_NODE start, const char *key) noexcept {
   if (!loaded(pCT) || start == 0 || !key) return 0;
   const char sep = pCT->Separator;
   CFT_NODE list = start;
@@ -246,7 +246,7 @@ CFT_NODE cft_FindNode(const CompiledConfig *pCT, CFT_NODE start, const char *key
 }
 
 int cft_GetEx(const CompiledConfig *pCT, const char *key, CFT_NODE *plNode, const char **ppszValue, int64_t *plValue,
-              double *pdValue, int *piKind) {
+              double *pdValue, int *piKind) noexcept {
   CFT_NODE id;
   if (key)
     id = cft_FindNode(pCT, 1, key);
@@ -283,25 +283,25 @@ int cft_GetEx(const CompiledConfig *pCT, const char *key, CFT_NODE *plNode, cons
   }
 }
 
-const char *cft_GetString(const CompiledConfig *pCT, const char *key) {
+const char *cft_GetString(const CompiledConfig *pCT, const char *key) noexcept {
   const char *s = nullptr;
   if (!key || cft_GetEx(pCT, key, nullptr, &s, nullptr, nullptr, nullptr) != CFT_ERROR_SUCCESS) return nullptr;
   return s;  // stays none for a branch
 }
 
-CFT_NODE cft_EnumFirst(const CompiledConfig *pCT, CFT_NODE node) {
+CFT_NODE cft_EnumFirst(const CompiledConfig *pCT, CFT_NODE node) noexcept {
   if (node == 0) return 1;
   const ConfigNode *n = nodeAt(pCT, node);
   if (!n || kindOf(*n) != CFT_NODE_BRANCH) return 0;
   return n->NodeValue.Child;
 }
 
-CFT_NODE cft_EnumNext(const CompiledConfig *pCT, CFT_NODE node) {
+CFT_NODE cft_EnumNext(const CompiledConfig *pCT, CFT_NODE node) noexcept {
   const ConfigNode *n = nodeAt(pCT, node);
   return n ? n->NextNode : 0;
 }
 
-const char *cft_GetKey(const CompiledConfig *pCT, CFT_NODE node) {
+const char *cft_GetKey(const CompiledConfig *pCT, CFT_NODE node) noexcept {
   const ConfigNode *n = nodeAt(pCT, node);
   return n ? stringAt(pCT, n->KeyOffset) : nullptr;
 }

@@ -530,7 +530,7 @@ void dump(FILE *f, const CompiledConfig *pCT) {
 
 }  // namespace
 
-int cft_ReadTextConfig(CompiledConfig *pCT, const char *file_name) {
+int cft_ReadTextConfig(CompiledConfig *pCT, const char *file_name) noexcept {
   if (!pCT || !file_name) return CFT_ERROR_FILE;
   cft_DropConfig(pCT);
   try {
@@ -542,7 +542,7 @@ int cft_ReadTextConfig(CompiledConfig *pCT, const char *file_name) {
   }
 }
 
-int cft_DumpConfig(const CompiledConfig *pCT, const char *file_name) {
+int cft_DumpConfig(const CompiledConfig *pCT, const char *file_name) noexcept {
   Output out(file_name);
   if (!out.get()) return CFT_ERROR_FILE;
   try {
@@ -554,7 +554,7 @@ int cft_DumpConfig(const CompiledConfig *pCT, const char *file_name) {
   return out.finish();
 }
 
-int cft_DumbConfig(const CompiledConfig *pCT, const char *file_name) {
+int cft_DumbConfig(const CompiledConfig *pCT, const char *file_name) noexcept {
   Output out(file_name);
   FILE *f = out.get();
   if (!f) return CFT_ERROR_FILE;

@@ -68,66 +68,66 @@ OV_API extern int GlobalDebugDisplayFlag;
 
 /* Empties [pCT] and stores the allocator; none for [alloc_fn]/[free_fn] means malloc/free.
    Returns 0. */
-OV_API int cft_init(CompiledConfig *pCT, cft_AllocFn alloc_fn, cft_FreeFn free_fn, void *allocator_data);
+OV_API int cft_init(CompiledConfig *pCT, cft_AllocFn alloc_fn, cft_FreeFn free_fn, void *allocator_data) OV_NOEXCEPT;
 
 /* Stores into [*ppszConfigFile] a copy (made with ConfigAlloc, released with ConfigFree) of the
    value of the environment variable [env], or of [default_name] when it is unset. Returns 0, or
    3 when the copy cannot be made. */
 OV_API int cft_GetConfigFileName(CompiledConfig *pCT, char **ppszConfigFile, const char *env,
-                                 const char *default_name);
+                                 const char *default_name) OV_NOEXCEPT;
 
 /* cft_init, then locate (when [file_name] is none) and load the configuration. Returns the result
    of cft_ReadConfig (or 3 when the name cannot be copied). */
 OV_API int cft_start(CompiledConfig *pCT, cft_AllocFn alloc_fn, cft_FreeFn free_fn, void *allocator_data,
-                     const char *env, const char *default_name, const char *file_name);
+                     const char *env, const char *default_name, const char *file_name) OV_NOEXCEPT;
 
 /* Loads a compiled file, replacing any tree [pCT] held. 0; 1 cannot open, not a compiled
    configuration, short, or with a link or offset outside its own arrays (every link must point
    forward and no node may be linked twice); 3 memory; 4 no node. On failure the object holds
    nothing. */
-OV_API int cft_ReadConfig(CompiledConfig *pCT, const char *file_name);
+OV_API int cft_ReadConfig(CompiledConfig *pCT, const char *file_name) OV_NOEXCEPT;
 
 /* Writes the tree as a compiled file. 0; 1 cannot create or short write; 4 empty (no file). */
-OV_API int cft_WriteConfig(const CompiledConfig *pCT, const char *file_name);
+OV_API int cft_WriteConfig(const CompiledConfig *pCT, const char *file_name) OV_NOEXCEPT;
 
 /* Releases the arrays; ConfigFileName is kept. */
-OV_API void cft_DropConfig(CompiledConfig *pCT);
+OV_API void cft_DropConfig(CompiledConfig *pCT) OV_NOEXCEPT;
 
 /* Compiles a text configuration into [pCT], replacing any tree it held; after a failure it holds
    none. 0; 1 cannot open or read; 2 syntax; 3 memory; 4 no node. With GlobalDebugDisplayFlag
    set, a syntax error is also described on standard error. */
-OV_API int cft_ReadTextConfig(CompiledConfig *pCT, const char *file_name);
+OV_API int cft_ReadTextConfig(CompiledConfig *pCT, const char *file_name) OV_NOEXCEPT;
 
 /* Writes the tree in the text syntax to [file_name]; "STDOUT" and "STDERR" (exactly) name the
    standard streams, any other name is created or overwritten. The text compiles back to the same
    tree (reals rounded to six decimals). 0; 1 when the file cannot be created or written; 3 when
    memory for the walk runs out. */
-OV_API int cft_DumpConfig(const CompiledConfig *pCT, const char *file_name);
+OV_API int cft_DumpConfig(const CompiledConfig *pCT, const char *file_name) OV_NOEXCEPT;
 
 /* Writes one debugging line per node; same outputs and results as cft_DumpConfig. */
-OV_API int cft_DumbConfig(const CompiledConfig *pCT, const char *file_name);
+OV_API int cft_DumbConfig(const CompiledConfig *pCT, const char *file_name) OV_NOEXCEPT;
 
 /* Index of the node the dotted [key] names, searching from the list headed by [start]; 0 none. */
-OV_API CFT_NODE cft_FindNode(const CompiledConfig *pCT, CFT_NODE start, const char *key);
+OV_API CFT_NODE cft_FindNode(const CompiledConfig *pCT, CFT_NODE start, const char *key) OV_NOEXCEPT;
 
 /* Typed retrieval by [key] (from the top level) or, with no key, by [*plNode]. Each of the last
    five may be none. Stores the node found into [*plNode], the kind into [*piKind], and the value
    into the destination of its kind (string values point into the string area). Returns 0; 1 not
    found; 5 no destination for the value's kind. A branch gives kind 1 and result 0. */
 OV_API int cft_GetEx(const CompiledConfig *pCT, const char *key, CFT_NODE *plNode, const char **ppszValue,
-                     int64_t *plValue, double *pdValue, int *piKind);
+                     int64_t *plValue, double *pdValue, int *piKind) OV_NOEXCEPT;
 
 /* String value of [key], or none when missing or not a string. */
-OV_API const char *cft_GetString(const CompiledConfig *pCT, const char *key);
+OV_API const char *cft_GetString(const CompiledConfig *pCT, const char *key) OV_NOEXCEPT;
 
 /* Node 0: 1 (head of the top level); a branch: its first child; a leaf: 0. */
-OV_API CFT_NODE cft_EnumFirst(const CompiledConfig *pCT, CFT_NODE node);
+OV_API CFT_NODE cft_EnumFirst(const CompiledConfig *pCT, CFT_NODE node) OV_NOEXCEPT;
 
 /* The next sibling of [node], 0 after the last. */
-OV_API CFT_NODE cft_EnumNext(const CompiledConfig *pCT, CFT_NODE node);
+OV_API CFT_NODE cft_EnumNext(const CompiledConfig *pCT, CFT_NODE node) OV_NOEXCEPT;
 
 /* Key of [node] inside the string area; none for node 0. */
-OV_API const char *cft_GetKey(const CompiledConfig *pCT, CFT_NODE node);
+OV_API const char *cft_GetKey(const CompiledConfig *pCT, CFT_NODE node) OV_NOEXCEPT;
 
 OV_END_DECLS
 

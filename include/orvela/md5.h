@@ -15,14 +15,14 @@ typedef struct MD5_CTX {
   unsigned char buffer[64];
 } MD5_CTX;
 
-OV_API void MD5Init(MD5_CTX *context);
-OV_API void MD5Update(MD5_CTX *context, const unsigned char *input, size_t length);
+OV_API void MD5Init(MD5_CTX *context) OV_NOEXCEPT;
+OV_API void MD5Update(MD5_CTX *context, const unsigned char *input, size_t length) OV_NOEXCEPT;
 /* Writes the 16-byte digest and clears the context. */
-OV_API void MD5Final(unsigned char digest[16], MD5_CTX *context);
+OV_API void MD5Final(unsigned char digest[16], MD5_CTX *context) OV_NOEXCEPT;
 
 /* Writes into [out] (at least 33 bytes) the 32 letters A..P naming [name]: for each byte of the
    MD5 digest of the name's bytes, 'A' + low nibble then 'A' + high nibble; NUL-terminated. */
-void uniqfnam(const char *name, char *out);
+void uniqfnam(const char *name, char *out) OV_NOEXCEPT;
 
 OV_END_DECLS
 
