@@ -521,7 +521,9 @@ std::string commandsHeader(const Vocab &v) {
     if (code <= kOpLast)
       o << "void COMMAND_" << op.name << "(struct ExecuteObject *pEo) VOCAB_NOEXCEPT;"
         << (v.implemented.count(op.name) ? "" : " /* not implemented */") << "\n";
-  o << "\nOV_END_DECLS\n\n#endif\n";
+  o << "\n/* 1 when a unit defines the command function of code (listed in a command list), 0 for\n"
+       "   the generated not-implemented command and for codes that are no opcodes. */\n"
+       "int vocab_CommandDefined(int64_t code);\n\nOV_END_DECLS\n\n#endif\n";
   return o.str();
 }
 
@@ -530,10 +532,13 @@ std::string commandsSource(const Vocab &v) {
   o << kBanner
     << "// The command function table and the not-implemented command of every opcode that no unit\n"
        "// defines.\n#include \"syntax/vocab_commands.h\"\n\n"
-       "// The executor raises the not-implemented error; a command can only run when it is linked.\n"
-       "extern \"C\" __attribute__((weak, visibility(\"default\"))) void execute_NotImplemented(struct ExecuteObject *pEo) noexcept;\n\n"
-       "namespace {\ninline void notImplemented(struct ExecuteObject *pEo) noexcept {\n"
-       "  if (execute_NotImplemented) execute_NotImplemented(pEo);\n}\n}  // namespace\n\n"
+       "#if __has_include(\"orvela/execute.h\")\n#include \"orvela/execute.h\"\n#define VOCAB_HAVE_EXECUTOR 1\n#endif\n\n"
+       "namespace {\n"
+       "constexpr int64_t kErrorNotImplemented = 28;  // no unit or loaded module defines the command\n\n"
+       "// The not-implemented command: it raises the error and has no mortals to release.\n"
+       "inline void notImplemented([[maybe_unused]] struct ExecuteObject *pEo) noexcept {\n"
+       "#ifdef VOCAB_HAVE_EXECUTOR\n  pEo->ErrorCode = kErrorNotImplemented;\n#endif\n}\n"
+       "}  // namespace\n\n"
        "extern \"C\" {\n\n";
   for (auto &[code, op] : v.ops)
     if (code <= kOpLast && !v.implemented.count(op.name))
@@ -545,6 +550,16 @@ std::string commandsSource(const Vocab &v) {
        "CommandFunctionType vocab_CommandFunction(int64_t code) {\n"
        "  if (code < VOCAB_OPCODE_FIRST || code > VOCAB_OPCODE_LAST) return nullptr;\n"
        "  return CommandFunction[code - VOCAB_OPCODE_FIRST];\n}\n\n"
+       "int vocab_CommandDefined(int64_t code) {\n"
+       "  static const unsigned char defined[VOCAB_OPCODE_COUNT] = {";
+  {
+    int i = 0;
+    for (auto &[code, op] : v.ops)
+      if (code <= kOpLast) o << (i++ % 32 ? "" : "\n      ") << (v.implemented.count(op.name) ? 1 : 0) << ",";
+  }
+  o << "};\n"
+       "  if (code < VOCAB_OPCODE_FIRST || code > VOCAB_OPCODE_LAST) return 0;\n"
+       "  return defined[code - VOCAB_OPCODE_FIRST];\n}\n\n"
        "}  // extern \"C\"\n\n"
        "static_assert(sizeof(CommandFunction) / sizeof(CommandFunction[0]) == VOCAB_OPCODE_COUNT + 1);\n";
   return o.str();

@@ -5,11 +5,17 @@
 
 #include <cstring>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "orvela/vocab.h"
+#include "syntax/vocab_commands.h"
+#if __has_include("orvela/execute.h")
+#include "orvela/execute.h"
+#define VOCAB_TEST_EXECUTOR 1
+#endif
 
 namespace {
 
@@ -74,6 +80,7 @@ TEST(Vocab, CodesLieInTheirRanges) {
     EXPECT_NE(CommandFunction[i], nullptr) << COMMANDSYMBOLS[i];
     EXPECT_EQ(vocab_CommandFunction(VOCAB_OPCODE_FIRST + i), CommandFunction[i]);
   }
+  EXPECT_EQ(vocab_CommandDefined(350), 0);
   EXPECT_EQ(vocab_CommandFunction(350), nullptr);
   EXPECT_EQ(vocab_CommandFunction(876), nullptr);
 
@@ -435,5 +442,19 @@ TEST(Vocab, SyntaxLineIntegrity) {
     }
   }
 }
+
+#ifdef VOCAB_TEST_EXECUTOR
+// Every command that no unit defines raises error 28; the extension operators among them stay
+// so until a module gives them a meaning.
+TEST(Vocab, NotImplementedCommandsRaiseError28) {
+  auto eo = std::make_unique<ExecuteObject>();
+  for (int64_t code = VOCAB_OPCODE_FIRST; code <= VOCAB_OPCODE_LAST; ++code) {
+    if (vocab_CommandDefined(code)) continue;
+    eo->ErrorCode = 0;
+    CommandFunction[code - VOCAB_OPCODE_FIRST](eo.get());
+    EXPECT_EQ(eo->ErrorCode, 28) << nameOf(code);
+  }
+}
+#endif
 
 }  // namespace
