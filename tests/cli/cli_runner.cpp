@@ -4,6 +4,8 @@
 // Usage: cli_runner [--expect-mismatch] BASIC CASE-FILE
 // Exit: 0 all steps match, 1 a mismatch, 2 a bad case file or a failure of the runner itself,
 // 77 the case was skipped. With --expect-mismatch, 0 and 1 are swapped (the runner's self-check).
+#include <regex.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +15,6 @@
 #include <iostream>
 #include <map>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -66,20 +67,31 @@ std::string substitute(std::string text, const std::map<std::string, std::string
 
 // {repeat:N:text} becomes N copies of text separated by spaces, '#' in text being 1..N.
 std::string expand_repeats(std::string text) {
-  static const std::regex repeat(R"(\{repeat:(\d+):([^}]*)\})");
-  std::smatch m;
-  while (std::regex_search(text, m, repeat)) {
-    int n = std::stoi(m[1]);
-    std::string out;
+  for (size_t at; (at = text.find("{repeat:")) != std::string::npos;) {
+    size_t colon = text.find(':', at + 8), close = text.find('}', at);
+    if (colon == std::string::npos || close == std::string::npos || colon > close)
+      throw CaseError{"malformed {repeat:N:text} in: " + text};
+    int n = std::stoi(text.substr(at + 8, colon - at - 8));
+    std::string pattern = text.substr(colon + 1, close - colon - 1), out;
     for (int i = 1; i <= n; i++) {
-      std::string item = m[2];
+      std::string item = pattern;
       for (size_t p; (p = item.find('#')) != std::string::npos;) item.replace(p, 1, std::to_string(i));
       if (i > 1) out += ' ';
       out += item;
     }
-    text.replace(m.position(0), m.length(0), out);
+    text.replace(at, close - at + 1, out);
   }
   return text;
+}
+
+// Whether [line] as a whole matches the POSIX extended regular expression [pattern].
+bool full_match(const std::string &line, const std::string &pattern) {
+  regex_t re;
+  if (regcomp(&re, ("^(" + pattern + ")$").c_str(), REG_EXTENDED | REG_NOSUB) != 0)
+    throw CaseError{"bad regular expression: " + pattern};
+  bool ok = regexec(&re, line.c_str(), 0, nullptr, 0) == 0;
+  regfree(&re);
+  return ok;
 }
 
 // Splits at blanks; "..." groups (an empty "" is an empty argument); \ escapes the next character.
@@ -276,7 +288,7 @@ std::string compare(const std::string &stream, const std::string &expected, cons
     while (first < want.size() && first < got.size() && want[first] == got[first]) first++;
   } else {
     for (; first < want.size() && first < got.size(); first++)
-      if (!std::regex_match(got[first], std::regex(want[first]))) break;
+      if (!full_match(got[first], want[first])) break;
     same = first == want.size() && first == got.size() && (actual.empty() || actual.back() == '\n');
   }
   if (same) return "";

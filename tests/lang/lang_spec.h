@@ -4,7 +4,7 @@
 #define ORVELA_TESTS_LANG_SPEC_H
 
 #include <optional>
-#include <regex>
+#include <cctype>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -55,17 +55,50 @@ inline std::vector<std::string> lang_SplitWords(const std::string &text) {
 
 // Reads the markers of [source]. [file_name] is the name the interpreter is given, which its
 // reports of build errors carry.
+// "expect [runtime ]error &H<hex>[ line <n>]": true with its parts, else false.
+inline bool lang_ParseErrorMarker(const std::string &body, bool &runtime, unsigned &code, std::optional<long> &line) {
+  std::string rest;
+  if (body.rfind("expect error &", 0) == 0) {
+    runtime = false;
+    rest = body.substr(14);
+  } else if (body.rfind("expect runtime error &", 0) == 0) {
+    runtime = true;
+    rest = body.substr(22);
+  } else {
+    return false;
+  }
+  if (rest.empty() || (rest[0] != 'H' && rest[0] != 'h')) return false;
+  size_t i = 1, digits = 0;
+  while (i < rest.size() && std::isxdigit(static_cast<unsigned char>(rest[i]))) i++, digits++;
+  if (digits == 0 || digits > 8) return false;
+  code = static_cast<unsigned>(std::stoul(rest.substr(1, digits), nullptr, 16));
+  line.reset();
+  if (i == rest.size()) return true;
+  if (rest.compare(i, 6, " line ") != 0) return false;
+  std::string n = rest.substr(i + 6);
+  if (n.empty() || n.size() > 9) return false;
+  for (char ch : n)
+    if (!std::isdigit(static_cast<unsigned char>(ch))) return false;
+  line = std::stol(n);
+  return true;
+}
+
 inline LangCase lang_ParseCase(const std::string &source, const std::string &file_name) {
-  static const std::regex marker(R"(^[ \t]*'[ \t]?(.*?)\r?$)");
-  static const std::regex error_marker(R"(expect (runtime )?error &[Hh]([0-9A-Fa-f]+)(?: line ([0-9]+))?)");
   LangCase c;
   std::istringstream in(source);
   int number = 0;
   for (std::string line; std::getline(in, line);) {
     number++;
-    std::smatch m;
-    if (!std::regex_match(line, m, marker)) continue;
-    std::string body = m[1];
+    // A marker is a comment line: blanks, a quote, at most one blank, then the marker text.
+    size_t at = line.find_first_not_of(" \t");
+    if (at == std::string::npos || line[at] != '\'') continue;
+    at++;
+    if (at < line.size() && (line[at] == ' ' || line[at] == '\t')) at++;
+    std::string body = line.substr(at);
+    if (!body.empty() && body.back() == '\r') body.pop_back();
+    bool runtime = false;
+    unsigned code = 0;
+    std::optional<long> error_line;
     auto value_after = [&](const std::string &key) -> std::optional<std::string> {
       if (body.rfind(key, 0) != 0) return std::nullopt;
       std::string v = body.substr(key.size());
@@ -81,12 +114,12 @@ inline LangCase lang_ParseCase(const std::string &source, const std::string &fil
       c.expected_stdout += *v;
     } else if (auto v = value_after("expect stderr:")) {
       c.expected_stderr.push_back({false, *v, 0, 0});
-    } else if (std::smatch e; std::regex_match(body, e, error_marker)) {
+    } else if (lang_ParseErrorMarker(body, runtime, code, error_line)) {
       LangStderrLine s;
       s.report = true;
-      s.code = static_cast<unsigned>(std::stoul(e[2].str(), nullptr, 16));
-      s.line = e[3].matched ? std::stol(e[3].str()) : 0;
-      if (e[1].matched && s.line != 0) fail("a runtime error is reported without a line");
+      s.code = code;
+      s.line = error_line.value_or(0);
+      if (runtime && error_line) fail("a runtime error is reported without a line");
       std::ostringstream prefix;
       prefix << (s.line ? file_name : "") << "(" << s.line << "): error &H" << std::hex << s.code << ":";
       s.text = prefix.str();
