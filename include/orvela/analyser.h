@@ -25,7 +25,8 @@
 
 OV_BEGIN_DECLS
 
-/* Expression node kinds (the kinds of the built code nodes). */
+/* Expression node kinds (the kinds of the built code nodes, also in orvela/code.h). */
+#ifndef NODE_ARRAY
 #define NODE_ARRAY 1      /* element with [ ]: Param1 list of the array, then the indices */
 #define NODE_SARRAY 2     /* element with { }: as NODE_ARRAY */
 #define NODE_USERFUNC 3   /* Param1 the SymbolUF record, Param2 the argument list or none */
@@ -36,6 +37,7 @@ OV_BEGIN_DECLS
 #define NODE_STRING 8     /* Param1 a copy of the bytes (zero-terminated), Param2 the length */
 #define NODE_LIST 9
 #define NODE_ARG 10
+#endif
 
 /* At most this many labels wait to be placed at the next command. */
 #define EX_MAX_SAME_LABEL 10

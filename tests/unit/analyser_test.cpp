@@ -442,6 +442,10 @@ TEST(Analyser, ErrorCodesWithTheirLines) {
       {"module m\nprint 1\n", "106@0"},
       {"module " + veryLong + "\n", "107@1"},
       {"print " + longName + "\n", "108@1 119@1"},
+      {longName + " = 1\n", "108@1 119@1"},
+      {"goto " + longName + "\n", "108@1"},
+      {"function " + longName + "\nend function\n", "108@1 116@2"},
+      {"const " + longName + " = 1\n", "108@1"},
       {"declare option DeclareVars\nprint y\nprint y\nglobal z\n", "121@2"},
       {"declare option declarevars\n", "122@1"},
       {"global x\nglobal x\n", "123@2"},
@@ -612,6 +616,24 @@ TEST(Analyser, NameQualification) {
   std::strcpy(a.ex.NameSpace, "main::");
   EXPECT_EQ(ex_ConvertName(&a.ex, "x", small, sizeof small), 0);
   EXPECT_EQ(ex_ConvertName(&a.ex, "xy", small, sizeof small), 108);
+}
+
+TEST(Analyser, DebugListings) {
+  Analysis a("x = 1\nprint x, \"s\"\n");
+  char *text = nullptr;
+  size_t size = 0;
+  FILE *fp = open_memstream(&text, &size);
+  ASSERT_NE(fp, nullptr);
+  ex_pprint(fp, &a.ex);
+  ex_DumpVariables(fp, a.ex.GlobalVariableTable);
+  std::fclose(fp);
+  const std::string out(text, size);
+  std::free(text);
+  EXPECT_NE(out.find("Command 845 PRINT"), std::string::npos) << out;
+  EXPECT_NE(out.find("Global variable 1"), std::string::npos) << out;
+  EXPECT_NE(out.find("String s"), std::string::npos) << out;
+  EXPECT_NE(out.find("Long: 1"), std::string::npos) << out;
+  EXPECT_NE(out.find("main::x=1\n"), std::string::npos) << out;
 }
 
 TEST(Analyser, InitialisationChecks) {
