@@ -9,13 +9,16 @@
 #include "orvela/alloc.h"
 #include "orvela/config.h"
 #include "orvela/filesys.h"
+#include "orvela/md5.h"
 #include "orvela/report.h"
 
 namespace {
 
 constexpr const char *kConfigEnvironment = "ZODIZIDURA";
 constexpr const char *kConfigDefault = "/etc/orvela/basic.conf";
-constexpr int kCacheMiss = 131; // "Operation failed": no usable cache file
+constexpr int kCacheMiss = 131;     // "Operation failed": no cache, or no usable cache file
+constexpr int kCacheTooLong = 132;  // "The provided buffer is too short."
+constexpr size_t kCacheNameSize = 256;
 
 char *copy_string(const char *s, void *segment) noexcept {
   size_t n = std::strlen(s) + 1;
@@ -137,11 +140,38 @@ int orvela_SaveCode(OvProgram *, const char *) { return ORVELA_NOT_BUILT; }
 int orvela_SaveCCode(OvProgram *, const char *) { return ORVELA_NOT_BUILT; }
 int orvela_SaveECode(OvProgram *, const char *, const char *) { return ORVELA_NOT_BUILT; }
 
-int orvela_UseCacheFile(OvProgram *) { return kCacheMiss; }
+// The cache file of a program is the configured cache directory text followed by the 32
+// letters that the MD5 digest of the program's file name (its bytes exactly as given) makes.
+int orvela_GetCacheFileName(OvProgram *pProgram) {
+  const char *cache = pProgram->Configuration ? cft_GetString(pProgram->Configuration, "cache") : nullptr;
+  if (!pProgram->FileName || !cache) return kCacheMiss;
+  size_t cache_length = std::strlen(cache);
+  if (cache_length >= kCacheNameSize) return kCacheTooLong;
+  if (cache_length + std::strlen(pProgram->FileName) > kCacheNameSize - 1) return kCacheTooLong;
+  char name[kCacheNameSize + 33];
+  std::memcpy(name, cache, cache_length);
+  uniqfnam(pProgram->FileName, name + cache_length);
+  char *copy = copy_string(name, pProgram->Segment);
+  if (!copy) return 1;
+  if (pProgram->CacheFileName) alloc_Free(pProgram->CacheFileName, pProgram->Segment);
+  pProgram->CacheFileName = copy;
+  return 0;
+}
+
+int orvela_UseCacheFile(OvProgram *pProgram) {
+  int r = orvela_GetCacheFileName(pProgram);
+  if (r) return r;
+  long source_time = file_time_modified(pProgram->FileName);
+  long cache_time = file_time_modified(pProgram->CacheFileName);
+  if (!source_time || !cache_time || source_time >= cache_time || !is_binary_program(pProgram->CacheFileName))
+    return kCacheMiss;
+  return orvela_SetFileName(pProgram, pProgram->CacheFileName);
+}
 
 int orvela_SaveCacheFile(OvProgram *pProgram) {
-  bool configured = pProgram->Configuration && cft_GetString(pProgram->Configuration, "cache");
-  return configured ? ORVELA_NOT_BUILT : 0;
+  if (!pProgram->CacheFileName) orvela_GetCacheFileName(pProgram);
+  if (!pProgram->CacheFileName) return 0;
+  return orvela_SaveCode(pProgram, pProgram->CacheFileName);
 }
 
 int orvela_Run(OvProgram *, const char *) { return ORVELA_NOT_BUILT; }

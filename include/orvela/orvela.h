@@ -140,9 +140,14 @@ int orvela_SaveECode(OvProgram *pProgram, const char *pszInterpreter, const char
 
 /* ---- the cache ---- */
 
-/* 0 when an up-to-date cache file was found; FileName then names it. 131 when there is none. */
+/* Computes CacheFileName: the "cache" directory text of the configuration followed by 32
+   letters made from the MD5 digest of FileName. 0; 131 without FileName or "cache"; 132 when the
+   cache text and FileName together exceed 255 characters; 1 when memory runs out. */
+OV_API int orvela_GetCacheFileName(OvProgram *pProgram);
+/* 0 when the cache file exists, is a binary program and is newer than the source file; FileName
+   then names the cache file. Otherwise 131 (or the error of computing the name). */
 OV_API int orvela_UseCacheFile(OvProgram *pProgram);
-/* Saves the built program to the cache file; 0 when no cache is configured. */
+/* Saves the built program to the cache file with orvela_SaveCode; 0 when no cache is configured. */
 OV_API int orvela_SaveCacheFile(OvProgram *pProgram);
 
 /* ---- running ---- */

@@ -5,6 +5,7 @@
 // Exit: 0 all steps match, 1 a mismatch, 2 a bad case file or a failure of the runner itself,
 // 77 the case was skipped. With --expect-mismatch, 0 and 1 are swapped (the runner's self-check).
 #include <regex.h>
+#include <utime.h>
 
 #include <cctype>
 #include <cstdio>
@@ -43,6 +44,7 @@ struct Step {
   std::vector<std::pair<std::string, std::string>> files_before; // name, bytes
   std::vector<std::pair<std::string, std::string>> appends_before;
   std::vector<std::string> basic_copies_before;
+  std::vector<std::pair<std::string, long>> mtimes_before; // name, seconds since 1970
   std::string program; // executable to start instead of basic (relative to the case directory)
   std::optional<std::string> argv0;
   int status = 0;
@@ -139,6 +141,7 @@ Case parse_case(std::istream &in, const std::map<std::string, std::string> &vars
   std::map<std::string, std::optional<std::string>> env;
   std::vector<std::pair<std::string, std::string>> pending_files, pending_appends;
   std::vector<std::string> pending_copies;
+  std::vector<std::pair<std::string, long>> pending_mtimes;
   std::string pending_stdin;
   std::vector<std::string> lines;
   for (std::string l; std::getline(in, l);) lines.push_back(l);
@@ -187,6 +190,8 @@ Case parse_case(std::istream &in, const std::map<std::string, std::string> &vars
       s.files_before = std::move(pending_files);
       s.appends_before = std::move(pending_appends);
       s.basic_copies_before = std::move(pending_copies);
+      s.mtimes_before = std::move(pending_mtimes);
+      pending_mtimes.clear();
       s.stdin_text = std::move(pending_stdin);
       pending_files.clear();
       pending_appends.clear();
@@ -205,6 +210,10 @@ Case parse_case(std::istream &in, const std::map<std::string, std::string> &vars
     } else if (word == "file-hex" || word == "append-hex") {
       need_body();
       (word == "file-hex" ? pending_files : pending_appends).emplace_back(rest, from_hex(body, i));
+    } else if (word == "mtime") {
+      auto words = split_words(rest);
+      if (words.size() != 2) fail(i, "mtime needs NAME SECONDS");
+      pending_mtimes.emplace_back(words[0], std::stol(words[1]));
     } else if (word == "copy-basic") {
       pending_copies.push_back(rest);
     } else if (word == "program") {
@@ -348,6 +357,10 @@ int run_case(const std::string &basic, const std::string &case_path) {
     for (auto &[name, bytes] : step.appends_before) {
       std::ofstream f(fs::path(dir) / name, std::ios::binary | std::ios::app);
       f << bytes;
+    }
+    for (auto &[name, seconds] : step.mtimes_before) {
+      utimbuf times{seconds, seconds};
+      if (utime((fs::path(dir) / name).c_str(), &times) != 0) throw CaseError{"cannot set the time of " + name};
     }
     std::string exe = step.program.empty() ? basic : (fs::path(dir) / step.program).string();
     std::vector<std::string> argv = {step.argv0 ? *step.argv0 : exe};

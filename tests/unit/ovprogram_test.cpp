@@ -1,0 +1,196 @@
+// The interpreter object: creation and destruction with the host's allocator, settings, the
+// configuration and the cache file name and lookup.
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <utime.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "api/ovprogram.h"
+#include "orvela/config.h"
+#include "orvela/orvela.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The host's allocation pair, counting live blocks and failing the Nth call when asked.
+long live_blocks = 0, calls = 0, fail_at = 0;
+void *counting_alloc(size_t n) {
+  if (++calls == fail_at) return nullptr;
+  void *p = std::malloc(n);
+  if (p) live_blocks++;
+  return p;
+}
+void counting_free(void *p) {
+  if (p) live_blocks--;
+  std::free(p);
+}
+
+class OvProgramTest : public ::testing::Test {
+ protected:
+  fs::path dir = fs::temp_directory_path() / ("ovprogram-" + std::to_string(::getpid()));
+  void SetUp() override {
+    live_blocks = calls = fail_at = 0;
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // Compiles [text] into a configuration file and returns its name.
+  std::string config_file(const std::string &text) {
+    std::string txt = (dir / "conf.txt").string(), bin = (dir / "conf.bin").string();
+    std::ofstream(txt) << text;
+    CompiledConfig c;
+    cft_init(&c, nullptr, nullptr, nullptr);
+    EXPECT_EQ(cft_ReadTextConfig(&c, txt.c_str()), 0);
+    EXPECT_EQ(cft_WriteConfig(&c, bin.c_str()), 0);
+    cft_DropConfig(&c);
+    return bin;
+  }
+};
+
+TEST_F(OvProgramTest, DestroyReleasesEverythingTheObjectAllocated) {
+  OvProgram *p = orvela_new(counting_alloc, counting_free);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->AllocFunction, counting_alloc);
+  EXPECT_EQ(p->ReportFunction, report_report);
+  EXPECT_EQ(p->ReportPointer, stderr);
+  EXPECT_EQ(p->FileName, nullptr);
+  EXPECT_EQ(p->Execution, nullptr);
+  EXPECT_EQ(orvela_LoadConfiguration(p, config_file("maxstep 5\ncache \"/tmp/c/\"\n").c_str()), 0);
+  EXPECT_EQ(orvela_SetFileName(p, "first.bas"), 0);
+  EXPECT_EQ(orvela_SetFileName(p, "second.bas"), 0);
+  EXPECT_STREQ(p->FileName, "second.bas");
+  EXPECT_EQ(orvela_GetCacheFileName(p), 0);
+  EXPECT_GT(live_blocks, 0);
+  orvela_destroy(p);
+  EXPECT_EQ(live_blocks, 0);
+}
+
+TEST_F(OvProgramTest, CreationFailsCleanlyWhenTheHostAllocatorFails) {
+  for (long n = 1; n <= 2; n++) {
+    live_blocks = calls = 0;
+    fail_at = n;
+    EXPECT_EQ(orvela_new(counting_alloc, counting_free), nullptr) << "failing call " << n;
+    EXPECT_EQ(live_blocks, 0);
+  }
+}
+
+TEST_F(OvProgramTest, SettingsAndAMissingConfiguration) {
+  OvProgram *p = orvela_new(std::malloc, std::free);
+  orvela_SetCgiFlag(p);
+  EXPECT_EQ(p->ReportFlags, 1u);
+  EXPECT_EQ(orvela_SetFileName(p, nullptr), 0);
+  EXPECT_EQ(p->FileName, nullptr);
+  // A file that cannot be read leaves an empty configuration: lookups find nothing.
+  EXPECT_EQ(orvela_LoadConfiguration(p, (dir / "none.bin").c_str()), 1);
+  ASSERT_NE(p->Configuration, nullptr);
+  EXPECT_EQ(p->Configuration->NodeCount, 0u);
+  char *name = nullptr;
+  ::setenv("ZODIZIDURA", "/some/where.conf", 1);
+  EXPECT_EQ(orvela_GetConfigFileName(p, &name), 0);
+  EXPECT_STREQ(name, "/some/where.conf");
+  ::unsetenv("ZODIZIDURA");
+  orvela_destroy(p);
+}
+
+TEST_F(OvProgramTest, CacheFileNameIsTheDirectoryAndTheDigestLettersOfTheName) {
+  OvProgram *p = orvela_new(std::malloc, std::free);
+  EXPECT_EQ(orvela_LoadConfiguration(p, config_file("cache \"/tmp/c/\"\n").c_str()), 0);
+  EXPECT_EQ(orvela_GetCacheFileName(p), 131); // no file name yet
+  orvela_SetFileName(p, "prog.bas");
+  EXPECT_EQ(orvela_GetCacheFileName(p), 0);
+  EXPECT_STREQ(p->CacheFileName, "/tmp/c/BGKFKHCGBJBNNKODOKBOOJIOFGLBKCON");
+  orvela_SetFileName(p, "./prog.bas");
+  EXPECT_EQ(orvela_GetCacheFileName(p), 0);
+  EXPECT_STREQ(p->CacheFileName, "/tmp/c/HMNLGKMAPKPMAPMJAEIJGDANKMHJJALN");
+  // The directory text and the name together may hold at most 255 characters.
+  orvela_SetFileName(p, std::string(255 - 7, 'n').c_str());
+  EXPECT_EQ(orvela_GetCacheFileName(p), 0);
+  orvela_SetFileName(p, std::string(256 - 7, 'n').c_str());
+  EXPECT_EQ(orvela_GetCacheFileName(p), 132);
+  orvela_destroy(p);
+
+  p = orvela_new(std::malloc, std::free);
+  EXPECT_EQ(orvela_LoadConfiguration(p, config_file("cache \"" + std::string(256, 'c') + "\"\n").c_str()), 0);
+  orvela_SetFileName(p, "p");
+  EXPECT_EQ(orvela_GetCacheFileName(p), 132);
+  orvela_destroy(p);
+
+  p = orvela_new(std::malloc, std::free);
+  EXPECT_EQ(orvela_LoadConfiguration(p, config_file("maxstep 1\n").c_str()), 0);
+  orvela_SetFileName(p, "prog.bas");
+  EXPECT_EQ(orvela_GetCacheFileName(p), 131); // no cache configured
+  EXPECT_EQ(orvela_UseCacheFile(p), 131);
+  EXPECT_EQ(orvela_SaveCacheFile(p), 0);
+  orvela_destroy(p);
+}
+
+// A binary program file head: the format byte and this build's version record.
+std::string binary_head() {
+  std::string b = "8";
+  const unsigned char record[72] = {0x42, 0x41, 0x53, 0x1a, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0,
+                                    0,    0,    0,    0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0,
+                                    '3',  's',  '3',  '3',  0, 0, 0, 0, 'U', 'b', 'u', 'n', 't', 'u', '6', '4',
+                                    0,    0,    0,    0,    0, 0, 0, 0};
+  b.append(reinterpret_cast<const char *>(record), 72);
+  return b;
+}
+
+void set_mtime(const fs::path &p, time_t t) {
+  utimbuf times{t, t};
+  ASSERT_EQ(::utime(p.c_str(), &times), 0);
+}
+
+TEST_F(OvProgramTest, UseCacheFileTakesOnlyANewerBinaryCacheFile) {
+  fs::create_directories(dir / "cache");
+  std::string source = (dir / "prog.bas").string();
+  std::ofstream(source) << "print 1\n";
+  OvProgram *p = orvela_new(std::malloc, std::free);
+  EXPECT_EQ(orvela_LoadConfiguration(p, config_file("cache \"" + (dir / "cache").string() + "/\"\n").c_str()), 0);
+  orvela_SetFileName(p, source.c_str());
+  EXPECT_EQ(orvela_UseCacheFile(p), 131); // no cache file yet
+  std::string cache = p->CacheFileName;
+
+  struct Case {
+    std::string contents;
+    time_t cache_time;
+    int expected;
+  } cases[] = {
+      {binary_head(), 2000, 131},       // the same time as the source
+      {binary_head(), 1999, 131},       // older
+      {"print 1\n", 3000, 131},         // newer but not a binary program
+      {"#!/bin/basic\n" + binary_head(), 3000, 0},
+      {binary_head(), 3000, 0},
+  };
+  for (const auto &c : cases) {
+    std::ofstream(cache, std::ios::binary) << c.contents;
+    set_mtime(source, 2000);
+    set_mtime(cache, c.cache_time);
+    orvela_SetFileName(p, source.c_str());
+    EXPECT_EQ(orvela_UseCacheFile(p), c.expected) << c.cache_time;
+    EXPECT_EQ(std::string(p->FileName), c.expected == 0 ? cache : source);
+    EXPECT_EQ(orvela_IsFileBinaryFormat(p), c.expected == 0 ? 1 : 0);
+  }
+  orvela_destroy(p);
+}
+
+TEST_F(OvProgramTest, StepsThatAreNotBuiltSaySo) {
+  OvProgram *p = orvela_new(std::malloc, std::free);
+  char *none[] = {nullptr};
+  char name[] = "dbg";
+  char *one[] = {name, nullptr};
+  EXPECT_EQ(orvela_LoadInternalPreprocessor(p, none), 0);
+  EXPECT_EQ(orvela_LoadInternalPreprocessor(p, one), ORVELA_NOT_BUILT);
+  EXPECT_EQ(orvela_RunExternalPreprocessor(p, none), 0);
+  EXPECT_EQ(orvela_RunExternalPreprocessor(p, one), ORVELA_NOT_BUILT);
+  EXPECT_EQ(orvela_LoadSourceProgram(p), ORVELA_NOT_BUILT);
+  EXPECT_EQ(orvela_Run(p, ""), ORVELA_NOT_BUILT);
+  orvela_destroy(p);
+}
+
+} // namespace
