@@ -276,9 +276,9 @@ OV_API void ex_CleanNamePath(AnalyserObject *, char *buffer) noexcept {
     if (!step) return;
     // The component before the parent step starts after the previous "::", or at the start.
     char *start = buffer;
-    for (char *q = step - 1; q > buffer; --q)
-      if (q[0] == ':' && q[-1] == ':') {
-        start = q + 1;
+    for (size_t i = static_cast<size_t>(step - buffer); i >= 2; --i)
+      if (buffer[i - 1] == ':' && buffer[i - 2] == ':') {
+        start = buffer + i;
         break;
       }
     char *rest = step + 5;
