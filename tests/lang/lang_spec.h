@@ -99,21 +99,22 @@ inline LangCase lang_ParseCase(const std::string &source, const std::string &fil
     bool runtime = false;
     unsigned code = 0;
     std::optional<long> error_line;
-    auto value_after = [&](const std::string &key) -> std::optional<std::string> {
-      if (body.rfind(key, 0) != 0) return std::nullopt;
-      std::string v = body.substr(key.size());
+    std::string v; // the marker's value after its key and one blank
+    auto value_after = [&](const std::string &key) {
+      if (body.rfind(key, 0) != 0) return false;
+      v = body.substr(key.size());
       if (!v.empty() && v[0] == ' ') v.erase(0, 1);
-      return v;
+      return true;
     };
     auto fail = [&](const std::string &what) {
       throw LangSpecError(file_name + ":" + std::to_string(number) + ": " + what);
     };
-    if (auto v = value_after("expect:")) {
-      c.expected_stdout += *v + "\n";
-    } else if (auto v = value_after("expect-part:")) {
-      c.expected_stdout += *v;
-    } else if (auto v = value_after("expect stderr:")) {
-      c.expected_stderr.push_back({false, *v, 0, 0});
+    if (value_after("expect:")) {
+      c.expected_stdout += v + "\n";
+    } else if (value_after("expect-part:")) {
+      c.expected_stdout += v;
+    } else if (value_after("expect stderr:")) {
+      c.expected_stderr.push_back({false, v, 0, 0});
     } else if (lang_ParseErrorMarker(body, runtime, code, error_line)) {
       LangStderrLine s;
       s.report = true;
@@ -124,20 +125,20 @@ inline LangCase lang_ParseCase(const std::string &source, const std::string &fil
       prefix << (s.line ? file_name : "") << "(" << s.line << "): error &H" << std::hex << s.code << ":";
       s.text = prefix.str();
       c.expected_stderr.push_back(s);
-    } else if (auto v = value_after("status:")) {
+    } else if (value_after("status:")) {
       try {
-        c.status = std::stoi(*v);
+        c.status = std::stoi(v);
       } catch (const std::exception &) {
         fail("status needs a number");
       }
-    } else if (auto v = value_after("args:")) {
-      c.args = lang_SplitWords(*v);
-    } else if (auto v = value_after("flags:")) {
-      c.flags = lang_SplitWords(*v);
-    } else if (auto v = value_after("stdin:")) {
-      c.stdin_text += *v + "\n";
-    } else if (auto v = value_after("skip:")) {
-      c.skip = *v;
+    } else if (value_after("args:")) {
+      c.args = lang_SplitWords(v);
+    } else if (value_after("flags:")) {
+      c.flags = lang_SplitWords(v);
+    } else if (value_after("stdin:")) {
+      c.stdin_text += v + "\n";
+    } else if (value_after("skip:")) {
+      c.skip = v;
     } else if (body == "no-roundtrip") {
       c.roundtrip = false;
     } else if (body.rfind("expect", 0) == 0) {
