@@ -65,9 +65,10 @@ struct Analysis {
   std::vector<Report> reports;
   eNODE_l *program = nullptr;
   int result = -1;
+  int initResult = -1;
   void *lexSegment = nullptr;
 
-  explicit Analysis(const std::string &text) {
+  explicit Analysis(const std::string &text, void *(*alloc)(size_t) = malloc, bool reporting = true) {
     file.text = text;
     reader_InitStructure(&reader);
     reader.AllocFunction = alloc_Alloc;
@@ -99,7 +100,7 @@ struct Analysis {
     lex_HandleContinuationLines(&lexer);
     reports.clear();  // only the analyser's reports are looked at
 
-    ex.AllocFunction = malloc;
+    ex.AllocFunction = alloc;
     ex.FreeFunction = free;
     ex.Lexer = &lexer;
     ex.Unaries = UNARIES;
@@ -108,12 +109,15 @@ struct Analysis {
     ex.BuiltinFunctions = INTERNALFUNCTIONS;
     ex.PredeclaredConstants = PREDLCONSTS;
     ex.SyntaxTable = COMMANDS;
-    ex.ReportFunction = capture;
+    ex.ReportFunction = reporting ? capture : nullptr;
     ex.ReportPointer = &reports;
     ex.NameBufferSize = 1024;
     ex.NameSpaceSize = 1024;
-    EXPECT_EQ(ex_init(&ex), 0);
-    result = ex_Command_l(&ex, &program);
+    initResult = ex_init(&ex);
+    if (alloc == malloc) {
+      EXPECT_EQ(initResult, 0);
+    }
+    if (initResult == 0) result = ex_Command_l(&ex, &program);
   }
   ~Analysis() {
     ex_free(&ex);
@@ -634,6 +638,46 @@ TEST(Analyser, DebugListings) {
   EXPECT_NE(out.find("String s"), std::string::npos) << out;
   EXPECT_NE(out.find("Long: 1"), std::string::npos) << out;
   EXPECT_NE(out.find("main::x=1\n"), std::string::npos) << out;
+}
+
+// Allocation fails after a budget of blocks: every failure point ends the analysis or the
+// statement cleanly.
+long allocBudget = 0;
+void *budgetAlloc(size_t n) { return allocBudget-- > 0 ? malloc(n) : nullptr; }
+
+TEST(Analyser, RunningOutOfMemoryAnywhereIsSafe) {
+  const std::string src =
+      "module m\nconst k = 1\nfunction f(a, b)\nlocal c\nc = a + b * k\nf = c\nend function\nend module\n"
+      "x = m::f(1, 2)\nwhile x\nif x then print \"s\", a[1]{2}\nwend\ngoto 10\n10 call m::f (1, 2)\n"
+      "open x for input as 1\n";
+  allocBudget = 1000000;
+  long used = 0;
+  {
+    Analysis full(src, budgetAlloc);
+    used = 1000000 - allocBudget;
+  }
+  Analysis full(src);
+  ASSERT_EQ(full.errors(), "");
+  for (long budget = 0; budget <= used; ++budget) {
+    allocBudget = budget;
+    Analysis a(src, budgetAlloc);
+    if (a.initResult != 0) {
+      EXPECT_EQ(a.initResult, 1);
+      continue;
+    }
+    EXPECT_TRUE(a.result == 0 || a.result == 1) << budget;
+    if (a.result == 0 && a.reports.empty()) {
+      EXPECT_EQ(a.dump(), full.dump()) << budget;
+    }
+  }
+}
+
+// Without a report function the errors go unwritten; undefined labels are still counted.
+TEST(Analyser, WithoutReportFunction) {
+  Analysis a("goto x\nprint sqr()\n", malloc, false);
+  EXPECT_EQ(a.result, 0);
+  EXPECT_TRUE(a.reports.empty());
+  EXPECT_EQ(a.ex.ErrorCount, 1);
 }
 
 TEST(Analyser, InitialisationChecks) {
