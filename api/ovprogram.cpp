@@ -10,6 +10,7 @@
 #include "orvela/config.h"
 #include "orvela/filesys.h"
 #include "orvela/md5.h"
+#include "orvela/preproc.h"
 #include "orvela/report.h"
 
 namespace {
@@ -49,6 +50,35 @@ int is_binary_program(const char *name) noexcept {
   return answer;
 }
 
+// Makes the object's preprocessor list, with a segment of its own, when it has none yet.
+int make_preprocessors(OvProgram *p) noexcept {
+  if (p->Preprocessors) return 0;
+  auto *list = static_cast<PreprocessorList *>(alloc_Alloc(sizeof(PreprocessorList), p->Segment));
+  if (!list) return 1;
+  std::memset(list, 0, sizeof *list);
+  list->ListSegment = alloc_InitSegment(p->AllocFunction, p->FreeFunction);
+  if (!list->ListSegment) {
+    alloc_Free(list, p->Segment);
+    return 1;
+  }
+  ipreproc_InitStructure(list);
+  list->Program = p;
+  p->Preprocessors = list;
+  return 0;
+}
+
+// Releases the preprocessors' own segments and the list's segment with all records in it; the
+// libraries stay loaded.
+void purge_preprocessors(OvProgram *p) noexcept {
+  PreprocessorList *list = p->Preprocessors;
+  if (!list) return;
+  for (PreprocessorRecord *r = list->FirstPreprocessor; r; r = r->NextPreprocessor)
+    if (r->Context.PreprocessorSegment) alloc_FinishSegment(r->Context.PreprocessorSegment);
+  alloc_FinishSegment(list->ListSegment);
+  alloc_Free(list, p->Segment);
+  p->Preprocessors = nullptr;
+}
+
 } // namespace
 
 extern "C" {
@@ -72,8 +102,9 @@ OvProgram *orvela_new(void *(*alloc_fn)(size_t), void (*free_fn)(void *)) {
 
 void orvela_destroy(OvProgram *pProgram) {
   if (!pProgram) return;
-  // No phase object can exist yet in this build; the configuration, the names and the object
-  // itself all live in the object's segment.
+  // Of the phases only the preprocessors exist in this build; the configuration, the names and
+  // the object itself all live in the object's segment.
+  purge_preprocessors(pProgram);
   alloc_FinishSegment(pProgram->Segment);
 }
 
@@ -116,10 +147,13 @@ int orvela_GetConfigFileName(OvProgram *pProgram, char **ppszConfigFile) {
   return cft_GetConfigFileName(pProgram->Configuration, ppszConfigFile, kConfigEnvironment, kConfigDefault);
 }
 
-int orvela_LoadInternalPreprocessor(OvProgram *, char **ppszPreprocessorName) {
-  // With no names there is nothing to load (the preprocessor object is made on first need).
-  if (!ppszPreprocessorName || !ppszPreprocessorName[0]) return 0;
-  return ORVELA_NOT_BUILT;
+int orvela_LoadInternalPreprocessor(OvProgram *pProgram, char **ppszPreprocessorName) {
+  if (make_preprocessors(pProgram)) return 1;
+  for (char **name = ppszPreprocessorName; name && *name; name++) {
+    int r = ipreproc_LoadInternalPreprocessor(pProgram->Preprocessors, *name);
+    if (r) return r;
+  }
+  return 0;
 }
 
 int orvela_RunExternalPreprocessor(OvProgram *pProgram, char **ppszPreprocessorName) {

@@ -53,12 +53,10 @@ constexpr const char *kUsage =
     "            dump the configuration file in text format\n";
 
 // The steps of a run that may be missing from this build, and what to tell the user then.
-enum class Step { InternalPreprocessors, ExternalPreprocessors, LoadBinary, LoadSource, Save, Cache, Run };
+enum class Step { ExternalPreprocessors, LoadBinary, LoadSource, Save, Cache, Run };
 
 const char *missing_text(Step step) {
   switch (step) {
-  case Step::InternalPreprocessors:
-    return "internal preprocessors are not available in this build (the internal preprocessor loader is missing)";
   case Step::ExternalPreprocessors:
     return "external preprocessors are not available in this build (the external preprocessor runner is missing)";
   case Step::LoadBinary:
@@ -312,7 +310,6 @@ struct Driver {
     orvela_LoadConfiguration(program, config_file); // a missing configuration leaves it empty
 
     int r = orvela_LoadInternalPreprocessor(program, internal);
-    if (r == ORVELA_NOT_BUILT) return not_built(Step::InternalPreprocessors);
     if (r) return failed(r);
 
     if (cgi) {

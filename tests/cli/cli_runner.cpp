@@ -366,7 +366,8 @@ int run_case(const std::string &basic, const std::string &case_path) {
     std::vector<std::string> argv = {step.argv0 ? *step.argv0 : exe};
     argv.insert(argv.end(), step.args.begin(), step.args.end());
     auto env_changes = step.env;
-    if (!env_changes.count("ZODIZIDURA")) env_changes["ZODIZIDURA"] = std::nullopt; // never the machine's
+    // Never the machine's configuration: unless the case says otherwise, a file that does not exist.
+    if (!env_changes.count("ZODIZIDURA")) env_changes["ZODIZIDURA"] = dir + "/.no-configuration";
     SubprocessResult o = subprocess_Run(exe, argv, dir, step.stdin_text, subprocess_Environment(env_changes));
     std::string report;
     if (o.timed_out) report += "  timed out\n";

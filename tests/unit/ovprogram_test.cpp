@@ -13,6 +13,7 @@
 #include "api/ovprogram.h"
 #include "orvela/config.h"
 #include "orvela/orvela.h"
+#include "orvela/preproc.h"
 
 namespace {
 
@@ -179,13 +180,29 @@ TEST_F(OvProgramTest, UseCacheFileTakesOnlyANewerBinaryCacheFile) {
   orvela_destroy(p);
 }
 
+TEST_F(OvProgramTest, InternalPreprocessorsGetAListOfTheirOwn) {
+  OvProgram *p = orvela_new(counting_alloc, counting_free);
+  char *none[] = {nullptr};
+  EXPECT_EQ(orvela_LoadInternalPreprocessor(p, none), 0);
+  ASSERT_NE(p->Preprocessors, nullptr);
+  PreprocessorList *list = p->Preprocessors;
+  EXPECT_EQ(list->Program, p);
+  EXPECT_NE(list->ListSegment, nullptr);
+  EXPECT_EQ(list->PreprocessorCount, 0);
+  // A name that the configuration does not define is refused; the list stays.
+  char name[] = "nosuch";
+  char *one[] = {name, nullptr};
+  EXPECT_NE(orvela_LoadInternalPreprocessor(p, one), 0);
+  EXPECT_EQ(p->Preprocessors, list);
+  orvela_destroy(p);
+  EXPECT_EQ(live_blocks, 0);
+}
+
 TEST_F(OvProgramTest, StepsThatAreNotBuiltSaySo) {
   OvProgram *p = orvela_new(std::malloc, std::free);
   char *none[] = {nullptr};
   char name[] = "dbg";
   char *one[] = {name, nullptr};
-  EXPECT_EQ(orvela_LoadInternalPreprocessor(p, none), 0);
-  EXPECT_EQ(orvela_LoadInternalPreprocessor(p, one), ORVELA_NOT_BUILT);
   EXPECT_EQ(orvela_RunExternalPreprocessor(p, none), 0);
   EXPECT_EQ(orvela_RunExternalPreprocessor(p, one), ORVELA_NOT_BUILT);
   EXPECT_EQ(orvela_LoadSourceProgram(p), ORVELA_NOT_BUILT);
