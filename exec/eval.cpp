@@ -1,0 +1,619 @@
+// Expression evaluation: the value of an expression node, the slot a left value names, element
+// access of indexed and associative arrays that creates and grows arrays on demand, and following
+// references. Every node number read from the code is checked against NodeCount.
+#include <pthread.h>
+
+#include <cstring>
+
+#include "orvela/alloc.h"
+#include "orvela/execute.h"
+#include "orvela/options.h"
+
+namespace {
+
+constexpr int kErrorNoMemory = 1;
+constexpr int kErrorCircular = 12;
+constexpr int kErrorCorrupt = 79;
+constexpr int kErrorBadOpcode = 81;
+constexpr int kErrorNoFunction = 82;
+constexpr int kErrorListNode = 83;
+constexpr int kErrorArgNode = 84;
+constexpr int kErrorInternal = 88;
+constexpr int kErrorNoLocals = 89;
+constexpr int kErrorTooDeep = 98;
+constexpr int kErrorArrayKey = 126;
+
+// Indices of one access held without allocating; longer index lists use the segment.
+constexpr int kInlineIndices = 16;
+
+// ---- the stack guard ----
+// Code whose nodes lead back to themselves, or a very deep recursion of user functions, would
+// otherwise run the thread out of stack. Evaluation stops with an error while a reserve is left.
+thread_local uintptr_t stackFloor = 0;
+
+uintptr_t computeFloor() {
+  pthread_attr_t attr;
+  uintptr_t floor = 1;
+  if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+    void *base = nullptr;
+    size_t size = 0;
+    if (pthread_attr_getstack(&attr, &base, &size) == 0 && base && size) {
+      size_t reserve = size / 4;
+      if (reserve > (size_t{512} << 10)) reserve = size_t{512} << 10;
+      floor = reinterpret_cast<uintptr_t>(base) + reserve;
+    }
+    pthread_attr_destroy(&attr);
+  }
+  return floor;
+}
+
+bool stackExhausted() {
+  if (!stackFloor) stackFloor = computeFloor();
+  return reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < stackFloor;
+}
+
+int stackError(const ExecuteObject *pEo) { return pEo->FunctionLevel > 0 ? kErrorTooDeep : kErrorCorrupt; }
+
+// ---- nodes ----
+
+const CodeNode *nodeAt(const ExecuteObject *pEo, uint64_t n) { return &pEo->CommandArray[n - 1]; }
+
+bool validNode(const ExecuteObject *pEo, uint64_t n) { return n && n <= pEo->NodeCount; }
+
+// A list node: checked to be in range and of kind NODE_LIST.
+const CodeNode *listAt(const ExecuteObject *pEo, uint64_t n, int *piErrorCode) {
+  if (!validNode(pEo, n) || nodeAt(pEo, n)->OpCode != NODE_LIST) {
+    *piErrorCode = kErrorCorrupt;
+    return nullptr;
+  }
+  return nodeAt(pEo, n);
+}
+
+// The slot of a variable serial in an array of variables (globals or locals).
+Variable **serialSlot(Variable *array, int64_t serial, int *piErrorCode) {
+  if (!array || serial < array->LowBound || serial > array->HighBound) {
+    *piErrorCode = kErrorCorrupt;
+    return nullptr;
+  }
+  return &array->Value.Elements[serial - array->LowBound];
+}
+
+// Follows references stored in a slot to the slot they name.
+Variable **followSlot(const ExecuteObject *pEo, Variable **slot, int *piErrorCode) {
+  int64_t steps = 0;
+  while (*slot && (*slot)->Type == VTYPE_REF) {
+    if (++steps > pEo->Memory->MaxDereference) {
+      *piErrorCode = kErrorCircular;
+      return nullptr;
+    }
+    slot = (*slot)->Value.Target;
+  }
+  return slot;
+}
+
+// The slot of the first element of an array held in [slot], repeatedly; an empty array gets
+// the slot of its low bound.
+Variable **firstElementSlot(ExecuteObject *pEo, Variable **slot, int *piErrorCode) {
+  while (*slot && (*slot)->Type == VTYPE_ARRAY) {
+    Variable *array = *slot;
+    if (array->HighBound < array->LowBound && !memory_CheckArrayIndex(pEo->Memory, array, array->LowBound)) {
+      *piErrorCode = kErrorNoMemory;
+      return nullptr;
+    }
+    slot = &array->Value.Elements[0];
+  }
+  return slot;
+}
+
+// Moves the reference chain of [from] (the references that name its slot) to [to].
+void moveChain(Variable *from, Variable *to) {
+  to->Prev = from->Prev;
+  to->Next = from->Next;
+  if (from->Prev) {
+    Variable *first = *static_cast<Variable **>(from->Prev);
+    if (first) first->Next = to;
+  }
+  from->Prev = nullptr;
+  from->Next = nullptr;
+}
+
+bool hasChain(const Variable *p) { return p && p->Type != VTYPE_REF && p->Prev; }
+
+// Puts [array] into [slot] in place of the single value there, which becomes the element at
+// [index] of the array; references to the slot now see the array.
+void wrapValue(MemoryObject *pMo, Variable **slot, Variable *array, int64_t index) {
+  Variable *old = *slot;
+  if (old && old->Type == VTYPE_UNDEF) {
+    memory_ReplaceVariable(pMo, slot, array, nullptr, 0);
+    return;
+  }
+  if (old) {
+    if (hasChain(old)) moveChain(old, array);
+    array->Value.Elements[index - array->LowBound] = old;
+  }
+  *slot = array;
+}
+
+// Where a chain of array accesses starts: the slot of the base variable or element.
+Variable **baseSlot(ExecuteObject *pEo, uint64_t base, MortalList *pMyMortal, int *piErrorCode) {
+  if (!validNode(pEo, base)) {
+    *piErrorCode = base ? kErrorCorrupt : kErrorInternal;
+    return nullptr;
+  }
+  const CodeNode *n = nodeAt(pEo, base);
+  Variable **slot = nullptr;
+  switch (n->OpCode) {
+    case NODE_LOCALVAR:
+      if (!pEo->LocalVariables) {
+        *piErrorCode = kErrorNoLocals;
+        return nullptr;
+      }
+      slot = serialSlot(pEo->LocalVariables, n->Word1.Long, piErrorCode);
+      break;
+    case NODE_GLOBALVAR: slot = serialSlot(pEo->GlobalVariables, n->Word1.Long, piErrorCode); break;
+    case NODE_ARRAY: slot = execute_LeftValueArray(pEo, base, pMyMortal, piErrorCode); break;
+    case NODE_SARRAY: slot = execute_LeftValueSarray(pEo, base, pMyMortal, piErrorCode); break;
+    default: *piErrorCode = kErrorInternal; return nullptr;
+  }
+  if (!slot || *piErrorCode) return nullptr;
+  return followSlot(pEo, slot, piErrorCode);
+}
+
+// Keys of associative arrays: equal when both undef, or of one type with equal values.
+// Returns 1 equal, 0 different, -1 a type that cannot be compared.
+int compareKeys(Variable *a, Variable *b, bool fold) {
+  if (!a || !b) return !a && !b;
+  if (a->Type != b->Type) return 0;
+  switch (a->Type) {
+    case VTYPE_LONG: return a->Value.Long == b->Value.Long;
+    case VTYPE_DOUBLE: return a->Value.Double == b->Value.Double;
+    case VTYPE_STRING: {
+      if (a->Size != b->Size) return 0;
+      if (!fold) return a->Size == 0 || std::memcmp(a->Value.Bytes, b->Value.Bytes, a->Size) == 0;
+      for (uint64_t i = 0; i < a->Size; ++i) {
+        unsigned char x = a->Value.Bytes[i], y = b->Value.Bytes[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
+        if (x != y) return 0;
+      }
+      return 1;
+    }
+    case VTYPE_ARRAY: return 0;
+    default: return -1;
+  }
+}
+
+Variable *keyValue(Variable *p, int64_t limit) {
+  int64_t steps = 0;
+  while (p && p->Type == VTYPE_REF && ++steps <= limit) p = *p->Value.Target;
+  if (p && p->Type == VTYPE_REF) return p; // too long a chain: compared as a reference (error)
+  return memory_SelfOrRealUndef(p);
+}
+
+// An immortal copy of a key; an undef key is stored as an empty slot.
+bool copyKey(MemoryObject *pMo, Variable *key, Variable **slot, int *piErrorCode) {
+  if (!key) {
+    *slot = nullptr;
+    return true;
+  }
+  if (key->Type == VTYPE_ARRAY) {
+    *piErrorCode = kErrorArrayKey;
+    return false;
+  }
+  int err = 0;
+  Variable *c = memory_DupVar(pMo, key, nullptr, &err);
+  if (!c) {
+    *piErrorCode = err ? err : kErrorNoMemory;
+    return false;
+  }
+  memory_Immortalize(c, nullptr);
+  *slot = c;
+  return true;
+}
+
+// Memory for the values of one access: inline for the usual few, from the segment beyond that.
+template <typename T>
+class Scratch {
+ public:
+  Scratch(void *segment, uint64_t n) : segment_(segment) {
+    if (n > kInlineIndices)
+      data_ = n <= SIZE_MAX / sizeof(T) ? static_cast<T *>(alloc_Alloc(n * sizeof(T), segment)) : nullptr;
+    else
+      data_ = inline_;
+  }
+  ~Scratch() {
+    if (data_ && data_ != inline_) alloc_Free(data_, segment_);
+  }
+  Scratch(const Scratch &) = delete;
+  Scratch &operator=(const Scratch &) = delete;
+  T *get() const { return data_; }
+
+ private:
+  void *segment_;
+  T inline_[kInlineIndices];
+  T *data_;
+};
+
+// The list of an array access: the base node and the count of index (or key) expressions. The
+// chain is walked once first, so that a list that loops back or leaves the code is refused.
+bool accessList(const ExecuteObject *pEo, uint64_t access, uint64_t *base, uint64_t *first, uint64_t *count,
+                int *piErrorCode) {
+  const CodeNode *head = listAt(pEo, nodeAt(pEo, access)->Word1.Node, piErrorCode);
+  if (!head) return false;
+  *base = head->Word1.Node;
+  *first = head->Word2.Node;
+  uint64_t n = 0;
+  for (uint64_t cell = *first; cell;) {
+    const CodeNode *c = listAt(pEo, cell, piErrorCode);
+    if (!c) return false;
+    if (++n > pEo->NodeCount) {
+      *piErrorCode = kErrorCorrupt;
+      return false;
+    }
+    cell = c->Word2.Node;
+  }
+  *count = n;
+  return true;
+}
+
+} // namespace
+
+extern "C" {
+
+OV_API Variable *execute_Dereference(ExecuteObject *pEo, Variable *p, int *piErrorCode) noexcept {
+  if (*piErrorCode) return p;
+  int64_t steps = 0;
+  const int64_t limit = pEo->Memory->MaxDereference;
+  while (p && p->Type == VTYPE_REF) {
+    if (++steps > limit) {
+      *piErrorCode = kErrorCircular;
+      return nullptr;
+    }
+    p = *p->Value.Target;
+  }
+  return p;
+}
+
+OV_API int execute_DereferenceS(int64_t refcount, Variable **slot) noexcept {
+  if (!slot) return 0;
+  int64_t steps = 0;
+  while (*slot && (*slot)->Type == VTYPE_REF) {
+    if (++steps > refcount) return kErrorCircular;
+    *slot = *(*slot)->Value.Target;
+  }
+  if (*slot && (*slot)->Type == VTYPE_UNDEF) *slot = nullptr;
+  return 0;
+}
+
+OV_API Variable **execute_LeftValueArray(ExecuteObject *pEo, uint64_t lExpressionRootNode, MortalList *pMyMortal,
+                                         int *piErrorCode) noexcept {
+  *piErrorCode = 0;
+  if (!validNode(pEo, lExpressionRootNode) || !pMyMortal) {
+    *piErrorCode = lExpressionRootNode && pMyMortal ? kErrorCorrupt : kErrorInternal;
+    return nullptr;
+  }
+  if (stackExhausted()) {
+    *piErrorCode = stackError(pEo);
+    return nullptr;
+  }
+  uint64_t base = 0, cell = 0, count = 0;
+  if (!accessList(pEo, lExpressionRootNode, &base, &cell, &count, piErrorCode)) return nullptr;
+
+  // The indices are evaluated before any slot is taken: an index expression may grow or replace
+  // the very arrays the access walks through.
+  Scratch<int64_t> indices(pEo->Segment, count);
+  if (!indices.get()) {
+    *piErrorCode = kErrorNoMemory;
+    return nullptr;
+  }
+  for (uint64_t i = 0; i < count; ++i) {
+    const CodeNode *c = nodeAt(pEo, cell);
+    Variable *v = execute_Evaluate(pEo, c->Word1.Node, pMyMortal, piErrorCode, 0);
+    if (*piErrorCode) return nullptr;
+    indices.get()[i] = execute_GetLongValue(pEo, v);
+    cell = c->Word2.Node;
+  }
+
+  Variable **slot = baseSlot(pEo, base, pMyMortal, piErrorCode);
+  if (!slot) return nullptr;
+  MemoryObject *pMo = pEo->Memory;
+  for (uint64_t i = 0; i < count; ++i) {
+    const int64_t index = indices.get()[i];
+    if (i && !(slot = followSlot(pEo, slot, piErrorCode))) return nullptr;
+    Variable *v = *slot;
+    if (!v || v->Type != VTYPE_ARRAY) {
+      Variable *array;
+      if (!v || v->Type == VTYPE_UNDEF)
+        array = memory_NewArray(pMo, index, index);
+      else
+        array = index > 0 ? memory_NewArray(pMo, 0, index) : memory_NewArray(pMo, index, 0);
+      if (!array) {
+        *piErrorCode = kErrorNoMemory;
+        return nullptr;
+      }
+      wrapValue(pMo, slot, array, 0);
+      v = array;
+    }
+    if (!memory_CheckArrayIndex(pMo, v, index)) {
+      *piErrorCode = kErrorNoMemory;
+      return nullptr;
+    }
+    slot = &v->Value.Elements[index - v->LowBound];
+  }
+  return slot;
+}
+
+OV_API Variable **execute_LeftValueSarray(ExecuteObject *pEo, uint64_t lExpressionRootNode, MortalList *pMyMortal,
+                                          int *piErrorCode) noexcept {
+  *piErrorCode = 0;
+  if (!validNode(pEo, lExpressionRootNode) || !pMyMortal) {
+    *piErrorCode = lExpressionRootNode && pMyMortal ? kErrorCorrupt : kErrorInternal;
+    return nullptr;
+  }
+  if (stackExhausted()) {
+    *piErrorCode = stackError(pEo);
+    return nullptr;
+  }
+  const bool fold = (options_Get(pEo, "compare") & OPTION_COMPARE_CASEINSENSITIVE) != 0;
+  uint64_t base = 0, cell = 0, count = 0;
+  if (!accessList(pEo, lExpressionRootNode, &base, &cell, &count, piErrorCode)) return nullptr;
+
+  // Keys are evaluated first, as indices are; a key that is not mortal is copied when more
+  // evaluation follows that could change it.
+  Scratch<Variable *> keys(pEo->Segment, count);
+  if (!keys.get()) {
+    *piErrorCode = kErrorNoMemory;
+    return nullptr;
+  }
+  const bool baseEvaluates = validNode(pEo, base) && (nodeAt(pEo, base)->OpCode == NODE_ARRAY ||
+                                                      nodeAt(pEo, base)->OpCode == NODE_SARRAY);
+  MemoryObject *pMo = pEo->Memory;
+  for (uint64_t i = 0; i < count; ++i) {
+    const CodeNode *c = nodeAt(pEo, cell);
+    Variable *v = execute_Evaluate(pEo, c->Word1.Node, pMyMortal, piErrorCode, 0);
+    if (*piErrorCode) return nullptr;
+    if (v && v->Type == VTYPE_ARRAY) {
+      *piErrorCode = kErrorArrayKey;
+      return nullptr;
+    }
+    if (v && v->State != VSTATE_MORTAL && (i + 1 < count || baseEvaluates)) {
+      v = memory_DupVar(pMo, v, pMyMortal, piErrorCode);
+      if (*piErrorCode) return nullptr;
+    }
+    keys.get()[i] = v;
+    cell = c->Word2.Node;
+  }
+
+  Variable **slot = baseSlot(pEo, base, pMyMortal, piErrorCode);
+  if (!slot) return nullptr;
+  for (uint64_t i = 0; i < count; ++i) {
+    Variable *key = keys.get()[i];
+    if (i && !(slot = followSlot(pEo, slot, piErrorCode))) return nullptr;
+    Variable *v = *slot;
+    if (!v || v->Type == VTYPE_UNDEF) {
+      Variable *array = memory_NewArray(pMo, 0, 1);
+      if (!array) {
+        *piErrorCode = kErrorNoMemory;
+        return nullptr;
+      }
+      if (!copyKey(pMo, key, &array->Value.Elements[0], piErrorCode)) {
+        memory_ReleaseVariable(pMo, array);
+        return nullptr;
+      }
+      wrapValue(pMo, slot, array, 0);
+      slot = &array->Value.Elements[1];
+      continue;
+    }
+    if (v->Type != VTYPE_ARRAY) {
+      Variable *array = memory_NewArray(pMo, 0, 3);
+      if (!array) {
+        *piErrorCode = kErrorNoMemory;
+        return nullptr;
+      }
+      if (!copyKey(pMo, key, &array->Value.Elements[2], piErrorCode)) {
+        memory_ReleaseVariable(pMo, array);
+        return nullptr;
+      }
+      wrapValue(pMo, slot, array, 0);
+      slot = &array->Value.Elements[3];
+      continue;
+    }
+    Variable **found = nullptr;
+    for (int64_t k = v->LowBound; k < v->HighBound; k += 2) {
+      const int same = compareKeys(key, keyValue(v->Value.Elements[k - v->LowBound], pMo->MaxDereference), fold);
+      if (same < 0) {
+        *piErrorCode = kErrorInternal;
+        return nullptr;
+      }
+      if (same) {
+        found = &v->Value.Elements[k + 1 - v->LowBound];
+        break;
+      }
+    }
+    if (!found) {
+      const int64_t top = v->HighBound;
+      if (!memory_ReDimArray(pMo, v, v->LowBound, top + 2)) {
+        *piErrorCode = kErrorNoMemory;
+        return nullptr;
+      }
+      if (!copyKey(pMo, key, &v->Value.Elements[top + 1 - v->LowBound], piErrorCode)) return nullptr;
+      found = &v->Value.Elements[top + 2 - v->LowBound];
+    }
+    slot = found;
+  }
+  return slot;
+}
+
+OV_API Variable **execute_LeftValue(ExecuteObject *pEo, uint64_t lExpressionRootNode, MortalList *pMyMortal,
+                                    int *piErrorCode, int iArrayAccept) noexcept {
+  *piErrorCode = 0;
+  if (!validNode(pEo, lExpressionRootNode) || !pMyMortal) {
+    *piErrorCode = lExpressionRootNode && pMyMortal ? kErrorCorrupt : kErrorInternal;
+    return nullptr;
+  }
+  const CodeNode *n = nodeAt(pEo, lExpressionRootNode);
+  Variable **slot = nullptr;
+  switch (n->OpCode) {
+    case NODE_ARRAY: return execute_LeftValueArray(pEo, lExpressionRootNode, pMyMortal, piErrorCode);
+    case NODE_SARRAY: return execute_LeftValueSarray(pEo, lExpressionRootNode, pMyMortal, piErrorCode);
+    case NODE_LOCALVAR:
+      if (!pEo->LocalVariables) {
+        *piErrorCode = kErrorNoLocals;
+        return nullptr;
+      }
+      slot = serialSlot(pEo->LocalVariables, n->Word1.Long, piErrorCode);
+      break;
+    case NODE_GLOBALVAR: slot = serialSlot(pEo->GlobalVariables, n->Word1.Long, piErrorCode); break;
+    case NODE_USERFUNC: *piErrorCode = 90; return nullptr;
+    case NODE_DOUBLE: *piErrorCode = 91; return nullptr;
+    case NODE_LONG: *piErrorCode = 92; return nullptr;
+    case NODE_STRING: *piErrorCode = 93; return nullptr;
+    case NODE_LIST: *piErrorCode = 94; return nullptr;
+    case NODE_ARG: *piErrorCode = 95; return nullptr;
+    default: *piErrorCode = 96; return nullptr;
+  }
+  if (!slot) return nullptr;
+  if (!iArrayAccept) slot = firstElementSlot(pEo, slot, piErrorCode);
+  return slot;
+}
+
+OV_API Variable *execute_EvaluateArray(ExecuteObject *pEo, uint64_t lExpressionRootNode, MortalList *pMyMortal,
+                                       int *piErrorCode) noexcept {
+  Variable **slot = execute_LeftValueArray(pEo, lExpressionRootNode, pMyMortal, piErrorCode);
+  return slot && !*piErrorCode ? *slot : nullptr;
+}
+
+OV_API Variable *execute_EvaluateSarray(ExecuteObject *pEo, uint64_t lExpressionRootNode, MortalList *pMyMortal,
+                                        int *piErrorCode) noexcept {
+  Variable **slot = execute_LeftValueSarray(pEo, lExpressionRootNode, pMyMortal, piErrorCode);
+  return slot && !*piErrorCode ? *slot : nullptr;
+}
+
+OV_API Variable *execute_Evaluate(ExecuteObject *pEo, uint64_t lExpressionRootNode, MortalList *pMyMortal,
+                                  int *piErrorCode, int iArrayAccept) noexcept {
+  if (!lExpressionRootNode || !pMyMortal) {
+    *piErrorCode = kErrorInternal;
+    return nullptr;
+  }
+  *piErrorCode = 0;
+  if (lExpressionRootNode > pEo->NodeCount) {
+    *piErrorCode = kErrorCorrupt;
+    return nullptr;
+  }
+  if (stackExhausted()) {
+    *piErrorCode = stackError(pEo);
+    return nullptr;
+  }
+  const CodeNode *n = nodeAt(pEo, lExpressionRootNode);
+  Variable *v = nullptr;
+  switch (n->OpCode) {
+    case NODE_ARRAY:
+    case NODE_SARRAY: {
+      Variable **slot = n->OpCode == NODE_ARRAY ? execute_LeftValueArray(pEo, lExpressionRootNode, pMyMortal, piErrorCode)
+                                                : execute_LeftValueSarray(pEo, lExpressionRootNode, pMyMortal, piErrorCode);
+      if (!slot || *piErrorCode) return nullptr;
+      v = *slot;
+      break;
+    }
+    case NODE_USERFUNC:
+      return execute_CallUserFunction(pEo, n->Word1.Node, n->Word2.Node, pMyMortal, piErrorCode, iArrayAccept);
+    case NODE_LOCALVAR:
+    case NODE_GLOBALVAR: {
+      if (n->OpCode == NODE_LOCALVAR && !pEo->LocalVariables) {
+        *piErrorCode = kErrorNoLocals;
+        return nullptr;
+      }
+      Variable **slot = serialSlot(n->OpCode == NODE_LOCALVAR ? pEo->LocalVariables : pEo->GlobalVariables,
+                                   n->Word1.Long, piErrorCode);
+      if (!slot) return nullptr;
+      v = *slot;
+      break;
+    }
+    case NODE_DOUBLE:
+    case NODE_LONG: {
+      if (!pEo->ConstantCache) {
+        *piErrorCode = kErrorInternal;
+        return nullptr;
+      }
+      Variable **cached = &pEo->ConstantCache[lExpressionRootNode - 1];
+      if (!*cached) {
+        Variable *c = n->OpCode == NODE_LONG ? memory_NewLong(pEo->Memory) : memory_NewDouble(pEo->Memory);
+        if (!c) {
+          *piErrorCode = kErrorNoMemory;
+          return nullptr;
+        }
+        if (n->OpCode == NODE_LONG)
+          c->Value.Long = n->Word1.Long;
+        else
+          std::memcpy(&c->Value.Double, &n->Word1.Bits, sizeof(double));
+        *cached = c;
+      }
+      return *cached;
+    }
+    case NODE_STRING: {
+      const uint64_t index = n->Word1.String;
+      if (!pEo->StringTable || index < CODE_STRING_HEADER) {
+        *piErrorCode = kErrorCorrupt;
+        return nullptr;
+      }
+      const uint64_t length = code_StringLength(pEo->StringTable, index);
+      Variable *s = memory_NewMortalCString(pEo->Memory, length, pMyMortal);
+      if (!s) {
+        *piErrorCode = kErrorNoMemory;
+        return nullptr;
+      }
+      s->Value.Bytes = pEo->StringTable + index;
+      return s;
+    }
+    case NODE_LIST: *piErrorCode = kErrorListNode; return nullptr;
+    case NODE_ARG: *piErrorCode = kErrorArgNode; return nullptr;
+    default: {
+      const int64_t op = n->OpCode;
+      if (op < VOCAB_OPCODE_FIRST || op > VOCAB_OPCODE_LAST) {
+        *piErrorCode = kErrorBadOpcode;
+        return nullptr;
+      }
+      CommandFunctionType function = pEo->CommandFunctions[op - VOCAB_OPCODE_FIRST];
+      if (!function) {
+        *piErrorCode = kErrorNoFunction;
+        return nullptr;
+      }
+      MortalList *const savedMortals = pEo->OpMortals;
+      const uint64_t savedNode = pEo->OpNode;
+      const int64_t savedError = pEo->ErrorCode;
+      pEo->OpNode = lExpressionRootNode;
+      pEo->OpResult = nullptr;
+      pEo->OpMortals = pMyMortal;
+      pEo->ErrorCode = 0;
+      function(pEo);
+      *piErrorCode = static_cast<int>(pEo->ErrorCode);
+      v = *piErrorCode ? nullptr : pEo->OpResult;
+      // A failing function's error stays visible to the command; a succeeding one leaves the
+      // command's error word as it was.
+      if (!*piErrorCode) pEo->ErrorCode = savedError;
+      pEo->OpMortals = savedMortals;
+      pEo->OpNode = savedNode;
+      return memory_SelfOrRealUndef(v);
+    }
+  }
+  // Variables and elements: arrays stand for their first element unless accepted; references
+  // are followed.
+  int64_t steps = 0;
+  const int64_t limit = pEo->Memory->MaxDereference;
+  for (;;) {
+    if (!iArrayAccept && v && v->Type == VTYPE_ARRAY) {
+      v = v->HighBound >= v->LowBound ? v->Value.Elements[0] : nullptr;
+    } else if (v && v->Type == VTYPE_REF) {
+      if (++steps > limit) {
+        *piErrorCode = kErrorCircular;
+        return nullptr;
+      }
+      v = *v->Value.Target;
+    } else {
+      break;
+    }
+  }
+  return memory_SelfOrRealUndef(v);
+}
+
+} // extern "C"

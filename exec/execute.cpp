@@ -1,0 +1,474 @@
+// The executor: set-up of a run, the dispatch loop over the list nodes of the built code, the
+// call frame of user functions and the entry points that run a single function.
+#include <cstring>
+
+#include "orvela/alloc.h"
+#include "orvela/config.h"
+#include "orvela/execute.h"
+
+// The module loader and the hook table live in their own unit; a build without them runs with
+// no modules and empty hooks.
+extern "C" {
+__attribute__((weak)) int hook_Init(ExecuteObject *pEo, struct HookTable **ppHookTable) noexcept;
+__attribute__((weak)) int modu_Preload(ExecuteObject *pEo) noexcept;
+__attribute__((weak)) int modu_UnloadAllModules(ExecuteObject *pEo) noexcept;
+}
+
+namespace {
+
+constexpr int kErrorNoMemory = 1;
+constexpr int kErrorBadStart = 52;
+constexpr int kErrorPcOutside = 78;
+constexpr int kErrorCommandOutside = 79;
+constexpr int kErrorNotList = 80;
+constexpr int kErrorBadOpcode = 81;
+constexpr int kErrorNoFunction = 82;
+constexpr int kErrorNoStartNode = 97;
+constexpr int kErrorTooDeep = 98;
+constexpr int kErrorSteps = 99;
+
+// Reads an integer key of the configuration; false when it is missing or not an integer.
+bool configInteger(const ExecuteObject *pEo, const char *key, int64_t *value) {
+  if (!pEo->Configuration) return false;
+  int64_t v = 0;
+  int kind = 0;
+  if (cft_GetEx(pEo->Configuration, key, nullptr, nullptr, &v, nullptr, &kind) != 0 || kind != CFT_NODE_INTEGER)
+    return false;
+  *value = v;
+  return true;
+}
+
+template <typename Fn>
+Fn hook(const ExecuteObject *pEo, int slot) {
+  if (!pEo->HookTable) return nullptr;
+  return reinterpret_cast<Fn>(reinterpret_cast<void *const *>(pEo->HookTable)[slot]);
+}
+
+const CodeNode *node(const ExecuteObject *pEo, uint64_t n) { return &pEo->CommandArray[n - 1]; }
+
+bool isFunctionHead(int64_t op) {
+  return op == CMD_FUNCTION || op == CMD_FUNCTIONARG || op == CMD_SUB || op == CMD_SUBARG;
+}
+
+} // namespace
+
+extern "C" {
+
+OV_API int execute_InitStructure(ExecuteObject *pEo, BuildObject *pBuild) noexcept {
+  if (!pEo || !pBuild) return kErrorNoMemory;
+  // Only the fields the caller filled survive; everything else starts cleared.
+  auto *const alloc = pEo->AllocFunction;
+  auto *const release = pEo->FreeFunction;
+  auto *const report = pEo->ReportFunction;
+  void *const reportPointer = pEo->ReportPointer;
+  const uint64_t reportFlags = pEo->ReportFlags;
+  CompiledConfig *const config = pEo->Configuration;
+  std::memset(static_cast<void *>(pEo), 0, sizeof *pEo);
+  pEo->AllocFunction = alloc;
+  pEo->FreeFunction = release;
+  pEo->ReportFunction = report;
+  pEo->ReportPointer = reportPointer;
+  pEo->ReportFlags = reportFlags;
+  pEo->Configuration = config;
+
+  build_MagicCode(&pEo->VersionInfo);
+  configInteger(pEo, "maxstep", &pEo->MaxSteps);
+  configInteger(pEo, "maxlocalstep", &pEo->MaxLocalSteps);
+  configInteger(pEo, "maxlevel", &pEo->MaxLevel);
+
+  pEo->CommandArray = pBuild->CommandArray;
+  pEo->StartNode = pBuild->StartNode;
+  pEo->NodeCount = pBuild->CommandArray ? pBuild->NodeCount : 0;
+  pEo->StringTable = pBuild->StringTable;
+  pEo->GlobalVariableCount = static_cast<int64_t>(pBuild->GlobalVariableCount);
+  pEo->CommandFunctions = const_cast<CommandFunctionType *>(CommandFunction);
+  pEo->CommandSymbols = COMMANDSYMBOLS;
+
+  if (!(pEo->Segment = alloc_InitSegment(pEo->AllocFunction, pEo->FreeFunction))) return kErrorNoMemory;
+  pEo->Memory = static_cast<MemoryObject *>(alloc_Alloc(sizeof(MemoryObject), pEo->Segment));
+  if (!pEo->Memory) return kErrorNoMemory;
+  std::memset(static_cast<void *>(pEo->Memory), 0, sizeof(MemoryObject));
+  int64_t maxderef = MEMORY_DEFAULT_MAXDEREF;
+  configInteger(pEo, "maxderef", &maxderef);
+  pEo->Memory->MaxDereference = maxderef;
+  pEo->Memory->AllocFunction = pEo->AllocFunction;
+  pEo->Memory->FreeFunction = pEo->FreeFunction;
+  pEo->OptionTable = nullptr;
+  if (int err = memory_InitStructure(pEo->Memory)) return err;
+  int64_t maxmem = 0;
+  if (configInteger(pEo, "maxmem", &maxmem) && maxmem > 0)
+    alloc_SegmentLimit(pEo->Memory->Segment, static_cast<uint64_t>(maxmem));
+
+  if (memory_RegisterTypes(pEo->Memory)) return kErrorNoMemory;
+  if (hook_Init) {
+    if (hook_Init(pEo, &pEo->HookTable)) return kErrorNoMemory;
+  } else {
+    // Without the hook unit the table exists with every slot empty.
+    void *table = alloc_Alloc(EXECUTE_HOOK_SLOTS * sizeof(void *), pEo->Segment);
+    if (!table) return kErrorNoMemory;
+    std::memset(table, 0, EXECUTE_HOOK_SLOTS * sizeof(void *));
+    pEo->HookTable = static_cast<struct HookTable *>(table);
+  }
+  if (modu_Preload && modu_Preload(pEo)) return kErrorNoMemory;
+  pEo->GlobalVariables = nullptr;
+  pEo->ConstantCache = nullptr;
+  return 0;
+}
+
+OV_API int execute_ReInitStructure(ExecuteObject *pEo, BuildObject *) noexcept {
+  if (!pEo) return kErrorNoMemory;
+  pEo->GlobalStepCounter = 0;
+  pEo->FunctionResult = nullptr;
+  pEo->SupportTable = nullptr;
+  pEo->InheritedSupportTable = nullptr;
+  pEo->ModuleList = nullptr;
+  pEo->ModuleKeeper = nullptr;
+  if (modu_Preload && modu_Preload(pEo)) return kErrorNoMemory;
+  return 0;
+}
+
+OV_API void execute_InitExecute(ExecuteObject *pEo, int *piErrorCode) noexcept {
+  int scratch = 0;
+  if (!piErrorCode) piErrorCode = &scratch;
+  *piErrorCode = 0;
+  if (!pEo) return;
+  pEo->LocalVariables = nullptr;
+  pEo->LocalVariableCount = 0;
+  pEo->ErrorHandler = 0;
+  pEo->ModuleErrorText = nullptr;
+  pEo->ProgramCounter = pEo->StartNode;
+  if (!pEo->GlobalVariables) {
+    if (pEo->GlobalVariableCount < 0 ||
+        !(pEo->GlobalVariables = memory_NewArray(pEo->Memory, 1, pEo->GlobalVariableCount))) {
+      *piErrorCode = kErrorNoMemory;
+      return;
+    }
+  }
+  pEo->FunctionCallFlag = 0;
+  pEo->FunctionLevel = 0;
+  if (!pEo->ConstantCache) {
+    const uint64_t slots = pEo->NodeCount ? pEo->NodeCount : 1;
+    if (slots > SIZE_MAX / sizeof(Variable *) ||
+        !(pEo->ConstantCache = static_cast<Variable **>(alloc_Alloc(slots * sizeof(Variable *), pEo->Segment)))) {
+      *piErrorCode = kErrorNoMemory;
+      return;
+    }
+    std::memset(static_cast<void *>(pEo->ConstantCache), 0, slots * sizeof(Variable *));
+  }
+  std::memset(static_cast<void *>(pEo->CommandData), 0, sizeof pEo->CommandData);
+  std::memset(static_cast<void *>(pEo->FinishFunctions), 0, sizeof pEo->FinishFunctions);
+}
+
+OV_API void execute_Execute_r(ExecuteObject *pEo, int *piErrorCode) noexcept {
+  int scratch = 0;
+  if (!piErrorCode) piErrorCode = &scratch;
+  *piErrorCode = 0;
+  if (!pEo) return;
+  pEo->StopFlag = 0;
+  pEo->LocalStepCounter = 0;
+  pEo->ErrorMode = EXECUTE_ERRMODE_NONE;
+  for (;;) {
+    const uint64_t pc = pEo->ProgramCounter;
+    if (pc == 0) return;
+    pEo->JumpFlag = 0;
+    if (pc > pEo->NodeCount) {
+      *piErrorCode = kErrorPcOutside;
+      return;
+    }
+    const CodeNode *listNode = node(pEo, pc);
+    if (listNode->OpCode != NODE_LIST) {
+      *piErrorCode = kErrorNotList;
+      return;
+    }
+    const uint64_t command = listNode->Word1.Node;
+    if (command > pEo->NodeCount) {
+      *piErrorCode = kErrorCommandOutside;
+      return;
+    }
+    CommandFunctionType function = nullptr;
+    if (command) {
+      const int64_t op = node(pEo, command)->OpCode;
+      if (op < VOCAB_OPCODE_FIRST || op > VOCAB_OPCODE_LAST) {
+        *piErrorCode = kErrorBadOpcode;
+        return;
+      }
+      if (!(function = pEo->CommandFunctions[op - VOCAB_OPCODE_FIRST])) {
+        *piErrorCode = kErrorNoFunction;
+        return;
+      }
+    }
+    const uint64_t next = listNode->Word2.Node;
+
+    pEo->ErrorCode = 0;
+    if (auto before = hook<execute_CommandHook>(pEo, EXECUTE_HOOK_BEFORE_COMMAND)) {
+      if (int err = before(pEo)) {
+        *piErrorCode = err;
+        return;
+      }
+    }
+    if (function) function(pEo);
+    if (auto after = hook<execute_CommandHook>(pEo, EXECUTE_HOOK_AFTER_COMMAND)) {
+      if (int err = after(pEo)) {
+        *piErrorCode = err;
+        return;
+      }
+    }
+
+    pEo->FunctionCallFlag = 0;
+    if (++pEo->LocalStepCounter > pEo->MaxLocalSteps && pEo->MaxLocalSteps) {
+      *piErrorCode = kErrorSteps;
+      return;
+    }
+    if (++pEo->GlobalStepCounter > pEo->MaxSteps && pEo->MaxSteps) {
+      *piErrorCode = kErrorSteps;
+      return;
+    }
+
+    if (pEo->ErrorCode) {
+      pEo->LastError = pEo->ErrorCode;
+      switch (pEo->ErrorMode) {
+        case EXECUTE_ERRMODE_RESUME_NEXT:
+          pEo->ErrorMode = EXECUTE_ERRMODE_NONE;
+          pEo->ErrorResume = 0;
+          pEo->LastError = 0;
+          pEo->ErrorHandler = 0;
+          break;
+        case EXECUTE_ERRMODE_RESUME_LABEL:
+          if (!pEo->ErrorHandler) {
+            *piErrorCode = static_cast<int>(pEo->ErrorCode);
+            return;
+          }
+          pEo->NextCounter = pEo->ErrorHandler;
+          pEo->JumpFlag = 1;
+          pEo->ErrorResume = 0;
+          pEo->LastError = 0;
+          pEo->ErrorMode = EXECUTE_ERRMODE_NONE;
+          pEo->ErrorHandler = 0;
+          break;
+        case EXECUTE_ERRMODE_GOTO:
+          if (!pEo->ErrorHandler) {
+            *piErrorCode = static_cast<int>(pEo->ErrorCode);
+            return;
+          }
+          pEo->NextCounter = pEo->ErrorHandler;
+          pEo->JumpFlag = 1;
+          pEo->ErrorHandler = 0;
+          pEo->ErrorResume = pc;
+          break;
+        default:
+          *piErrorCode = static_cast<int>(pEo->ErrorCode);
+          return;
+      }
+    }
+
+    if (pEo->StopFlag) {
+      if (pEo->StopFlag == 1) pEo->StopFlag = 0;
+      return;
+    }
+    pEo->ProgramCounter = pEo->JumpFlag ? pEo->NextCounter : next;
+  }
+}
+
+OV_API Variable *execute_CallUserFunction(ExecuteObject *pEo, uint64_t lStartNode, uint64_t lArguments,
+                                          MortalList *pMyMortal, int *piErrorCode, int iArrayAccept) noexcept {
+  if (pEo->MaxLevel && pEo->FunctionLevel > pEo->MaxLevel) {
+    *piErrorCode = kErrorTooDeep;
+    return nullptr;
+  }
+  if (!lStartNode) {
+    *piErrorCode = kErrorNoStartNode;
+    return nullptr;
+  }
+  // The caller's frame; besides the fields every call saves, the jump, the error word and the
+  // local count of the calling command are kept so that the call cannot disturb it.
+  const uint64_t savedPc = pEo->ProgramCounter;
+  Variable *const savedLocals = pEo->LocalVariables;
+  const int64_t savedLocalCount = pEo->LocalVariableCount;
+  Variable *const savedResult = pEo->FunctionResult;
+  const int64_t savedSteps = pEo->LocalStepCounter;
+  const uint64_t savedHandler = pEo->ErrorHandler;
+  const uint64_t savedResume = pEo->ErrorResume;
+  const int32_t savedMode = pEo->ErrorMode;
+  const int64_t savedErrorCode = pEo->ErrorCode;
+  const int32_t savedJump = pEo->JumpFlag;
+  const uint64_t savedNext = pEo->NextCounter;
+
+  pEo->ProgramCounter = lStartNode;
+  pEo->FunctionResult = nullptr;
+  pEo->LocalStepCounter = 0;
+  pEo->ErrorHandler = 0;
+  pEo->ErrorResume = 0;
+  pEo->ErrorMode = EXECUTE_ERRMODE_NONE;
+  pEo->FunctionArguments = lArguments;
+  pEo->FunctionCallFlag = 1;
+
+  int err = 0;
+  auto entry = hook<execute_CommandHook>(pEo, EXECUTE_HOOK_FUNCTION_ENTRY);
+  if (entry) err = entry(pEo);
+  if (!err) execute_Execute_r(pEo, &err);
+  if (!(entry && err)) {
+    if (auto exitHook = hook<execute_FunctionExitHook>(pEo, EXECUTE_HOOK_FUNCTION_EXIT)) {
+      const int result = exitHook(pEo, err);
+      if (!err) err = result;
+    }
+  }
+  pEo->FunctionCallFlag = 0;
+
+  pEo->LocalStepCounter = savedSteps;
+  if (pEo->LocalVariables && pEo->LocalVariables != savedLocals) memory_ReleaseVariable(pEo->Memory, pEo->LocalVariables);
+  pEo->LocalVariables = savedLocals;
+  pEo->LocalVariableCount = savedLocalCount;
+  pEo->ProgramCounter = savedPc;
+  Variable *value = pEo->FunctionResult;
+  pEo->FunctionResult = savedResult;
+  pEo->ErrorHandler = savedHandler;
+  pEo->ErrorMode = savedMode;
+  pEo->ErrorResume = savedResume;
+  pEo->ErrorCode = savedErrorCode;
+  pEo->JumpFlag = savedJump;
+  pEo->NextCounter = savedNext;
+
+  if (value && !iArrayAccept && value->Type == VTYPE_ARRAY) {
+    // The first element leaves the array, which is released with the rest of its elements.
+    Variable *array = value;
+    Variable **slot = nullptr;
+    while (value && value->Type == VTYPE_ARRAY) {
+      slot = value->HighBound >= value->LowBound ? &value->Value.Elements[0] : nullptr;
+      value = slot ? *slot : nullptr;
+    }
+    if (slot) *slot = nullptr;
+    memory_ReleaseVariable(pEo->Memory, array);
+  }
+  if (value && value->State != VSTATE_MORTAL) memory_Mortalize(value, pMyMortal);
+  if (err) {
+    *piErrorCode = err;
+    return nullptr;
+  }
+  return memory_SelfOrRealUndef(value);
+}
+
+OV_API void execute_Execute(ExecuteObject *pEo, int *piErrorCode) noexcept {
+  int scratch = 0;
+  if (!piErrorCode) piErrorCode = &scratch;
+  execute_InitExecute(pEo, piErrorCode);
+  if (!pEo) return;
+  if (!*piErrorCode) execute_Execute_r(pEo, piErrorCode);
+  if (*piErrorCode && pEo->ReportFunction) {
+    char empty[1] = "";
+    pEo->ReportFunction(pEo->ReportPointer, empty, 0, static_cast<unsigned>(*piErrorCode), 2, nullptr, nullptr,
+                        &pEo->ReportFlags);
+  }
+  int finish = 0;
+  execute_FinishExecute(pEo, &finish);
+}
+
+OV_API void execute_FinishExecute(ExecuteObject *pEo, int *piErrorCode) noexcept {
+  int scratch = 0;
+  if (!piErrorCode) piErrorCode = &scratch;
+  *piErrorCode = 0;
+  if (!pEo) return;
+  for (int i = 0; i < EXECUTE_SLOT_COUNT; ++i)
+    if (pEo->FinishFunctions[i]) pEo->FinishFunctions[i](pEo);
+  if (modu_UnloadAllModules) *piErrorCode = modu_UnloadAllModules(pEo);
+}
+
+OV_API void execute_ExecuteFunction(ExecuteObject *pEo, uint64_t lStartNode, long iArgc, Variable **pArgv,
+                                    Variable **pFunctionResult, int *piErrorCode) noexcept {
+  int scratch = 0;
+  if (!piErrorCode) piErrorCode = &scratch;
+  *piErrorCode = 0;
+  if (!pEo) return;
+  pEo->ProgramCounter = lStartNode;
+  pEo->FunctionResult = nullptr;
+  pEo->LocalStepCounter = 0;
+  pEo->ErrorHandler = 0;
+  pEo->ErrorResume = 0;
+  pEo->ErrorMode = EXECUTE_ERRMODE_NONE;
+  pEo->LocalVariables = nullptr;
+  pEo->FunctionCallFlag = 1;
+  if (pFunctionResult) *pFunctionResult = nullptr;
+
+  if (!lStartNode || lStartNode > pEo->NodeCount || node(pEo, lStartNode)->OpCode != NODE_LIST) {
+    *piErrorCode = kErrorNotList;
+    return;
+  }
+  const uint64_t head = node(pEo, lStartNode)->Word1.Node;
+  if (head > pEo->NodeCount) {
+    *piErrorCode = kErrorCommandOutside;
+    return;
+  }
+  const int64_t op = head ? node(pEo, head)->OpCode : 0;
+  if (op < VOCAB_OPCODE_FIRST || op > VOCAB_OPCODE_LAST) {
+    *piErrorCode = kErrorBadOpcode;
+    return;
+  }
+  if (!isFunctionHead(op)) {
+    *piErrorCode = kErrorBadStart;
+    return;
+  }
+  pEo->LocalVariableCount = node(pEo, head)->Word2.Long;
+  if (pEo->LocalVariableCount) {
+    if (pEo->LocalVariableCount < 0 || !(pEo->LocalVariables = memory_NewArray(pEo->Memory, 1, pEo->LocalVariableCount))) {
+      pEo->LocalVariables = nullptr;
+      pEo->StopFlag = 2;
+      *piErrorCode = kErrorNoMemory;
+      return;
+    }
+  }
+  const int64_t bound = iArgc < pEo->LocalVariableCount ? iArgc : pEo->LocalVariableCount;
+  for (int64_t i = 0; i < bound && pArgv; ++i) {
+    Variable **local = &pEo->LocalVariables->Value.Elements[i];
+    if (!(*local = memory_NewRef(pEo->Memory))) {
+      *piErrorCode = kErrorNoMemory;
+      break;
+    }
+    if (int err = memory_SetRef(pEo->Memory, local, &pArgv[i])) {
+      memory_ReleaseVariable(pEo->Memory, *local);
+      *local = nullptr;
+      *piErrorCode = err;
+      break;
+    }
+  }
+  if (!*piErrorCode) {
+    pEo->ProgramCounter = node(pEo, lStartNode)->Word2.Node;
+    execute_Execute_r(pEo, piErrorCode);
+  }
+  memory_ReleaseVariable(pEo->Memory, pEo->LocalVariables);
+  pEo->LocalVariables = nullptr;
+  if (pFunctionResult)
+    *pFunctionResult = pEo->FunctionResult;
+  else
+    memory_ReleaseVariable(pEo->Memory, pEo->FunctionResult);
+  pEo->FunctionResult = nullptr;
+}
+
+OV_API int execute_CopyCommandTable(ExecuteObject *pEo) noexcept {
+  if (!pEo) return kErrorNoMemory;
+  if (pEo->CommandTableCopied) return 0;
+  const size_t bytes = (VOCAB_OPCODE_COUNT + 1) * sizeof(CommandFunctionType);
+  auto *copy = static_cast<CommandFunctionType *>(alloc_Alloc(bytes, pEo->Segment));
+  if (!copy) return kErrorNoMemory;
+  std::memcpy(static_cast<void *>(copy), static_cast<const void *>(pEo->CommandFunctions), bytes);
+  pEo->CommandFunctions = copy;
+  pEo->CommandTableCopied = 1;
+  return 0;
+}
+
+OV_API int64_t execute_GetCommandByName(ExecuteObject *pEo, const char *pszCommandName, int64_t lCodeHint) noexcept {
+  if (!pEo || !pszCommandName || !pEo->CommandSymbols) return 0;
+  if (lCodeHint < VOCAB_OPCODE_FIRST) lCodeHint = VOCAB_OPCODE_FIRST;
+  if (lCodeHint > VOCAB_OPCODE_LAST) lCodeHint = VOCAB_OPCODE_LAST;
+  auto matches = [&](int64_t code) {
+    const char *name = pEo->CommandSymbols[code - VOCAB_OPCODE_FIRST];
+    return name && std::strcmp(name, pszCommandName) == 0;
+  };
+  if (matches(lCodeHint)) return lCodeHint;
+  for (int64_t d = 1;; ++d) {
+    const int64_t low = lCodeHint - d, high = lCodeHint + d;
+    if (low < VOCAB_OPCODE_FIRST && high > VOCAB_OPCODE_LAST) return 0;
+    if (low >= VOCAB_OPCODE_FIRST && matches(low)) return low;
+    if (high <= VOCAB_OPCODE_LAST && matches(high)) return high;
+  }
+}
+
+} // extern "C"
