@@ -118,8 +118,8 @@ struct Statement {
 
   Statement(AnalyserObject *p, const SyntaxLine *l) : pEx(p), line(l) {}
 
-  eNODE *argument() {
-    eNODE *n = _new_eNODE(pEx);
+  // Appends [n] to the statement's node chain; the first node is the command node.
+  eNODE *append(eNODE *n) {
     if (!n) return nullptr;
     if (last)
       last->NextArgument = n;
@@ -128,6 +128,7 @@ struct Statement {
     last = n;
     return n;
   }
+  eNODE *argument() { return append(_new_eNODE(pEx)); }
 
   // Each returns true when the item matched.
   bool item(const SyntaxItem &it);
@@ -222,12 +223,7 @@ bool Statement::item(const SyntaxItem &it) {
         return false;
       }
       eNODE *n = textNode(pEx, pEx->NameBuffer, std::strlen(pEx->NameBuffer));
-      if (!n) return false;
-      if (last)
-        last->NextArgument = n;
-      else
-        first = n;
-      last = n;
+      if (!append(n)) return false;
       advance(pEx);
       return true;
     }
@@ -235,12 +231,7 @@ bool Statement::item(const SyntaxItem &it) {
       const char *text = symbolText(pEx);
       if (!text) return false;
       eNODE *n = textNode(pEx, text, std::strlen(text));
-      if (!n) return false;
-      if (last)
-        last->NextArgument = n;
-      else
-        first = n;
-      last = n;
+      if (!append(n)) return false;
       advance(pEx);
       return true;
     }
@@ -289,12 +280,7 @@ bool Statement::item(const SyntaxItem &it) {
     case ITEM_STR: {
       if (!atType(pEx, LEX_STRING)) return false;
       eNODE *n = textNode(pEx, lex_String(pEx->Lexer), static_cast<size_t>(lex_StrLen(pEx->Lexer)));
-      if (!n) return false;
-      if (last)
-        last->NextArgument = n;
-      else
-        first = n;
-      last = n;
+      if (!append(n)) return false;
       advance(pEx);
       return true;
     }
