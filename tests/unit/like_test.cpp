@@ -1,0 +1,205 @@
+// The pattern matcher: special characters, matching with captures, set changes, the ~ escape,
+// the space rule, slot and buffer limits, and capture templates.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "orvela/match.h"
+
+namespace {
+
+struct Result {
+  int error = 0;
+  int matched = 0;
+  std::vector<std::string> captures;
+};
+
+// Matches with as many slots as the pattern has special characters and a buffer as long as the
+// text, as LIKE sizes them.
+Result Like(const std::string &text, const std::string &pattern, bool fold = false,
+            const MatchSetTable *sets = nullptr) {
+  uint64_t slots = match_count(pattern.data(), pattern.size());
+  std::vector<char *> starts(slots + 1, nullptr);
+  std::vector<uint64_t> lengths(slots + 1, 0);
+  std::vector<char> buffer(text.size() + 1);
+  Result r;
+  r.error = match_match(pattern.data(), pattern.size(), text.data(), text.size(), starts.data(), lengths.data(),
+                        buffer.data(), slots, text.size(), fold ? 0 : 1, sets, &r.matched);
+  for (uint64_t i = 0; i < slots; i++)
+    r.captures.push_back(starts[i] ? std::string(starts[i], lengths[i]) : std::string());
+  return r;
+}
+
+TEST(Like, IndexOfSpecialCharacters) {
+  const char *special = "*#$@?&%!+/|<>";
+  for (int i = 0; i < 13; i++) EXPECT_EQ(match_index(special[i]), i + 1) << special[i];
+  for (char c : std::string("a~ .-^\\")) EXPECT_EQ(match_index(c), 0) << c;
+  EXPECT_EQ(match_index('\0'), 0);
+}
+
+TEST(Like, CountSkipsEscapes) {
+  struct { const char *pattern; uint64_t count; } cases[] = {
+      {"abc", 0}, {"a*b?c", 2}, {"&%!", 3}, {"a~*b", 0}, {"~~*", 1}, {"x&#y", 2}, {"*~", 1},
+  };
+  for (auto &c : cases) EXPECT_EQ(match_count(c.pattern, std::strlen(c.pattern)), c.count) << c.pattern;
+}
+
+TEST(Like, MatchTable) {
+  struct { const char *text, *pattern; int matched; bool fold; } cases[] = {
+      {"abc", "a?c", 1, false},
+      {"abc", "a*c", 1, false},
+      {"abc", "abc*", 0, false},   // a wild card needs at least one character
+      {"x", "x*", 0, false},
+      {"abc", "A?C", 0, false},
+      {"abc", "A?C", 1, true},
+      {"ABC", "a?c", 1, true},
+      {"abc", "abc", 1, false},
+      {"abc", "ab", 0, false},
+      {"ab", "abc", 0, false},
+      {"", "", 1, false},
+      {"", "*", 0, false},
+      {"a    b", "a b", 1, false},  // a pattern space takes a run of white space
+      {"a\t\n b", "a b", 1, false},
+      {"ab", "a b", 0, false},
+      {"a*b", "a~*b", 1, false},
+      {"axb", "a~*b", 0, false},
+      {"a@b", "a@b", 0, false},    // @ and the grave accent are not letters
+      {"a`b", "a@b", 0, false},
+      {"aZb", "a@b", 1, false},
+      {"123", "#", 1, false},
+      {"12a", "#", 0, false},
+      {"a1B2", "$", 1, false},
+      {"x&1y", "x&#y", 1, false},  // & is ordinary by default
+      {"x1y", "x&#y", 0, false},
+      {"file12.txt", "file#.*", 1, false},
+  };
+  for (auto &c : cases) {
+    Result r = Like(c.text, c.pattern, c.fold);
+    EXPECT_EQ(r.error, 0) << c.text << " like " << c.pattern;
+    EXPECT_EQ(r.matched, c.matched) << c.text << " like " << c.pattern;
+  }
+}
+
+TEST(Like, CapturesInPatternOrder) {
+  Result r = Like("file12.txt", "file#.*");
+  ASSERT_EQ(r.matched, 1);
+  EXPECT_EQ(r.captures, (std::vector<std::string>{"12", "txt"}));
+
+  // The shortest capture that lets the rest match wins.
+  r = Like("a-b-c", "*-*");
+  ASSERT_EQ(r.matched, 1);
+  EXPECT_EQ(r.captures, (std::vector<std::string>{"a", "b-c"}));
+
+  r = Like("abcd", "?*?");
+  ASSERT_EQ(r.matched, 1);
+  EXPECT_EQ(r.captures, (std::vector<std::string>{"a", "bc", "d"}));
+
+  // An ordinary-mode special character takes no slot: the slot after # stays empty.
+  r = Like("x&1y", "x&#y");
+  ASSERT_EQ(r.matched, 1);
+  EXPECT_EQ(r.captures, (std::vector<std::string>{"1", ""}));
+
+  // Captures keep zero bytes.
+  std::string text("k\0v", 3);
+  r = Like(text, "k*");
+  ASSERT_EQ(r.matched, 1);
+  EXPECT_EQ(r.captures[0], std::string("\0v", 2));
+}
+
+TEST(Like, TildeErrorsOnlyWhileTextRemains) {
+  EXPECT_EQ(Like("abcd", "abc~").error, 129);
+  Result r = Like("abc", "abc~");  // the text ends first: simply no match
+  EXPECT_EQ(r.error, 0);
+  EXPECT_EQ(r.matched, 0);
+  r = Like("a~", "a~~");
+  EXPECT_EQ(r.matched, 1);
+  EXPECT_EQ(Like("abcdef", "*~").error, 129);  // reached through a wild card's trial
+}
+
+TEST(Like, SetChanges) {
+  MatchSetTable sets;
+  match_InitSets(&sets);
+  const unsigned char xyz[] = "xyz";
+  match_ModifySet(&sets, '&', 3, xyz, MATCH_NULS | MATCH_SSIJ | MATCH_ADDC);  // set joker & to "xyz"
+  EXPECT_EQ(Like("axb", "a&b", false, &sets).matched, 1);
+  EXPECT_EQ(Like("aqb", "a&b", false, &sets).matched, 0);
+  EXPECT_EQ(Like("axxb", "a&b", false, &sets).matched, 0);
+
+  match_ModifySet(&sets, '&', 3, xyz, MATCH_NULS | MATCH_SMUJ | MATCH_ADDC);  // set wild & to "xyz"
+  Result r = Like("axzyb", "a&b", false, &sets);
+  EXPECT_EQ(r.matched, 1);
+  EXPECT_EQ(r.captures[0], "xzy");
+
+  match_ModifySet(&sets, '&', 0, nullptr, MATCH_SNOJ);  // set no joker &: literal again
+  EXPECT_EQ(Like("a&b", "a&b", false, &sets).matched, 1);
+  EXPECT_EQ(Like("axb", "a&b", false, &sets).matched, 0);
+
+  // Removing and toggling single members; folding tests the upper-case form against the set.
+  const unsigned char five[] = "5";
+  match_ModifySet(&sets, '#', 1, five, MATCH_REMC);
+  EXPECT_EQ(Like("151", "#", false, &sets).matched, 0);
+  match_ModifySet(&sets, '#', 1, five, MATCH_INVC);
+  EXPECT_EQ(Like("151", "#", false, &sets).matched, 1);
+  const unsigned char upper[] = "AB";
+  match_ModifySet(&sets, '%', 2, upper, MATCH_SMUJ | MATCH_NULS | MATCH_ADDC);
+  EXPECT_EQ(Like("ab", "%", false, &sets).matched, 0);
+  EXPECT_EQ(Like("ab", "%", true, &sets).matched, 1);
+  match_ModifySet(&sets, '%', 0, nullptr, MATCH_FULS);
+  EXPECT_EQ(Like("any thing", "%", false, &sets).matched, 1);
+
+  // A character that cannot be special changes nothing.
+  MatchSetTable before = sets;
+  match_ModifySet(&sets, 'a', 3, xyz, MATCH_NULS | MATCH_SSIJ);
+  EXPECT_EQ(std::memcmp(&before, &sets, sizeof sets), 0);
+
+  // The built-in table is untouched by changes to a copy.
+  EXPECT_EQ(Like("axb", "a&b").matched, 0);
+}
+
+TEST(Like, SlotAndBufferLimits) {
+  char *starts[2];
+  uint64_t lengths[2];
+  char buffer[8];
+  int matched = -1;
+  EXPECT_EQ(match_match("*", 1, "abc", 3, starts, lengths, buffer, 0, 8, 1, nullptr, &matched), 130);
+  EXPECT_EQ(match_match("?", 1, "a", 1, starts, lengths, buffer, 0, 8, 1, nullptr, &matched), 130);
+  EXPECT_EQ(match_match("*", 1, "abc", 3, starts, lengths, buffer, 2, 2, 1, nullptr, &matched), 128);
+  EXPECT_EQ(match_match("*", 1, "abc", 3, starts, lengths, buffer, 2, 3, 1, nullptr, &matched), 0);
+  EXPECT_EQ(matched, 1);
+  // Without special characters no slot is needed.
+  EXPECT_EQ(match_match("abc", 3, "abc", 3, nullptr, nullptr, nullptr, 0, 0, 1, nullptr, &matched), 0);
+  EXPECT_EQ(matched, 1);
+}
+
+TEST(Like, ManyWildCardsFinish) {
+  std::string text(60, 'a');
+  Result r = Like(text, "*a*a*a*b");
+  EXPECT_EQ(r.matched, 0);
+  r = Like(text + "b", "*a*a*a*b");
+  EXPECT_EQ(r.matched, 1);
+}
+
+TEST(Like, Templates) {
+  std::string a = "left", b = "right";
+  char *starts[2] = {a.data(), b.data()};
+  uint64_t lengths[2] = {a.size(), b.size()};
+  const char *tpl = "$1=$0 costs $$5, $";
+  uint64_t size = 0;
+  ASSERT_EQ(match_size(tpl, std::strlen(tpl), lengths, 2, &size), 0);
+  std::string expect = "right=left costs $5, $";
+  EXPECT_EQ(size, expect.size());
+  std::vector<char> out(size);
+  uint64_t out_size = size;
+  ASSERT_EQ(match_parameter(tpl, std::strlen(tpl), starts, lengths, 2, out.data(), &out_size), 0);
+  EXPECT_EQ(std::string(out.data(), out_size), expect);
+
+  out_size = size - 1;
+  EXPECT_EQ(match_parameter(tpl, std::strlen(tpl), starts, lengths, 2, out.data(), &out_size), 128);
+  EXPECT_EQ(match_size("$2", 2, lengths, 2, &size), 127);
+  out_size = 10;
+  EXPECT_EQ(match_parameter("$12", 3, starts, lengths, 2, out.data(), &out_size), 127);
+}
+
+}  // namespace
