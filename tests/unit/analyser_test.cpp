@@ -570,6 +570,13 @@ TEST(Analyser, FailedFunctionHeadIsUndone) {
   EXPECT_EQ(a.ex.LocalCountSlot, nullptr);
   EXPECT_EQ(a.ex.InFunction, 0);
   EXPECT_EQ(a.ex.LocalVariableTable, nullptr);
+  ASSERT_NE(a.ex.FunctionList, nullptr);
+  EXPECT_EQ(a.ex.FunctionList->NextFunction, nullptr);  // the record of the failed head is gone
+
+  Analysis b("sub g(a,)\nend sub\n");
+  EXPECT_EQ(b.errors(), "119@1 116@2");
+  EXPECT_EQ(b.function("main::g"), nullptr);
+  EXPECT_EQ(b.ex.FunctionList, nullptr);
 }
 
 TEST(Analyser, ConstantsAndScoping) {
