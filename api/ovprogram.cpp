@@ -7,10 +7,14 @@
 
 #include "build/progfile_info.h"
 #include "orvela/alloc.h"
+#include "orvela/analyser.h"
 #include "orvela/config.h"
 #include "orvela/filesys.h"
+#include "orvela/lexer.h"
 #include "orvela/md5.h"
 #include "orvela/preproc.h"
+#include "orvela/reader.h"
+#include "orvela/vocab.h"
 #include "orvela/report.h"
 
 namespace {
@@ -79,6 +83,10 @@ void purge_preprocessors(OvProgram *p) noexcept {
   p->Preprocessors = nullptr;
 }
 
+bool active_preprocessors(const OvProgram *p) noexcept {
+  return p->Preprocessors && p->Preprocessors->PreprocessorCount > 0;
+}
+
 } // namespace
 
 extern "C" {
@@ -102,9 +110,11 @@ OvProgram *orvela_new(void *(*alloc_fn)(size_t), void (*free_fn)(void *)) {
 
 void orvela_destroy(OvProgram *pProgram) {
   if (!pProgram) return;
-  // Of the phases only the preprocessors exist in this build; the configuration, the names and
-  // the object itself all live in the object's segment.
+  orvela_PurgeReaderMemory(pProgram);
+  orvela_PurgeLexerMemory(pProgram);
+  orvela_PurgeSyntaxerMemory(pProgram);
   purge_preprocessors(pProgram);
+  // The configuration, the names and the object itself live in the object's segment.
   alloc_FinishSegment(pProgram->Segment);
 }
 
@@ -162,7 +172,134 @@ int orvela_RunExternalPreprocessor(OvProgram *pProgram, char **ppszPreprocessorN
   return named || configured ? ORVELA_NOT_BUILT : 0;
 }
 
-int orvela_LoadSourceProgram(OvProgram *) { return ORVELA_NOT_BUILT; }
+int orvela_ReadSource(OvProgram *pProgram) {
+  auto *reader = static_cast<SourceReader *>(alloc_Alloc(sizeof(SourceReader), pProgram->Segment));
+  if (!reader) return 1;
+  reader_InitStructure(reader);
+  pProgram->Reader = reader;
+  reader->AllocFunction = alloc_Alloc;
+  reader->FreeFunction = alloc_Free;
+  reader->Segment = alloc_InitSegment(pProgram->AllocFunction, pProgram->FreeFunction);
+  if (!reader->Segment) return 1;
+  reader->ReportFunction = pProgram->ReportFunction;
+  reader->ReportPointer = pProgram->ReportPointer;
+  reader->ErrorCount = 0;
+  reader->ReportFlags = pProgram->ReportFlags;
+  reader->Configuration = pProgram->Configuration;
+  if (make_preprocessors(pProgram)) return 1;
+  reader->Preprocessors = pProgram->Preprocessors;
+
+  int r = reader_ReadLines(reader, pProgram->FileName);
+  if (r) return r;
+  if (reader->FirstLine) {
+    pProgram->FirstLine = copy_string(reader->FirstLine, pProgram->Segment);
+    if (!pProgram->FirstLine) return 1;
+  }
+  return reader->ErrorCount;
+}
+
+int orvela_DoLexicalAnalysis(OvProgram *pProgram) {
+  auto *lexer = static_cast<Lexer *>(alloc_Alloc(sizeof(Lexer), pProgram->Segment));
+  if (!lexer) return 1;
+  std::memset(lexer, 0, sizeof *lexer);
+  pProgram->Lexer = lexer;
+  reader_StartIteration(pProgram->Reader);
+  lexer->AllocFunction = alloc_Alloc;
+  lexer->FreeFunction = alloc_Free;
+  lexer->Segment = alloc_InitSegment(pProgram->AllocFunction, pProgram->FreeFunction);
+  if (!lexer->Segment) return 1;
+  lexer->Preprocessors = pProgram->Preprocessors;
+  lex_InitStructure(lexer); // preprocessors may adjust the lexer here
+
+  lexer->NextCharacter = reader_NextCharacter;
+  lexer->CurrentFileName = reader_FileName;
+  lexer->CurrentLineNumber = reader_LineNumber;
+  lexer->Input = pProgram->Reader;
+  if (!lexer->OperatorTable) lexer->OperatorTable = NASYMBOLS;
+  if (!lexer->KeywordTable) lexer->KeywordTable = ASYMBOLS;
+  if (!lexer->CodeNameTable) lexer->CodeNameTable = CSYMBOLS;
+  lexer->ReportFunction = pProgram->ReportFunction;
+  lexer->ReportPointer = pProgram->ReportPointer;
+  lexer->ErrorCount = 0;
+  lexer->ReportFlags = pProgram->ReportFlags;
+
+  int r = lex_ReadInput(lexer);
+  if (r) return r;
+  if (lexer->ErrorCount) return lexer->ErrorCount;
+  lex_RemoveComments(lexer);
+  lex_RemoveSkipSymbols(lexer);
+  lex_HandleContinuationLines(lexer);
+  return lexer->ErrorCount;
+}
+
+int orvela_DoSyntaxAnalysis(OvProgram *pProgram) {
+  auto *analyser = static_cast<AnalyserObject *>(alloc_Alloc(sizeof(AnalyserObject), pProgram->Segment));
+  if (!analyser) return 1;
+  std::memset(analyser, 0, sizeof *analyser);
+  pProgram->Analyser = analyser;
+  analyser->Preprocessors = pProgram->Preprocessors;
+  analyser->AllocFunction = pProgram->AllocFunction;
+  analyser->FreeFunction = pProgram->FreeFunction;
+  analyser->NameBufferSize = 1024;
+  analyser->NameSpaceSize = 1024;
+  analyser->LevelCount = 10;
+  analyser->Lexer = pProgram->Lexer;
+  analyser->Unaries = UNARIES;
+  analyser->Binaries = BINARIES;
+  analyser->BuiltinFunctions = INTERNALFUNCTIONS;
+  analyser->PredeclaredConstants = PREDLCONSTS;
+  analyser->SyntaxTable = COMMANDS;
+  analyser->ReportFunction = pProgram->ReportFunction;
+  analyser->ReportPointer = pProgram->ReportPointer;
+  analyser->ErrorCount = 0;
+  analyser->ReportFlags = pProgram->ReportFlags;
+
+  int r = ex_init(analyser);
+  if (r) return r;
+  r = ex_Command_l(analyser, &analyser->Program);
+  if (r) return r;
+  if (active_preprocessors(pProgram) && ipreproc_Process(pProgram->Preprocessors, PREPROC_SYNTAX_DONE, analyser))
+    analyser->ErrorCount++;
+  return analyser->ErrorCount;
+}
+
+int orvela_BuildCode(OvProgram *) { return ORVELA_NOT_BUILT; }
+
+int orvela_LoadSourceProgram(OvProgram *pProgram) {
+  int r = orvela_ReadSource(pProgram);
+  if (!r) r = orvela_DoLexicalAnalysis(pProgram);
+  if (!r) r = orvela_DoSyntaxAnalysis(pProgram);
+  if (!r) r = orvela_BuildCode(pProgram);
+  if (r) return r;
+  orvela_PurgeReaderMemory(pProgram);
+  orvela_PurgeLexerMemory(pProgram);
+  orvela_PurgeSyntaxerMemory(pProgram);
+  return 0;
+}
+
+void orvela_PurgeReaderMemory(OvProgram *pProgram) {
+  SourceReader *reader = pProgram->Reader;
+  if (!reader) return;
+  if (reader->Segment) alloc_FinishSegment(reader->Segment);
+  alloc_Free(reader, pProgram->Segment);
+  pProgram->Reader = nullptr;
+}
+
+void orvela_PurgeLexerMemory(OvProgram *pProgram) {
+  Lexer *lexer = pProgram->Lexer;
+  if (!lexer) return;
+  if (lexer->Segment) alloc_FinishSegment(lexer->Segment);
+  alloc_Free(lexer, pProgram->Segment);
+  pProgram->Lexer = nullptr;
+}
+
+void orvela_PurgeSyntaxerMemory(OvProgram *pProgram) {
+  AnalyserObject *analyser = pProgram->Analyser;
+  if (!analyser) return;
+  ex_free(analyser);
+  alloc_Free(analyser, pProgram->Segment);
+  pProgram->Analyser = nullptr;
+}
 
 int orvela_IsFileBinaryFormat(OvProgram *pProgram) { return is_binary_program(pProgram->FileName); }
 

@@ -62,8 +62,7 @@ const char *missing_text(Step step) {
   case Step::LoadBinary:
     return "loading binary programs is not available in this build (the program-file loader is missing)";
   case Step::LoadSource:
-    return "running programs from source is not available in this build (the source reader, lexical analyser, "
-           "syntax analyser and code builder are missing)";
+    return "running programs from source is not available in this build (the code builder is missing)";
   case Step::Save:
     return "saving built programs is not available in this build (the program-file, C and executable writers "
            "are missing)";

@@ -120,9 +120,23 @@ OV_API int orvela_RunExternalPreprocessor(OvProgram *pProgram, char **ppszPrepro
 
 /* ---- the pipeline and the built program ---- */
 
-/* Reads, lexes, analyses and builds FileName; the first non-zero result is returned (errors
-   were reported through ReportFunction). */
+/* The phases of a build from source, each making its phase object with a segment of its own:
+   read FileName with its included files, split it into lexemes, analyse it into a syntax tree,
+   build the code. Each returns 0, 1 when memory runs out, its phase's result or its error count
+   (the errors were reported through ReportFunction). */
+OV_API int orvela_ReadSource(OvProgram *pProgram);
+OV_API int orvela_DoLexicalAnalysis(OvProgram *pProgram);
+OV_API int orvela_DoSyntaxAnalysis(OvProgram *pProgram);
+OV_API int orvela_BuildCode(OvProgram *pProgram);
+
+/* The four phases above, stopping at the first non-zero result, which is returned; after a
+   build the memory of the reader, the lexer and the analyser is released. */
 OV_API int orvela_LoadSourceProgram(OvProgram *pProgram);
+
+/* Release one phase object and its memory; nothing for a phase that does not exist. */
+OV_API void orvela_PurgeReaderMemory(OvProgram *pProgram);
+OV_API void orvela_PurgeLexerMemory(OvProgram *pProgram);
+OV_API void orvela_PurgeSyntaxerMemory(OvProgram *pProgram);
 
 /* 1 when FileName holds a binary program file, else 0. */
 OV_API int orvela_IsFileBinaryFormat(OvProgram *pProgram);

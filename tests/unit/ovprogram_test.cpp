@@ -205,9 +205,49 @@ TEST_F(OvProgramTest, StepsThatAreNotBuiltSaySo) {
   char *one[] = {name, nullptr};
   EXPECT_EQ(orvela_RunExternalPreprocessor(p, none), 0);
   EXPECT_EQ(orvela_RunExternalPreprocessor(p, one), ORVELA_NOT_BUILT);
-  EXPECT_EQ(orvela_LoadSourceProgram(p), ORVELA_NOT_BUILT);
   EXPECT_EQ(orvela_Run(p, ""), ORVELA_NOT_BUILT);
   orvela_destroy(p);
+}
+
+TEST_F(OvProgramTest, SourcePhasesAreMadeAndReleasedWithTheObject) {
+  // Purging phases that do not exist does nothing.
+  OvProgram *p = orvela_new(counting_alloc, counting_free);
+  orvela_PurgeReaderMemory(p);
+  orvela_PurgeLexerMemory(p);
+  orvela_PurgeSyntaxerMemory(p);
+  EXPECT_EQ(p->Reader, nullptr);
+
+  std::string good = (dir / "good.bas").string(), bad = (dir / "bad.bas").string(), empty = (dir / "empty.bas").string();
+  std::ofstream(good) << "#!/usr/bin/basic\nprint \"a\"\n";
+  std::ofstream(bad) << "a = 1 +\nprint 1\nb = (2\n";
+  std::ofstream(empty) << "";
+  orvela_SetReportPointer(p, std::tmpfile()); // the reports of bad.bas go nowhere visible
+
+  orvela_SetFileName(p, good.c_str());
+  EXPECT_EQ(orvela_LoadSourceProgram(p), ORVELA_NOT_BUILT); // analysed; the builder is missing
+  EXPECT_STREQ(p->FirstLine, "#!/usr/bin/basic\n");
+  EXPECT_NE(p->Reader, nullptr);
+  EXPECT_NE(p->Lexer, nullptr);
+  EXPECT_NE(p->Analyser, nullptr);
+  orvela_destroy(p);
+  EXPECT_EQ(live_blocks, 0);
+
+  p = orvela_new(counting_alloc, counting_free);
+  orvela_SetReportPointer(p, std::tmpfile());
+  orvela_SetFileName(p, bad.c_str());
+  EXPECT_EQ(orvela_LoadSourceProgram(p), 2); // two erroneous lines, both counted
+  orvela_destroy(p);
+  EXPECT_EQ(live_blocks, 0);
+
+  p = orvela_new(counting_alloc, counting_free);
+  orvela_SetFileName(p, empty.c_str());
+  EXPECT_EQ(orvela_LoadSourceProgram(p), 69);
+  orvela_SetFileName(p, (dir / "missing.bas").c_str());
+  orvela_PurgeReaderMemory(p);
+  orvela_SetReportPointer(p, std::tmpfile());
+  EXPECT_EQ(orvela_LoadSourceProgram(p), 68);
+  orvela_destroy(p);
+  EXPECT_EQ(live_blocks, 0);
 }
 
 } // namespace
