@@ -8,7 +8,9 @@
 #include "build/progfile_info.h"
 #include "orvela/alloc.h"
 #include "orvela/analyser.h"
+#include "orvela/code.h"
 #include "orvela/config.h"
+#include "orvela/execute.h"
 #include "orvela/filesys.h"
 #include "orvela/lexer.h"
 #include "orvela/md5.h"
@@ -113,6 +115,7 @@ void orvela_destroy(OvProgram *pProgram) {
   orvela_PurgeReaderMemory(pProgram);
   orvela_PurgeLexerMemory(pProgram);
   orvela_PurgeSyntaxerMemory(pProgram);
+  orvela_PurgeExecuteMemory(pProgram);
   purge_preprocessors(pProgram);
   // The configuration, the names and the object itself live in the object's segment.
   alloc_FinishSegment(pProgram->Segment);
@@ -345,6 +348,69 @@ int orvela_SaveCacheFile(OvProgram *pProgram) {
   return orvela_SaveCode(pProgram, pProgram->CacheFileName);
 }
 
-int orvela_Run(OvProgram *, const char *) { return ORVELA_NOT_BUILT; }
+// Makes the execution state on the first run and reinitialises it for later ones.
+int orvela_PreRun(OvProgram *pProgram) {
+  if (!pProgram->Builder) return 1; // nothing was built or loaded: the executor refuses that too
+  ExecuteObject *eo = pProgram->Execution;
+  if (eo) {
+    if (int r = execute_ReInitStructure(eo, pProgram->Builder)) return r;
+  } else {
+    eo = static_cast<ExecuteObject *>(alloc_Alloc(sizeof(ExecuteObject), pProgram->Segment));
+    if (!eo) return 1;
+    std::memset(static_cast<void *>(eo), 0, sizeof *eo);
+    eo->AllocFunction = pProgram->AllocFunction;
+    eo->FreeFunction = pProgram->FreeFunction;
+    eo->ReportPointer = pProgram->ReportPointer;
+    eo->ReportFunction = pProgram->ReportFunction;
+    eo->ReportFlags = pProgram->ReportFlags;
+    eo->Configuration = pProgram->Configuration;
+    build_MagicCode(&eo->VersionInfo);
+    pProgram->Execution = eo; // purged with the object also when the set-up fails half way
+    if (int r = execute_InitStructure(eo, pProgram->Builder)) return r;
+    eo->StdoutFunction = pProgram->StdoutFunction;
+    eo->StdinFunction = pProgram->StdinFunction;
+    eo->EnvironmentFunction = pProgram->EnvironmentFunction;
+    eo->EmbedPointer = pProgram->EmbedPointer;
+    eo->InheritedSupportTable = pProgram->InheritedSupportTable;
+    eo->ModuleKeeper = pProgram->ModuleKeeper;
+  }
+  eo->CommandLine = nullptr;
+  return 0;
+}
+
+int orvela_Run(OvProgram *pProgram, const char *pszCommandLineArgument) {
+  if (int r = orvela_PreRun(pProgram)) return r;
+  ExecuteObject *eo = pProgram->Execution;
+  eo->CommandLine = const_cast<char *>(pszCommandLineArgument); // only read by the run
+  int error = 0;
+  execute_InitExecute(eo, &error);
+  if (error) return error;
+  if (active_preprocessors(pProgram)) {
+    if (int r = ipreproc_Process(pProgram->Preprocessors, PREPROC_RUN_START, eo)) return r;
+  }
+  execute_Execute_r(eo, &error);
+  if (error) return error;
+  return active_preprocessors(pProgram) ? ipreproc_Process(pProgram->Preprocessors, PREPROC_RUN_DONE, eo) : 0;
+}
+
+int orvela_NoRun(OvProgram *pProgram) {
+  if (int r = orvela_PreRun(pProgram)) return r;
+  int error = 0;
+  execute_InitExecute(pProgram->Execution, &error);
+  if (error) return error;
+  return active_preprocessors(pProgram) ? ipreproc_Process(pProgram->Preprocessors, PREPROC_NORUN, pProgram->Execution)
+                                        : 0;
+}
+
+void orvela_PurgeExecuteMemory(OvProgram *pProgram) {
+  ExecuteObject *eo = pProgram->Execution;
+  if (!eo) return;
+  int error = 0;
+  execute_FinishExecute(eo, &error); // the command families close the run's files here
+  if (eo->Memory && eo->Memory->Segment) alloc_FinishSegment(eo->Memory->Segment);
+  if (eo->Segment) alloc_FinishSegment(eo->Segment);
+  alloc_Free(eo, pProgram->Segment);
+  pProgram->Execution = nullptr;
+}
 
 } // extern "C"

@@ -166,6 +166,18 @@ OV_API int orvela_SaveCacheFile(OvProgram *pProgram);
 
 /* ---- running ---- */
 
+/* Makes the execution state for the built or loaded program (or reinitialises the one of an
+   earlier run); 0 or an error code. */
+int orvela_PreRun(OvProgram *pProgram);
+
+/* Prepares and initialises a run without executing it, so that functions of the program can be
+   called. 0 or an error code. */
+OV_API int orvela_NoRun(OvProgram *pProgram);
+
+/* Finishes the execution state: the command families' finish functions close the run's files,
+   modules are unloaded, and its memory is released. */
+OV_API void orvela_PurgeExecuteMemory(OvProgram *pProgram);
+
 /* Runs the built or loaded program with [pszCommandLineArgument] as its command line. 0, an
    error code above 0 (to be reported by the caller), or below 0 (already handled; its absolute
    value is the exit status). */

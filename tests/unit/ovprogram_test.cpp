@@ -205,7 +205,8 @@ TEST_F(OvProgramTest, StepsThatAreNotBuiltSaySo) {
   char *one[] = {name, nullptr};
   EXPECT_EQ(orvela_RunExternalPreprocessor(p, none), 0);
   EXPECT_EQ(orvela_RunExternalPreprocessor(p, one), ORVELA_NOT_BUILT);
-  EXPECT_EQ(orvela_Run(p, ""), ORVELA_NOT_BUILT);
+  EXPECT_EQ(orvela_Run(p, ""), 1); // nothing built or loaded to run
+  EXPECT_EQ(p->Execution, nullptr);
   orvela_destroy(p);
 }
 
