@@ -279,11 +279,13 @@ OV_API Variable *execute_CallUserFunction(ExecuteObject *pEo, uint64_t lStartNod
     *piErrorCode = kErrorNoStartNode;
     return nullptr;
   }
-  // The caller's frame; besides the fields every call saves, the jump, the error word and the
-  // local count of the calling command are kept so that the call cannot disturb it.
+  // The caller's frame; besides the fields every call saves, the jump, the error word, the
+  // function level and the local count of the calling command are kept so that the call cannot
+  // disturb them.
   const uint64_t savedPc = pEo->ProgramCounter;
   Variable *const savedLocals = pEo->LocalVariables;
   const int64_t savedLocalCount = pEo->LocalVariableCount;
+  const int64_t savedLevel = pEo->FunctionLevel;
   Variable *const savedResult = pEo->FunctionResult;
   const int64_t savedSteps = pEo->LocalStepCounter;
   const uint64_t savedHandler = pEo->ErrorHandler;
@@ -318,6 +320,7 @@ OV_API Variable *execute_CallUserFunction(ExecuteObject *pEo, uint64_t lStartNod
   if (pEo->LocalVariables && pEo->LocalVariables != savedLocals) memory_ReleaseVariable(pEo->Memory, pEo->LocalVariables);
   pEo->LocalVariables = savedLocals;
   pEo->LocalVariableCount = savedLocalCount;
+  pEo->FunctionLevel = savedLevel; // also when the function ended by an error before its end
   pEo->ProgramCounter = savedPc;
   Variable *value = pEo->FunctionResult;
   pEo->FunctionResult = savedResult;
