@@ -53,7 +53,7 @@ constexpr const char *kUsage =
     "            dump the configuration file in text format\n";
 
 // The steps of a run that may be missing from this build, and what to tell the user then.
-enum class Step { ExternalPreprocessors, LoadBinary, LoadSource, Save, Cache, Run };
+enum class Step { ExternalPreprocessors, LoadBinary, LoadSource, Save, Cache };
 
 const char *missing_text(Step step) {
   switch (step) {
@@ -68,8 +68,6 @@ const char *missing_text(Step step) {
            "are missing)";
   case Step::Cache:
     return "the program cache is not available in this build (the program-file writer is missing)";
-  case Step::Run:
-    return "running programs is not available in this build (the executor is missing)";
   }
   return "a part of the interpreter is missing from this build";
 }
@@ -351,7 +349,6 @@ struct Driver {
     }
 
     r = orvela_Run(program, command_line);
-    if (r == ORVELA_NOT_BUILT) return not_built(Step::Run);
     if (r == 0) {
       orvela_destroy(program);
       return 0;
