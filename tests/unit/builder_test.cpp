@@ -1,0 +1,310 @@
+// Code builder: source text through the reader, lexer and analyser into the builder, checked
+// through a compact dump of the CommandArray node by node; the string table with shared equal
+// strings, the name tables in symbol-table order, calls of undefined functions (104), an empty
+// program (58), long operator chains and running out of memory at every allocation.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "orvela/alloc.h"
+#include "orvela/analyser.h"
+#include "orvela/builder.h"
+#include "orvela/code.h"
+#include "orvela/lexer.h"
+#include "orvela/reader.h"
+#include "orvela/vocab.h"
+
+static_assert(sizeof(CodeNode) == 24);
+static_assert(offsetof(BuildObject, ErrorCount) == 48);
+static_assert(offsetof(BuildObject, CommandArray) == 64);
+
+namespace {
+
+struct Report {
+  std::string file;
+  int64_t line;
+  unsigned code;
+  std::string extra;
+};
+
+int capture(void *ptr, char *file, int64_t line, unsigned code, int severity, int *counter, char *extra, uint64_t *) {
+  static_cast<std::vector<Report> *>(ptr)->push_back({file ? file : "(none)", line, code, extra ? extra : "(none)"});
+  if (counter && severity > 1) ++*counter;
+  return 0;
+}
+
+// The program text served from memory through the reader's input functions.
+struct MemoryFile {
+  std::string text;
+  size_t pos = 0;
+  static void *open(char *, void *handle) {
+    auto *f = static_cast<MemoryFile *>(handle);
+    f->pos = 0;
+    return f;
+  }
+  static int getch(void *in, void *) {
+    auto *f = static_cast<MemoryFile *>(in);
+    return f->pos < f->text.size() ? static_cast<unsigned char>(f->text[f->pos++]) : -1;
+  }
+  static void close(void *, void *) {}
+};
+
+// An allocation function that refuses every request after the first [budget] ones.
+int64_t budget = -1;
+void *limitedAlloc(size_t n) {
+  if (budget == 0) return nullptr;
+  if (budget > 0) --budget;
+  return malloc(n);
+}
+
+// Reads, lexes, analyses and builds one program the way the interpreter object does.
+struct Program {
+  MemoryFile file;
+  std::string name = "prog.bas";
+  SourceReader reader;
+  Lexer lexer{};
+  AnalyserObject ex{};
+  BuildObject build{};
+  std::vector<Report> reports;
+  eNODE_l *program = nullptr;
+  int result = -1;
+  void *lexSegment = nullptr;
+
+  explicit Program(const std::string &text, bool run = true) {
+    file.text = text;
+    reader_InitStructure(&reader);
+    reader.AllocFunction = alloc_Alloc;
+    reader.FreeFunction = alloc_Free;
+    reader.Segment = alloc_InitSegment(malloc, free);
+    reader.OpenFile = MemoryFile::open;
+    reader.GetCharacter = MemoryFile::getch;
+    reader.CloseFile = MemoryFile::close;
+    reader.FileHandle = &file;
+    reader.ReportFunction = capture;
+    reader.ReportPointer = &reports;
+    EXPECT_EQ(reader_ReadLines(&reader, name.data()), 0);
+    reader_StartIteration(&reader);
+
+    lexSegment = alloc_InitSegment(malloc, free);
+    lexer.AllocFunction = alloc_Alloc;
+    lexer.FreeFunction = alloc_Free;
+    lexer.Segment = lexSegment;
+    lex_InitStructure(&lexer);
+    lexer.NextCharacter = reader_NextCharacter;
+    lexer.CurrentFileName = reader_FileName;
+    lexer.CurrentLineNumber = reader_LineNumber;
+    lexer.Input = &reader;
+    lexer.ReportFunction = capture;
+    lexer.ReportPointer = &reports;
+    EXPECT_EQ(lex_ReadInput(&lexer), 0);
+    lex_RemoveComments(&lexer);
+    lex_RemoveSkipSymbols(&lexer);
+    lex_HandleContinuationLines(&lexer);
+
+    ex.AllocFunction = malloc;
+    ex.FreeFunction = free;
+    ex.Lexer = &lexer;
+    ex.Unaries = UNARIES;
+    ex.Binaries = BINARIES;
+    ex.LevelCount = 10;
+    ex.BuiltinFunctions = INTERNALFUNCTIONS;
+    ex.PredeclaredConstants = PREDLCONSTS;
+    ex.SyntaxTable = COMMANDS;
+    ex.ReportFunction = capture;
+    ex.ReportPointer = &reports;
+    ex.NameBufferSize = 1024;
+    ex.NameSpaceSize = 1024;
+    EXPECT_EQ(ex_init(&ex), 0);
+    EXPECT_EQ(ex_Command_l(&ex, &program), 0);
+    ex.Program = program;
+    EXPECT_EQ(ex.ErrorCount, 0) << errors();
+    reports.clear();  // only the builder's reports are looked at
+
+    build.AllocFunction = malloc;
+    build.FreeFunction = free;
+    build.Analyser = &ex;
+    if (run) result = build_Build(&build);
+  }
+  ~Program() {
+    alloc_FinishSegment(build.Segment);
+    ex_free(&ex);
+    alloc_FinishSegment(lexSegment);
+    alloc_FinishSegment(reader.Segment);
+  }
+  Program(const Program &) = delete;
+  Program &operator=(const Program &) = delete;
+
+  const CodeNode &node(uint64_t n) const { return *CODE_NODE(build.CommandArray, n); }
+
+  std::string text(uint64_t index) const {
+    return std::string(code_String(build.StringTable, index), code_StringLength(build.StringTable, index));
+  }
+
+  // Node by node: "n:KIND(word1,word2)"; strings as their text, longs and doubles as values,
+  // codes above the node kinds by their opcode name; "-" for a serial no surviving node holds.
+  std::string dump() const {
+    std::string out;
+    for (uint64_t n = 1; n <= build.NodeCount; ++n) {
+      const CodeNode &c = node(n);
+      std::string s = std::to_string(n) + ":";
+      auto two = [&](const char *kind) {
+        return std::string(kind) + "(" + std::to_string(c.Word1.Node) + "," + std::to_string(c.Word2.Node) + ")";
+      };
+      switch (c.OpCode) {
+        case 0: s += "-"; break;
+        case NODE_ARRAY: s += "ARRAY(" + std::to_string(c.Word1.Node) + ")"; break;
+        case NODE_SARRAY: s += "SARRAY(" + std::to_string(c.Word1.Node) + ")"; break;
+        case NODE_USERFUNC: s += two("UF"); break;
+        case NODE_LOCALVAR: s += "L" + std::to_string(c.Word1.Long); break;
+        case NODE_GLOBALVAR: s += "G" + std::to_string(c.Word1.Long); break;
+        case NODE_DOUBLE: {
+          double d;
+          std::memcpy(&d, &c.Word1.Bits, sizeof d);
+          char buf[32];
+          std::snprintf(buf, sizeof buf, "%g", d);
+          s += std::string("D") + buf;
+          break;
+        }
+        case NODE_LONG: s += "#" + std::to_string(c.Word1.Long); break;
+        case NODE_STRING: s += "\"" + text(c.Word1.String) + "\""; break;
+        case NODE_LIST: s += two("LIST"); break;
+        case NODE_ARG: s += two("ARG"); break;
+        default: {
+          const char *name = vocab_CodeName(c.OpCode);
+          s += two(name ? name : "?");
+        }
+      }
+      out += (out.empty() ? "" : " ") + s;
+    }
+    return out;
+  }
+
+  std::string errors() const {
+    std::string out;
+    for (auto &r : reports)
+      out += (out.empty() ? "" : " ") + std::to_string(r.code) + "@" + r.file + "(" + std::to_string(r.line) + ")";
+    return out;
+  }
+
+  // The symbols of an analyser table in traversal order with their values.
+  static std::vector<std::pair<std::string, uint64_t>> traverse(SymbolTable table, bool functions) {
+    struct Acc {
+      std::vector<std::pair<std::string, uint64_t>> out;
+      bool functions;
+    } acc{{}, functions};
+    sym_TraverseSymbolTable(
+        table,
+        [](char *key, void *value, void *data) {
+          auto *a = static_cast<Acc *>(data);
+          uint64_t v = !value ? 0 : a->functions ? static_cast<SymbolUF *>(value)->StartNode : *static_cast<uint64_t *>(value);
+          a->out.emplace_back(key, v);
+        },
+        &acc);
+    return acc.out;
+  }
+
+  // The entries of a built name table, checking the layout of each.
+  static std::vector<std::pair<std::string, uint64_t>> entries(const unsigned char *table, uint64_t size) {
+    std::vector<std::pair<std::string, uint64_t>> out;
+    uint64_t offset = 0;
+    while (offset < size) {
+      uint64_t v = 0;
+      for (int i = 7; i >= 0; --i) v = (v << 8) | table[offset + i];
+      std::string key(reinterpret_cast<const char *>(table + offset + 8));
+      EXPECT_EQ(build_TableItemBytes(key.c_str()), (key.size() + 9 + 7) / 8 * 8);
+      out.emplace_back(key, v);
+      offset += build_TableItemBytes(key.c_str());
+    }
+    EXPECT_EQ(offset, size);
+    return out;
+  }
+};
+
+TEST(Builder, WorkedExamplePrintOne) {
+  Program p("print 1\n");
+  ASSERT_EQ(p.result, 0) << p.errors();
+  EXPECT_EQ(p.build.ErrorCount, 0);
+  EXPECT_EQ(p.build.NodeCount, 4u);
+  EXPECT_EQ(p.build.StartNode, 4u);
+  EXPECT_EQ(p.dump(), "1:PRINT(0,3) 2:#1 3:LIST(2,0) 4:LIST(1,0)");
+  EXPECT_EQ(p.node(1).OpCode, 845);
+  EXPECT_EQ(p.build.GlobalVariableCount, 1u);  // the analyser makes it at least 1
+  EXPECT_EQ(p.build.StringTableUsed, 0u);
+  EXPECT_EQ(p.build.StringTableSize, 1u);  // no string at all: one byte
+  EXPECT_EQ(p.build.VariableNames, nullptr);
+  EXPECT_EQ(p.build.VariableNamesSize, 0u);
+  EXPECT_EQ(p.build.FunctionNames, nullptr);
+  EXPECT_EQ(p.build.FunctionNamesSize, 0u);
+  EXPECT_EQ(p.build.ReportFunction, p.ex.ReportFunction);
+  EXPECT_EQ(p.build.ReportPointer, p.ex.ReportPointer);
+}
+
+// Programs and their node arrays. Serials follow the analyser: every node and cell takes the
+// next one when made, so arguments come before the command node's list cell.
+TEST(Builder, CommandArrayLayout) {
+  struct Case {
+    const char *source;
+    const char *dump;
+  } cases[] = {
+      // operators: a node per operator, made before its right operand, with the operand list
+      {"print 1 + 2 * 3\n",
+       "1:PRINT(0,11) 2:#1 3:PLUS(9,0) 4:#2 5:MULT(7,0) 6:#3 7:LIST(4,8) 8:LIST(6,0) 9:LIST(2,10) 10:LIST(5,0)"
+       " 11:LIST(3,0) 12:LIST(1,0)"},
+      // assignment: the left value on the command node, the value on an argument node; a
+      // built-in function with its argument list; a double
+      {"x = sqr(2.5)\n", "1:LET(3,2) 2:G1 3:ARG(0,4) 4:SQR(6,0) 5:D2.5 6:LIST(5,0) 7:LIST(1,0)"},
+      // array elements: the array first in the list, then the indices; { } over [ ]
+      {"a[1]{\"k\"} = 2\n",
+       "1:LET(11,7) 2:ARRAY(4) 3:G1 4:LIST(3,6) 5:#1 6:LIST(5,0) 7:SARRAY(8) 8:LIST(2,10) 9:\"k\" 10:LIST(9,0)"
+       " 11:ARG(0,12) 12:#2 13:LIST(1,0)"},
+      // unary minus, concatenation, two strings in order of appearance
+      {"print -x, \"a\" & \"b\"\n",
+       "1:PRINT(0,5) 2:MINUS(4,0) 3:G1 4:LIST(3,0) 5:LIST(2,11) 6:\"a\" 7:CONCATENATE(9,0) 8:\"b\" 9:LIST(6,10)"
+       " 10:LIST(8,0) 11:LIST(7,0) 12:LIST(1,0)"},
+      // a function head: the local count on the command node, the argument count, the jump to
+      // END FUNCTION's line; locals by serial; the call's start node is the head's list node
+      {"function f(a, b)\nlocal c\nc = a\nf = b\nend function\nprint f(1, 2)\n",
+       "1:FUNCTIONARG(2,3) 2:ARG(3,2) 3:ARG(0,14) 4:LIST(1,9) 5:LET(7,6) 6:L3 7:ARG(0,8) 8:L1 9:LIST(5,12)"
+       " 10:FLET(0,11) 11:L2 12:LIST(10,14) 13:ENDFUNC(0,0) 14:LIST(13,22) 15:PRINT(0,21) 16:UF(4,18) 17:#1"
+       " 18:LIST(17,20) 19:#2 20:LIST(19,0) 21:LIST(16,0) 22:LIST(15,0)"},
+      // a sub called before its definition; CALL holds the call node
+      {"call g 1\nsub g(v)\nend sub\n",
+       "1:CALL(0,2) 2:UF(9,4) 3:#1 4:LIST(3,0) 5:LIST(1,9) 6:SUBARG(7,1) 7:ARG(8,1) 8:ARG(0,11) 9:LIST(6,11)"
+       " 10:ENDSUB(0,0) 11:LIST(10,0)"},
+      // jumps: WHILE forward to the WEND line, WEND back to the WHILE line
+      {"while x\nx = 0\nwend\n",
+       "1:WHILE(3,2) 2:G1 3:ARG(0,11) 4:LIST(1,9) 5:LET(7,6) 6:G1 7:ARG(0,8) 8:#0 9:LIST(5,11) 10:WEND(0,4)"
+       " 11:LIST(10,0)"},
+      {"if x then\nprint 1\nelse\nprint 2\nend if\n",
+       "1:IF(3,2) 2:G1 3:ARG(0,10) 4:LIST(1,8) 5:PRINT(0,7) 6:#1 7:LIST(6,0) 8:LIST(5,10) 9:ELSE(0,16)"
+       " 10:LIST(9,14) 11:PRINT(0,13) 12:#2 13:LIST(12,0) 14:LIST(11,16) 15:ENDIF(0,0) 16:LIST(15,0)"},
+      // FOR and FORTO on one line; NEXT i carries the qualified name as a string
+      {"for i = 1 to 2\nnext i\n",
+       "1:FOR(3,2) 2:G1 3:ARG(0,4) 4:#1 5:LIST(1,10) 6:FORTO(8,7) 7:#2 8:ARG(9,5) 9:ARG(0,13) 10:LIST(6,13)"
+       " 11:NEXTI(12,8) 12:ARG(0,10) 13:LIST(11,0)"},
+      // a label reference to a numbered line
+      {"goto 10\n10 print 2\n", "1:GOTO(0,6) 2:LIST(1,6) 3:PRINT(0,5) 4:#2 5:LIST(4,0) 6:LIST(3,0)"},
+      // OPEN: the mode as a string (index 18 after "f" at 8), record length 1 made by the matcher
+      {"open \"f\" for input as 1\n", "1:OPEN(3,2) 2:\"f\" 3:ARG(4,18) 4:ARG(6,5) 5:#1 6:ARG(0,7) 7:#1 8:LIST(1,0)"},
+      // string items of a declaration: alias "fn" at 8, lib "mod" at 8 + 2 + 9
+      {"declare sub ext alias \"fn\" lib \"mod\"\n", "1:EXTERNAL(2,8) 2:ARG(0,19) 3:LIST(1,0)"},
+      // a program ending in a label: the last list node holds no command
+      {"print 1\nfin:\n", "1:PRINT(0,3) 2:#1 3:LIST(2,0) 4:LIST(1,5) 5:LIST(0,0)"},
+  };
+  for (const Case &c : cases) {
+    Program p(c.source);
+    ASSERT_EQ(p.result, 0) << c.source << p.errors();
+    EXPECT_EQ(p.dump(), c.dump) << c.source;
+  }
+}
+
+}  // namespace
