@@ -8,6 +8,7 @@
 #include "build/progfile_info.h"
 #include "orvela/alloc.h"
 #include "orvela/analyser.h"
+#include "orvela/builder.h"
 #include "orvela/code.h"
 #include "orvela/config.h"
 #include "orvela/execute.h"
@@ -115,7 +116,10 @@ void orvela_destroy(OvProgram *pProgram) {
   orvela_PurgeReaderMemory(pProgram);
   orvela_PurgeLexerMemory(pProgram);
   orvela_PurgeSyntaxerMemory(pProgram);
+  // The execution state goes before the code it runs, so that no finish function can meet
+  // released code.
   orvela_PurgeExecuteMemory(pProgram);
+  orvela_PurgeBuilderMemory(pProgram);
   purge_preprocessors(pProgram);
   // The configuration, the names and the object itself live in the object's segment.
   alloc_FinishSegment(pProgram->Segment);
@@ -266,7 +270,21 @@ int orvela_DoSyntaxAnalysis(OvProgram *pProgram) {
   return analyser->ErrorCount;
 }
 
-int orvela_BuildCode(OvProgram *) { return ORVELA_NOT_BUILT; }
+int orvela_BuildCode(OvProgram *pProgram) {
+  auto *builder = static_cast<BuildObject *>(alloc_Alloc(sizeof(BuildObject), pProgram->Segment));
+  if (!builder) return 1;
+  std::memset(builder, 0, sizeof *builder);
+  pProgram->Builder = builder;
+  builder->Preprocessors = pProgram->Preprocessors;
+  builder->AllocFunction = pProgram->AllocFunction;
+  builder->FreeFunction = pProgram->FreeFunction;
+  builder->ErrorCount = 0;
+  builder->Analyser = pProgram->Analyser;
+  builder->ReportFlags = pProgram->Analyser->ReportFlags;
+  builder->FirstLine = pProgram->FirstLine;
+  int r = build_Build(builder);
+  return builder->ErrorCount ? builder->ErrorCount : r;
+}
 
 int orvela_LoadSourceProgram(OvProgram *pProgram) {
   int r = orvela_ReadSource(pProgram);
@@ -294,6 +312,14 @@ void orvela_PurgeLexerMemory(OvProgram *pProgram) {
   if (lexer->Segment) alloc_FinishSegment(lexer->Segment);
   alloc_Free(lexer, pProgram->Segment);
   pProgram->Lexer = nullptr;
+}
+
+void orvela_PurgeBuilderMemory(OvProgram *pProgram) {
+  BuildObject *builder = pProgram->Builder;
+  if (!builder) return;
+  if (builder->Segment) alloc_FinishSegment(builder->Segment);
+  alloc_Free(builder, pProgram->Segment);
+  pProgram->Builder = nullptr;
 }
 
 void orvela_PurgeSyntaxerMemory(OvProgram *pProgram) {

@@ -53,7 +53,7 @@ constexpr const char *kUsage =
     "            dump the configuration file in text format\n";
 
 // The steps of a run that may be missing from this build, and what to tell the user then.
-enum class Step { ExternalPreprocessors, LoadBinary, LoadSource, Save, Cache };
+enum class Step { ExternalPreprocessors, LoadBinary, Save, Cache };
 
 const char *missing_text(Step step) {
   switch (step) {
@@ -61,8 +61,6 @@ const char *missing_text(Step step) {
     return "external preprocessors are not available in this build (the external preprocessor runner is missing)";
   case Step::LoadBinary:
     return "loading binary programs is not available in this build (the program-file loader is missing)";
-  case Step::LoadSource:
-    return "running programs from source is not available in this build (the code builder is missing)";
   case Step::Save:
     return "saving built programs is not available in this build (the program-file, C and executable writers "
            "are missing)";
@@ -329,7 +327,6 @@ struct Driver {
       if (r) return failed(r);
 
       r = orvela_LoadSourceProgram(program);
-      if (r == ORVELA_NOT_BUILT) return not_built(Step::LoadSource);
       if (r) return 0; // the errors were reported while reading, analysing and building
 
       if (output_file) {

@@ -137,6 +137,7 @@ OV_API int orvela_LoadSourceProgram(OvProgram *pProgram);
 OV_API void orvela_PurgeReaderMemory(OvProgram *pProgram);
 OV_API void orvela_PurgeLexerMemory(OvProgram *pProgram);
 OV_API void orvela_PurgeSyntaxerMemory(OvProgram *pProgram);
+OV_API void orvela_PurgeBuilderMemory(OvProgram *pProgram);
 
 /* 1 when FileName holds a binary program file, else 0. */
 OV_API int orvela_IsFileBinaryFormat(OvProgram *pProgram);

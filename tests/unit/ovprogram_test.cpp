@@ -11,7 +11,9 @@
 #include <string>
 
 #include "api/ovprogram.h"
+#include "orvela/code.h"
 #include "orvela/config.h"
+#include "orvela/execute.h"
 #include "orvela/orvela.h"
 #include "orvela/preproc.h"
 
@@ -225,11 +227,20 @@ TEST_F(OvProgramTest, SourcePhasesAreMadeAndReleasedWithTheObject) {
   orvela_SetReportPointer(p, std::tmpfile()); // the reports of bad.bas go nowhere visible
 
   orvela_SetFileName(p, good.c_str());
-  EXPECT_EQ(orvela_LoadSourceProgram(p), ORVELA_NOT_BUILT); // analysed; the builder is missing
+  EXPECT_EQ(orvela_LoadSourceProgram(p), 0);
   EXPECT_STREQ(p->FirstLine, "#!/usr/bin/basic\n");
-  EXPECT_NE(p->Reader, nullptr);
-  EXPECT_NE(p->Lexer, nullptr);
-  EXPECT_NE(p->Analyser, nullptr);
+  // After the build only the builder remains of the phases.
+  EXPECT_EQ(p->Reader, nullptr);
+  EXPECT_EQ(p->Lexer, nullptr);
+  EXPECT_EQ(p->Analyser, nullptr);
+  ASSERT_NE(p->Builder, nullptr);
+  EXPECT_GT(p->Builder->NodeCount, 0u);
+  // Prepared twice for running: the second time the execution state is reused.
+  EXPECT_EQ(orvela_NoRun(p), 0);
+  ExecuteObject *eo = p->Execution;
+  ASSERT_NE(eo, nullptr);
+  EXPECT_EQ(orvela_NoRun(p), 0);
+  EXPECT_EQ(p->Execution, eo);
   orvela_destroy(p);
   EXPECT_EQ(live_blocks, 0);
 
