@@ -135,15 +135,31 @@ int orvela_SetFileName(OvProgram *pProgram, const char *pszFileName) {
 
 void orvela_SetCgiFlag(OvProgram *pProgram) { pProgram->ReportFlags |= REPORT_F_CGI; }
 
-// Without an execution state these only store the value in the object.
-void orvela_SetReportFunction(OvProgram *pProgram, ReportFunction fpReport) { pProgram->ReportFunction = fpReport; }
-void orvela_SetReportPointer(OvProgram *pProgram, void *pReportPointer) { pProgram->ReportPointer = pReportPointer; }
-void orvela_SetStdin(OvProgram *pProgram, orvela_StdinFn fpStdin) { pProgram->StdinFunction = fpStdin; }
-void orvela_SetStdout(OvProgram *pProgram, orvela_StdoutFn fpStdout) { pProgram->StdoutFunction = fpStdout; }
+// Each setting is stored in the object and, once a run has made it, in the execution state.
+void orvela_SetReportFunction(OvProgram *pProgram, ReportFunction fpReport) {
+  pProgram->ReportFunction = fpReport;
+  if (pProgram->Execution) pProgram->Execution->ReportFunction = fpReport;
+}
+void orvela_SetReportPointer(OvProgram *pProgram, void *pReportPointer) {
+  pProgram->ReportPointer = pReportPointer;
+  if (pProgram->Execution) pProgram->Execution->ReportPointer = pReportPointer;
+}
+void orvela_SetStdin(OvProgram *pProgram, orvela_StdinFn fpStdin) {
+  pProgram->StdinFunction = fpStdin;
+  if (pProgram->Execution) pProgram->Execution->StdinFunction = fpStdin;
+}
+void orvela_SetStdout(OvProgram *pProgram, orvela_StdoutFn fpStdout) {
+  pProgram->StdoutFunction = fpStdout;
+  if (pProgram->Execution) pProgram->Execution->StdoutFunction = fpStdout;
+}
 void orvela_SetEnvironment(OvProgram *pProgram, orvela_EnvironmentFn fpEnvironment) {
   pProgram->EnvironmentFunction = fpEnvironment;
+  if (pProgram->Execution) pProgram->Execution->EnvironmentFunction = fpEnvironment;
 }
-void orvela_SetEmbedPointer(OvProgram *pProgram, void *pEmbedPointer) { pProgram->EmbedPointer = pEmbedPointer; }
+void orvela_SetEmbedPointer(OvProgram *pProgram, void *pEmbedPointer) {
+  pProgram->EmbedPointer = pEmbedPointer;
+  if (pProgram->Execution) pProgram->Execution->EmbedPointer = pEmbedPointer;
+}
 
 int orvela_LoadConfiguration(OvProgram *pProgram, const char *pszForcedConfigurationFileName) {
   CompiledConfig *config = pProgram->Configuration;

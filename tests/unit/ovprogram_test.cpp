@@ -241,6 +241,12 @@ TEST_F(OvProgramTest, SourcePhasesAreMadeAndReleasedWithTheObject) {
   ASSERT_NE(eo, nullptr);
   EXPECT_EQ(orvela_NoRun(p), 0);
   EXPECT_EQ(p->Execution, eo);
+  // Settings made after the execution state exists reach it too.
+  int marker = 0;
+  orvela_SetEmbedPointer(p, &marker);
+  orvela_SetReportPointer(p, stdout);
+  EXPECT_EQ(eo->EmbedPointer, &marker);
+  EXPECT_EQ(eo->ReportPointer, stdout);
   orvela_destroy(p);
   EXPECT_EQ(live_blocks, 0);
 
