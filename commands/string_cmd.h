@@ -1,0 +1,211 @@
+// Argument and result helpers shared by the string, LIKE, FORMAT, packing and date command
+// families: the private mortal list, walking the argument nodes of a built-in function or of a
+// statement, evaluation with conversion, left values with their references followed, and
+// results on the caller's mortal list.
+#ifndef ORVELA_COMMANDS_STRING_CMD_H
+#define ORVELA_COMMANDS_STRING_CMD_H
+
+#include <cstdint>
+#include <cstring>
+
+#include "orvela/execute.h"
+#include "orvela/options.h"
+#include "orvela/variable.h"
+
+namespace cmdlib {
+
+constexpr int kErrNoMemory = 1;
+constexpr int kErrCircular = 12;
+
+// The private mortal list of one call, released on every path.
+class Mortals {
+ public:
+  explicit Mortals(MemoryObject *mem) noexcept : mem_(mem) {}
+  ~Mortals() { memory_ReleaseMortals(mem_, &head_); }
+  Mortals(const Mortals &) = delete;
+  Mortals &operator=(const Mortals &) = delete;
+  MortalList *list() noexcept { return &head_; }
+
+ private:
+  MemoryObject *mem_;
+  MortalList head_ = nullptr;
+};
+
+inline CodeNode *node(ExecuteObject *pEo, uint64_t n) { return CODE_NODE(pEo->CommandArray, n); }
+
+// The argument expressions of the built-in function or operator in OpNode, in order.
+class FunctionArgs {
+ public:
+  explicit FunctionArgs(ExecuteObject *pEo) noexcept : eo_(pEo), cell_(node(pEo, pEo->OpNode)->Word1.Node) {}
+  // The next argument's expression node, or 0 when the arguments are used up.
+  uint64_t Next() noexcept {
+    if (!cell_) return 0;
+    CodeNode *c = node(eo_, cell_);
+    cell_ = c->Word2.Node;
+    return c->Word1.Node;
+  }
+  bool More() const noexcept { return cell_ != 0; }
+
+ private:
+  ExecuteObject *eo_;
+  uint64_t cell_;
+};
+
+// The argument values of the statement at ProgramCounter, in order.
+class StatementArgs {
+ public:
+  explicit StatementArgs(ExecuteObject *pEo) noexcept : eo_(pEo) {
+    cmd_ = node(pEo, pEo->ProgramCounter)->Word1.Node;
+  }
+  uint64_t Next() noexcept {
+    if (!cmd_) return 0;
+    CodeNode *c = node(eo_, cmd_);
+    uint64_t v = c->Word2.Node;
+    cmd_ = c->Word1.Node;
+    return v;
+  }
+
+ private:
+  ExecuteObject *eo_;
+  uint64_t cmd_;
+};
+
+// The cars of the expression list starting at list node [cell].
+class NodeList {
+ public:
+  NodeList(ExecuteObject *pEo, uint64_t cell) noexcept : eo_(pEo), cell_(cell) {}
+  uint64_t Next() noexcept {
+    if (!cell_) return 0;
+    CodeNode *c = node(eo_, cell_);
+    cell_ = c->Word2.Node;
+    return c->Word1.Node;
+  }
+  bool More() const noexcept { return cell_ != 0; }
+
+ private:
+  ExecuteObject *eo_;
+  uint64_t cell_;
+};
+
+// Evaluation. Each returns false for an undef value (or once *err is set) and gives the converted
+// value otherwise; the bytes of a string stay valid while [m] lives.
+inline Variable *Eval(ExecuteObject *pEo, uint64_t expr, Mortals &m, int *err, int arrays = 0) {
+  if (*err || !expr) return nullptr;
+  Variable *v = execute_Evaluate(pEo, expr, m.list(), err, arrays);
+  if (*err) return nullptr;
+  return memory_SelfOrRealUndef(v);
+}
+
+inline bool StringOf(ExecuteObject *pEo, Variable *v, Mortals &m, int *err, const unsigned char **p, uint64_t *n) {
+  *p = reinterpret_cast<const unsigned char *>("");
+  *n = 0;
+  if (*err || !v) return false;
+  Variable *s = execute_Convert2String(pEo, v, m.list());
+  if (!s || s->Type != VTYPE_STRING) {
+    *err = kErrNoMemory;
+    return false;
+  }
+  *p = s->Value.Bytes ? s->Value.Bytes : reinterpret_cast<const unsigned char *>("");
+  *n = s->Size;
+  return true;
+}
+
+inline bool LongOf(ExecuteObject *pEo, Variable *v, Mortals &m, int *err, int64_t *out) {
+  *out = 0;
+  if (*err || !v) return false;
+  Variable *l = execute_Convert2LongS(pEo, v, m.list());
+  if (!l || l->Type != VTYPE_LONG) {
+    *err = kErrNoMemory;
+    return false;
+  }
+  *out = l->Value.Long;
+  return true;
+}
+
+inline bool DoubleOf(ExecuteObject *pEo, Variable *v, Mortals &m, int *err, double *out) {
+  *out = 0;
+  if (*err || !v) return false;
+  Variable *d = execute_Convert2DoubleS(pEo, v, m.list());
+  if (!d || d->Type != VTYPE_DOUBLE) {
+    *err = kErrNoMemory;
+    return false;
+  }
+  *out = d->Value.Double;
+  return true;
+}
+
+inline bool EvalString(ExecuteObject *pEo, uint64_t expr, Mortals &m, int *err, const unsigned char **p,
+                       uint64_t *n) {
+  return StringOf(pEo, Eval(pEo, expr, m, err), m, err, p, n);
+}
+inline bool EvalLong(ExecuteObject *pEo, uint64_t expr, Mortals &m, int *err, int64_t *out) {
+  return LongOf(pEo, Eval(pEo, expr, m, err), m, err, out);
+}
+inline bool EvalDouble(ExecuteObject *pEo, uint64_t expr, Mortals &m, int *err, double *out) {
+  return DoubleOf(pEo, Eval(pEo, expr, m, err), m, err, out);
+}
+
+// The slot a left value names, its references followed at most MaxDereference times (12 beyond).
+inline Variable **Target(ExecuteObject *pEo, uint64_t expr, Mortals &m, int *err) {
+  if (*err) return nullptr;
+  Variable **slot = execute_LeftValue(pEo, expr, m.list(), err, 0);
+  if (*err || !slot) {
+    if (!*err) *err = kErrNoMemory;
+    return nullptr;
+  }
+  int64_t steps = 0;
+  while (*slot && (*slot)->Type == VTYPE_REF) {
+    if (++steps > pEo->Memory->MaxDereference) {
+      *err = kErrCircular;
+      return nullptr;
+    }
+    slot = (*slot)->Value.Target;
+  }
+  return slot;
+}
+
+// Stores [value] (none: undef), a record on [m]'s list or a fresh one, into [slot], releasing the
+// old value.
+inline void Store(ExecuteObject *pEo, Variable **slot, Variable *value, Mortals &m, int *err) {
+  if (*err || !slot) return;
+  int r = memory_ReplaceVariable(pEo->Memory, slot, value, m.list(), 0);
+  if (r) *err = r;
+}
+
+// Results chained on the caller's list.
+inline Variable *NewString(ExecuteObject *pEo, MortalList *result, const void *p, uint64_t n, int *err) {
+  Variable *v = memory_NewMortalString(pEo->Memory, n, result);
+  if (!v) {
+    *err = kErrNoMemory;
+    return nullptr;
+  }
+  if (n) std::memcpy(v->Value.Bytes, p, n);
+  return v;
+}
+inline Variable *NewLong(ExecuteObject *pEo, MortalList *result, int64_t value, int *err) {
+  Variable *v = memory_NewMortalLong(pEo->Memory, result);
+  if (!v) *err = kErrNoMemory;
+  else v->Value.Long = value;
+  return v;
+}
+inline Variable *NewDouble(ExecuteObject *pEo, MortalList *result, double value, int *err) {
+  Variable *v = memory_NewMortalDouble(pEo->Memory, result);
+  if (!v) *err = kErrNoMemory;
+  else v->Value.Double = value;
+  return v;
+}
+
+// Ends a function: the result, or the error.
+inline void Finish(ExecuteObject *pEo, Variable *result, int err) {
+  if (err) pEo->ErrorCode = err;
+  else pEo->OpResult = result;
+}
+
+// Bit 0 of the option "compare": case-insensitive comparison.
+inline bool FoldCase(ExecuteObject *pEo) {
+  return (options_Get(pEo, "compare") & OPTION_COMPARE_CASEINSENSITIVE) != 0;
+}
+
+}  // namespace cmdlib
+
+#endif
