@@ -307,4 +307,280 @@ TEST(Builder, CommandArrayLayout) {
   }
 }
 
+
+// Every string node and string argument of the build, by node: (text, index).
+std::vector<std::pair<std::string, uint64_t>> stringNodes(const Program &p) {
+  std::vector<std::pair<std::string, uint64_t>> out;
+  for (uint64_t n = 1; n <= p.build.NodeCount; ++n)
+    if (p.node(n).OpCode == NODE_STRING) out.emplace_back(p.text(p.node(n).Word1.String), p.node(n).Word1.String);
+  return out;
+}
+
+// Walks the used string table entry by entry: the texts in table order.
+std::vector<std::string> tableTexts(const BuildObject &b) {
+  std::vector<std::string> out;
+  uint64_t offset = 0;
+  while (offset < b.StringTableUsed) {
+    uint64_t length = code_StringLength(b.StringTable, offset + 8);
+    EXPECT_EQ(b.StringTable[offset + 8 + length], 0) << "entry at " << offset << " is zero-terminated";
+    out.emplace_back(code_String(b.StringTable, offset + 8), length);
+    offset += length + 9;
+  }
+  EXPECT_EQ(offset, b.StringTableUsed);
+  return out;
+}
+
+TEST(Builder, EqualStringsAreStoredOnce) {
+  Program p(
+      "a = \"same\"\n"
+      "b = \"same\"\n"
+      "for i = 1 to 2\n"
+      "print \"main::i\", \"input\", \"\", \"\", \"z\\0z\", \"z\"\n"
+      "next i\n"
+      "open \"z\\0z\" for input as 1\n");
+  ASSERT_EQ(p.result, 0) << p.errors();
+  std::map<std::string, std::set<uint64_t>> indices;
+  for (auto &[text, index] : stringNodes(p)) indices[text].insert(index);
+  // a literal used twice: two string nodes, one index
+  ASSERT_EQ(indices.count("same"), 1u);
+  EXPECT_EQ(indices["same"].size(), 1u);
+  EXPECT_EQ(indices[""].size(), 1u);
+  // a zero byte inside a string keeps the whole length and is not the shorter string
+  ASSERT_EQ(indices.count(std::string("z\0z", 3)), 1u);
+  EXPECT_EQ(code_StringLength(p.build.StringTable, *indices[std::string("z\0z", 3)].begin()), 3u);
+  EXPECT_NE(*indices["z"].begin(), *indices[std::string("z\0z", 3)].begin());
+  // names and symbols share entries with equal literals: NEXT i's qualified name, OPEN's mode
+  const CodeNode *next = nullptr, *open = nullptr;
+  for (uint64_t n = 1; n <= p.build.NodeCount; ++n) {
+    if (p.node(n).OpCode == 761) next = &p.node(n);
+    if (p.node(n).OpCode == 364) open = &p.node(n);
+  }
+  ASSERT_TRUE(next && open);
+  EXPECT_EQ(next->Word2.String, *indices["main::i"].begin());
+  const CodeNode &mode = p.node(open->Word1.Node);
+  EXPECT_EQ(mode.OpCode, NODE_ARG);
+  EXPECT_EQ(mode.Word2.String, *indices["input"].begin());
+  const CodeNode &file = p.node(open->Word2.Node);
+  EXPECT_EQ(file.OpCode, NODE_STRING);
+  EXPECT_EQ(file.Word1.String, *indices[std::string("z\0z", 3)].begin());
+  // each distinct text once in the table, in order of first appearance
+  std::vector<std::string> expected = {"same", "main::i", "input", "", std::string("z\0z", 3), "z"};
+  EXPECT_EQ(tableTexts(p.build), expected);
+  // the table has the size the analyser counted, strings used twice included
+  EXPECT_EQ(p.build.StringTableSize, static_cast<uint64_t>(p.ex.StringTableSize));
+  EXPECT_GT(p.build.StringTableSize, p.build.StringTableUsed);
+}
+
+TEST(Builder, ManyDistinctStringsKeepTheirIndices) {
+  // 3000 texts with shared prefixes and equal lengths, each used three times in scattered order
+  const int kTexts = 3000;
+  std::string source;
+  for (int round = 0; round < 3; ++round)
+    for (int i = 0; i < kTexts; ++i) {
+      int k = (i * 7 + round * 1000) % kTexts;
+      source += "print \"s" + std::to_string(k) + "\"\n";
+    }
+  Program p(source);
+  ASSERT_EQ(p.result, 0) << p.errors();
+  std::map<std::string, std::set<uint64_t>> indices;
+  for (auto &[text, index] : stringNodes(p)) indices[text].insert(index);
+  ASSERT_EQ(indices.size(), static_cast<size_t>(kTexts));
+  std::set<uint64_t> distinct;
+  uint64_t bytes = 0;
+  for (auto &[text, set] : indices) {
+    EXPECT_EQ(set.size(), 1u) << text;
+    distinct.insert(*set.begin());
+    bytes += text.size() + 9;
+  }
+  EXPECT_EQ(distinct.size(), static_cast<size_t>(kTexts));
+  EXPECT_EQ(p.build.StringTableUsed, bytes);
+  EXPECT_EQ(tableTexts(p.build).size(), static_cast<size_t>(kTexts));
+  // The hash finding equal strings lived in the code segment and is gone: what stays are the
+  // node array, the string table and the name tables.
+  uint64_t peak = 0, now = 0;
+  alloc_GetStat(p.build.Segment, &peak, nullptr, &now);
+  EXPECT_EQ(now, p.build.NodeCount * sizeof(CodeNode) + p.build.StringTableSize + p.build.VariableNamesSize +
+                     p.build.FunctionNamesSize);
+  EXPECT_GE(peak - now, kTexts * sizeof(uint64_t));
+
+  // Outside a build the index is found by scanning the table: the same indices, nothing added.
+  const uint64_t used = p.build.StringTableUsed;
+  for (auto &[text, set] : indices) ASSERT_EQ(build_StringIndex(&p.build, text.data(), text.size()), *set.begin());
+  EXPECT_EQ(p.build.StringTableUsed, used);
+  // and building the program list again by itself writes the same nodes
+  const std::string before = p.dump();
+  std::memset(p.build.CommandArray, 0, p.build.NodeCount * sizeof(CodeNode));
+  EXPECT_EQ(build_Build_l(&p.build, p.ex.Program), 0);
+  EXPECT_EQ(p.dump(), before);
+}
+
+TEST(Builder, NameTablesFollowTheSymbolTables) {
+  std::string source = "x = 1\nmodule tools\ny = 2\nfunction Twice(v)\nTwice = v\nend function\nend module\n";
+  for (int i = 0; i < 300; ++i) source += "v" + std::to_string(i) + " = " + std::to_string(i) + "\n";
+  source += "sub Show\nend sub\nprint tools::twice(x)\n";
+  Program p(source);
+  ASSERT_EQ(p.result, 0) << p.errors();
+
+  auto vars = Program::entries(p.build.VariableNames, p.build.VariableNamesSize);
+  auto funcs = Program::entries(p.build.FunctionNames, p.build.FunctionNamesSize);
+  EXPECT_EQ(vars, Program::traverse(p.ex.GlobalVariableTable, false));
+  EXPECT_EQ(funcs, Program::traverse(p.ex.FunctionTable, true));
+  EXPECT_EQ(vars.size(), 302u);
+  ASSERT_EQ(funcs.size(), 2u);
+
+  EXPECT_EQ(build_LookupVariableByName(&p.build, "main::x"), 1u);
+  EXPECT_EQ(build_LookupVariableByName(&p.build, "tools::y"), 2u);
+  EXPECT_EQ(build_LookupVariableByName(&p.build, "main::v299"), 302u);
+  for (const char *absent : {"MAIN::X", "x", "main::", "main::x ", "main::v3000", ""})
+    EXPECT_EQ(build_LookupVariableByName(&p.build, absent), 0u) << absent;
+  // functions by their lower-case qualified names, valued with the head's list node
+  const uint64_t twice = build_LookupFunctionByName(&p.build, "tools::twice");
+  ASSERT_NE(twice, 0u);
+  EXPECT_EQ(p.node(twice).OpCode, NODE_LIST);
+  EXPECT_EQ(p.node(p.node(twice).Word1.Node).OpCode, 685);  // FUNCTIONARG
+  const uint64_t show = build_LookupFunctionByName(&p.build, "main::show");
+  ASSERT_NE(show, 0u);
+  EXPECT_EQ(p.node(p.node(show).Word1.Node).OpCode, 759);  // SUB
+  EXPECT_EQ(build_LookupFunctionByName(&p.build, "tools::Twice"), 0u);
+  EXPECT_EQ(build_LookupFunctionByName(&p.build, "main::x"), 0u);
+  EXPECT_EQ(build_LookupVariableByName(nullptr, "main::x"), 0u);
+  EXPECT_EQ(build_LookupVariableByName(&p.build, nullptr), 0u);
+  EXPECT_EQ(build_TableItemBytes("main::x"), 16u);   // 7 + 9 = 16
+  EXPECT_EQ(build_TableItemBytes("main::xy"), 24u);  // 8 + 9 = 17, up to 24
+  EXPECT_EQ(build_TableItemBytes(""), 16u);
+}
+
+TEST(Builder, CallsOfUndefinedFunctionsAreReportedAndStillBuilt) {
+  Program p("x = Missing(1) + missing(2)\ncall Other\nsub Known\nend sub\nKnown\n");
+  ASSERT_EQ(p.result, 0);
+  ASSERT_EQ(p.reports.size(), 3u) << p.errors();
+  // the name as first written, once per calling node, without a place in the source
+  const char *names[] = {"Missing", "Missing", "Other"};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(p.reports[i].code, 104u);
+    EXPECT_EQ(p.reports[i].extra, names[i]);
+    EXPECT_EQ(p.reports[i].file, "");
+    EXPECT_EQ(p.reports[i].line, 0);
+  }
+  EXPECT_EQ(p.build.ErrorCount, 3);
+  int undefined = 0, defined = 0;
+  for (uint64_t n = 1; n <= p.build.NodeCount; ++n)
+    if (p.node(n).OpCode == NODE_USERFUNC) ++(p.node(n).Word1.Node ? defined : undefined);
+  EXPECT_EQ(undefined, 3);
+  EXPECT_EQ(defined, 1);
+  EXPECT_EQ(build_LookupFunctionByName(&p.build, "main::missing"), 0u);
+  EXPECT_NE(build_LookupFunctionByName(&p.build, "main::known"), 0u);
+}
+
+TEST(Builder, NoReportFunctionStillCountsErrors) {
+  Program p("x = nowhere()\n", false);
+  p.ex.ReportFunction = nullptr;
+  EXPECT_EQ(build_Build(&p.build), 0);
+  EXPECT_EQ(p.build.ErrorCount, 1);
+  EXPECT_TRUE(p.reports.empty());
+}
+
+TEST(Builder, EmptyProgramHasNoCode) {
+  Program p("\n' only a comment\n\n");
+  EXPECT_EQ(p.result, 58);
+  ASSERT_EQ(p.reports.size(), 1u);
+  EXPECT_EQ(p.reports[0].code, 58u);
+  EXPECT_EQ(p.reports[0].file, "");
+  EXPECT_EQ(p.reports[0].line, 0);
+  EXPECT_EQ(p.build.ErrorCount, 1);
+  EXPECT_EQ(p.build.CommandArray, nullptr);
+  BuildObject none{};  // no analyser at all
+  EXPECT_EQ(build_Build(&none), 58);
+  EXPECT_EQ(none.ErrorCount, 1);
+}
+
+TEST(Builder, LongOperatorChainsDoNotExhaustTheStack) {
+  // left-deep trees of 200000 operators: the walk keeps its own stack
+  const int kTerms = 200000;
+  std::string source = "print 1";
+  for (int i = 0; i < kTerms; ++i) source += " + 1";
+  source += "\nprint \"a\"";
+  for (int i = 0; i < kTerms; ++i) source += i % 2 ? " & \"a\"" : " & \"b\"";
+  source += "\n";
+  Program p(source);
+  ASSERT_EQ(p.result, 0) << p.errors();
+  int plus = 0, longs = 0, strings = 0;
+  for (uint64_t n = 1; n <= p.build.NodeCount; ++n) {
+    const CodeNode &c = p.node(n);
+    if (c.OpCode == 646) {
+      ++plus;
+      const CodeNode &left = p.node(c.Word1.Node);
+      ASSERT_EQ(left.OpCode, NODE_LIST);
+      ASSERT_NE(left.Word2.Node, 0u);
+      ASSERT_EQ(p.node(left.Word2.Node).Word2.Node, 0u);
+    }
+    longs += c.OpCode == NODE_LONG;
+    strings += c.OpCode == NODE_STRING;
+  }
+  EXPECT_EQ(plus, kTerms);
+  EXPECT_EQ(longs, kTerms + 1);
+  EXPECT_EQ(strings, kTerms + 1);
+  EXPECT_EQ(tableTexts(p.build), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST(Builder, RunningOutOfMemoryAtEveryAllocation) {
+  // enough strings and depth that the string hash and the walk's stack both grow
+  std::string source = "print 0";
+  for (int i = 0; i < 150; ++i) source += " + 1";
+  source += "\n";
+  for (int i = 0; i < 100; ++i) source += "v" + std::to_string(i) + " = \"t" + std::to_string(i % 70) + "\"\n";
+  source += "function f(a)\nend function\nprint f(1)\n";
+  Program reference(source);
+  ASSERT_EQ(reference.result, 0);
+  const std::string dump = reference.dump();
+  const std::vector<std::string> texts = tableTexts(reference.build);
+  bool succeeded = false;
+  for (int64_t allowed = 0; allowed < 100 && !succeeded; ++allowed) {
+    Program p(source, false);
+    p.build.AllocFunction = limitedAlloc;
+    budget = allowed;
+    int r = build_Build(&p.build);
+    budget = -1;
+    if (r == 0) {
+      succeeded = true;
+      EXPECT_EQ(p.dump(), dump) << allowed;
+      EXPECT_EQ(tableTexts(p.build), texts) << allowed;
+      EXPECT_EQ(p.build.VariableNamesSize, reference.build.VariableNamesSize);
+      EXPECT_EQ(p.build.ErrorCount, 0);
+    } else {
+      EXPECT_EQ(r, 1) << allowed;
+      ASSERT_FALSE(p.reports.empty()) << allowed;
+      EXPECT_EQ(p.reports.back().code, 1u) << allowed;
+      EXPECT_GE(p.build.ErrorCount, 1) << allowed;
+    }
+  }
+  EXPECT_TRUE(succeeded);
+}
+
+// A program whose strings outgrow the table the analyser announced, or a syntax line that
+// cannot make the nodes it is given, is an inconsistency that ends the process.
+TEST(BuilderDeathTest, InconsistenciesEndTheProcess) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        Program p("print \"abc\"\n", false);
+        p.ex.StringTableSize = 11;  // one byte short of the 12 that "abc" needs
+        build_Build(&p.build);
+      },
+      testing::ExitedWithCode(2000 & 0xff), "String table build up. Internal error!");
+  EXPECT_EXIT(
+      {
+        Program p("print 1\n", false);
+        static SyntaxLine table[2] = {};
+        table[0].OpCode = 845;
+        table[0].Matcher = ex_IsCommandThis;
+        table[0].Items[0].Type = ITEM_GLOBALS;
+        table[0].Items[1].Type = ITEM_EXPRS;
+        // the PRINT node read through a line whose first item declares globals
+        p.ex.SyntaxTable = table;
+        build_Build(&p.build);
+      },
+      testing::ExitedWithCode(1000 & 0xff), "This is a serious internal error. STOP");
+}
+
 }  // namespace
