@@ -195,30 +195,112 @@ int orvela_RunExternalPreprocessor(OvProgram *pProgram, char **ppszPreprocessorN
   return named || configured ? ORVELA_NOT_BUILT : 0;
 }
 
-int orvela_ReadSource(OvProgram *pProgram) {
-  auto *reader = static_cast<SourceReader *>(alloc_Alloc(sizeof(SourceReader), pProgram->Segment));
-  if (!reader) return 1;
+} // extern "C"
+
+namespace {
+
+// Makes the object's source reader with a segment of its own and the object's report fields;
+// none when memory runs out.
+SourceReader *make_reader(OvProgram *p) noexcept {
+  auto *reader = static_cast<SourceReader *>(alloc_Alloc(sizeof(SourceReader), p->Segment));
+  if (!reader) return nullptr;
   reader_InitStructure(reader);
-  pProgram->Reader = reader;
+  p->Reader = reader;
   reader->AllocFunction = alloc_Alloc;
   reader->FreeFunction = alloc_Free;
-  reader->Segment = alloc_InitSegment(pProgram->AllocFunction, pProgram->FreeFunction);
-  if (!reader->Segment) return 1;
-  reader->ReportFunction = pProgram->ReportFunction;
-  reader->ReportPointer = pProgram->ReportPointer;
+  reader->Segment = alloc_InitSegment(p->AllocFunction, p->FreeFunction);
+  if (!reader->Segment) return nullptr;
+  reader->ReportFunction = p->ReportFunction;
+  reader->ReportPointer = p->ReportPointer;
   reader->ErrorCount = 0;
-  reader->ReportFlags = pProgram->ReportFlags;
-  reader->Configuration = pProgram->Configuration;
-  if (make_preprocessors(pProgram)) return 1;
-  reader->Preprocessors = pProgram->Preprocessors;
+  reader->ReportFlags = p->ReportFlags;
+  reader->Configuration = p->Configuration;
+  if (make_preprocessors(p)) return nullptr;
+  reader->Preprocessors = p->Preprocessors;
+  return reader;
+}
 
-  int r = reader_ReadLines(reader, pProgram->FileName);
+// Reads FileName with the reader made, and keeps its first line.
+int read_lines(OvProgram *p) noexcept {
+  SourceReader *reader = p->Reader;
+  int r = reader_ReadLines(reader, p->FileName);
   if (r) return r;
   if (reader->FirstLine) {
-    pProgram->FirstLine = copy_string(reader->FirstLine, pProgram->Segment);
-    if (!pProgram->FirstLine) return 1;
+    p->FirstLine = copy_string(reader->FirstLine, p->Segment);
+    if (!p->FirstLine) return 1;
   }
   return reader->ErrorCount;
+}
+
+// A program given as text: the reader's input while it reads the main file, which is named by
+// the very FileName pointer of the object. Included files are read through the saved defaults.
+struct StringSource {
+  char *Name;
+  const char *Text;
+  long Length;
+  long Position;
+  reader_OpenFn DefaultOpen;
+  reader_GetCharFn DefaultGetCharacter;
+  reader_CloseFn DefaultClose;
+};
+
+void *string_open(char *name, void *handle) {
+  auto *source = static_cast<StringSource *>(handle);
+  if (name == source->Name) {
+    source->Position = 0;
+    return source;
+  }
+  return source->DefaultOpen(name, nullptr);
+}
+
+// Input other than the string itself belongs to the defaults (an include read on the way).
+int string_get_character(void *input, void *handle) {
+  auto *source = static_cast<StringSource *>(handle);
+  if (input != source) return source->DefaultGetCharacter(input, nullptr);
+  if (source->Position >= source->Length) return -1;
+  return static_cast<signed char>(source->Text[source->Position++]);
+}
+
+void string_close(void *input, void *handle) {
+  auto *source = static_cast<StringSource *>(handle);
+  if (input != source) source->DefaultClose(input, nullptr);
+}
+
+// Lexing, analysing and building after the source was read; then only the builder stays.
+int build_from_reader(OvProgram *p) noexcept {
+  int r = orvela_DoLexicalAnalysis(p);
+  if (!r) r = orvela_DoSyntaxAnalysis(p);
+  if (!r) r = orvela_BuildCode(p);
+  if (r) return r;
+  orvela_PurgeReaderMemory(p);
+  orvela_PurgeLexerMemory(p);
+  orvela_PurgeSyntaxerMemory(p);
+  return 0;
+}
+
+} // namespace
+
+extern "C" {
+
+int orvela_ReadSource(OvProgram *pProgram) {
+  if (!make_reader(pProgram)) return 1;
+  return read_lines(pProgram);
+}
+
+int orvela_LoadProgramString(OvProgram *pProgram, const char *pszSourceCode, long cbSourceCode) {
+  if (!pProgram->FileName && orvela_SetFileName(pProgram, "")) return 1;
+  SourceReader *reader = make_reader(pProgram);
+  if (!reader) return 1;
+  auto *source = static_cast<StringSource *>(alloc_Alloc(sizeof(StringSource), pProgram->Segment));
+  if (!source) return 1;
+  *source = {pProgram->FileName, pszSourceCode ? pszSourceCode : "", pszSourceCode ? cbSourceCode : 0, 0,
+             reader->OpenFile, reader->GetCharacter, reader->CloseFile};
+  reader->OpenFile = string_open;
+  reader->GetCharacter = string_get_character;
+  reader->CloseFile = string_close;
+  reader->FileHandle = source;
+  if (int r = read_lines(pProgram)) return r;
+  return build_from_reader(pProgram);
 }
 
 int orvela_DoLexicalAnalysis(OvProgram *pProgram) {
@@ -303,15 +385,8 @@ int orvela_BuildCode(OvProgram *pProgram) {
 }
 
 int orvela_LoadSourceProgram(OvProgram *pProgram) {
-  int r = orvela_ReadSource(pProgram);
-  if (!r) r = orvela_DoLexicalAnalysis(pProgram);
-  if (!r) r = orvela_DoSyntaxAnalysis(pProgram);
-  if (!r) r = orvela_BuildCode(pProgram);
-  if (r) return r;
-  orvela_PurgeReaderMemory(pProgram);
-  orvela_PurgeLexerMemory(pProgram);
-  orvela_PurgeSyntaxerMemory(pProgram);
-  return 0;
+  if (int r = orvela_ReadSource(pProgram)) return r;
+  return build_from_reader(pProgram);
 }
 
 void orvela_PurgeReaderMemory(OvProgram *pProgram) {

@@ -133,6 +133,11 @@ OV_API int orvela_BuildCode(OvProgram *pProgram);
    build the memory of the reader, the lexer and the analyser is released. */
 OV_API int orvela_LoadSourceProgram(OvProgram *pProgram);
 
+/* The same for a program given as [cbSourceCode] bytes of text at [pszSourceCode], which stand
+   for the file FileName (the empty name when none is set); included files are read from files.
+   A "#!" first line is removed and kept in FirstLine. */
+int orvela_LoadProgramString(OvProgram *pProgram, const char *pszSourceCode, long cbSourceCode);
+
 /* Release one phase object and its memory; nothing for a phase that does not exist. */
 OV_API void orvela_PurgeReaderMemory(OvProgram *pProgram);
 OV_API void orvela_PurgeLexerMemory(OvProgram *pProgram);

@@ -200,6 +200,38 @@ TEST_F(OvProgramTest, InternalPreprocessorsGetAListOfTheirOwn) {
   EXPECT_EQ(live_blocks, 0);
 }
 
+TEST_F(OvProgramTest, ProgramStringIsReadLikeAFileWithIncludesFromFiles) {
+  OvProgram *p = orvela_new(counting_alloc, counting_free);
+  const char text[] = "#!x\na = 1\n";
+  EXPECT_EQ(orvela_LoadProgramString(p, text, static_cast<long>(sizeof text - 1)), 0);
+  EXPECT_STREQ(p->FileName, "");
+  EXPECT_STREQ(p->FirstLine, "#!x\n");
+  ASSERT_NE(p->Builder, nullptr);
+  EXPECT_EQ(p->Reader, nullptr);
+  orvela_destroy(p);
+  EXPECT_EQ(live_blocks, 0);
+
+  // The text stands for main.bas, which does not exist; its include is read from the file beside it.
+  std::ofstream(dir / "inc.bas") << "b = 2\n";
+  p = orvela_new(counting_alloc, counting_free);
+  orvela_SetFileName(p, (dir / "main.bas").c_str());
+  const char with_include[] = "include \"inc.bas\"\na = 1\n";
+  EXPECT_EQ(orvela_LoadProgramString(p, with_include, static_cast<long>(sizeof with_include - 1)), 0);
+  orvela_destroy(p);
+
+  // Only the given length is read, and errors are counted as for a file.
+  p = orvela_new(counting_alloc, counting_free);
+  orvela_SetReportPointer(p, std::tmpfile());
+  const char cut[] = "a = 1\nb = (2\n";
+  EXPECT_EQ(orvela_LoadProgramString(p, cut, 6), 0);
+  orvela_destroy(p);
+  p = orvela_new(counting_alloc, counting_free);
+  orvela_SetReportPointer(p, std::tmpfile());
+  EXPECT_EQ(orvela_LoadProgramString(p, cut, static_cast<long>(sizeof cut - 1)), 1);
+  orvela_destroy(p);
+  EXPECT_EQ(live_blocks, 0);
+}
+
 TEST_F(OvProgramTest, StepsThatAreNotBuiltSaySo) {
   OvProgram *p = orvela_new(std::malloc, std::free);
   char *none[] = {nullptr};
