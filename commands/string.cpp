@@ -70,8 +70,11 @@ void instr(ExecuteObject *pEo, bool reverse) {
   int err = 0;
   const unsigned char *b, *s;
   uint64_t bl, sl;
-  bool has_base = EvalString(pEo, args.Next(), m, &err, &b, &bl);
-  bool has_search = EvalString(pEo, args.Next(), m, &err, &s, &sl);
+  bool keep;
+  uint64_t e = args.Next(&keep);
+  bool has_base = EvalString(pEo, e, m, &err, &b, &bl, keep);
+  e = args.Next(&keep);
+  bool has_search = EvalString(pEo, e, m, &err, &s, &sl, keep);
   int64_t start = 0;
   bool has_start = args.More() && EvalLong(pEo, args.Next(), m, &err, &start);
   Variable *r = nullptr;
@@ -92,7 +95,9 @@ void left_right(ExecuteObject *pEo, bool right) {
   const unsigned char *s;
   uint64_t n;
   int64_t count;
-  bool defined = EvalString(pEo, args.Next(), m, &err, &s, &n);
+  bool keep;
+  uint64_t e = args.Next(&keep);
+  bool defined = EvalString(pEo, e, m, &err, &s, &n, keep);
   EvalLong(pEo, args.Next(), m, &err, &count);
   Variable *r = nullptr;
   if (!err && defined) {
@@ -252,9 +257,13 @@ void COMMAND_REPLACE(ExecuteObject *pEo) noexcept {
   int err = 0;
   const unsigned char *b, *s, *rp;
   uint64_t bl, sl, rl;
-  bool has_base = EvalString(pEo, args.Next(), m, &err, &b, &bl);
-  bool has_search = EvalString(pEo, args.Next(), m, &err, &s, &sl);
-  bool has_repl = EvalString(pEo, args.Next(), m, &err, &rp, &rl);
+  bool keep;
+  uint64_t e = args.Next(&keep);
+  bool has_base = EvalString(pEo, e, m, &err, &b, &bl, keep);
+  e = args.Next(&keep);
+  bool has_search = EvalString(pEo, e, m, &err, &s, &sl, keep);
+  e = args.Next(&keep);
+  bool has_repl = EvalString(pEo, e, m, &err, &rp, &rl, keep);
   int64_t count = 0, start = 0;
   bool has_count = args.More() && EvalLong(pEo, args.Next(), m, &err, &count);
   bool has_start = args.More() && EvalLong(pEo, args.Next(), m, &err, &start);
@@ -280,7 +289,9 @@ void COMMAND_MID(ExecuteObject *pEo) noexcept {
   const unsigned char *s;
   uint64_t n;
   int64_t start = 0, length = 0;
-  bool defined = EvalString(pEo, args.Next(), m, &err, &s, &n);
+  bool keep;
+  uint64_t e = args.Next(&keep);
+  bool defined = EvalString(pEo, e, m, &err, &s, &n, keep);
   bool has_start = EvalLong(pEo, args.Next(), m, &err, &start);
   bool has_length = args.More() && EvalLong(pEo, args.Next(), m, &err, &length);
   Variable *r = nullptr;
@@ -399,7 +410,9 @@ void COMMAND_JOIN(ExecuteObject *pEo) noexcept {
   int err = 0;
   const unsigned char *sep;
   uint64_t sl;
-  EvalString(pEo, args.Next(), m, &err, &sep, &sl);
+  bool keep;
+  uint64_t e = args.Next(&keep);
+  EvalString(pEo, e, m, &err, &sep, &sl, keep);
   // The value arguments: count them first, so that a single one may be an array.
   FunctionArgs scan = args;
   uint64_t count = 0;
@@ -426,7 +439,10 @@ void COMMAND_JOIN(ExecuteObject *pEo) noexcept {
   } else if (!err) {
     PointerBlock block(pEo, count);
     if (!block.get()) err = kErrNoMemory;
-    for (uint64_t i = 0; !err && i < count; i++) block.get()[i] = Eval(pEo, args.Next(), m, &err);
+    for (uint64_t i = 0; !err && i < count; i++) {
+      e = args.Next(&keep);
+      block.get()[i] = Kept(pEo, Eval(pEo, e, m, &err), m, &err, keep);
+    }
     if (!err) r = join_values(pEo, result, block.get(), count, sep, sl, m, &err);
   }
   Finish(pEo, r, err);
@@ -438,8 +454,8 @@ void COMMAND_SPLITA(ExecuteObject *pEo) noexcept {
   int err = 0;
   const unsigned char *t, *s;
   uint64_t tl, sl;
-  EvalString(pEo, args.Next(), m, &err, &t, &tl);
-  EvalString(pEo, args.Next(), m, &err, &s, &sl);
+  EvalString(pEo, args.Next(), m, &err, &t, &tl, true);
+  EvalString(pEo, args.Next(), m, &err, &s, &sl, true);
   Variable **slot = Target(pEo, args.Next(), m, &err);
   Variable *a = nullptr;
   if (!err && tl && !sl) {
@@ -461,9 +477,9 @@ void COMMAND_SPLITAQ(ExecuteObject *pEo) noexcept {
   int err = 0;
   const unsigned char *t, *s, *q;
   uint64_t tl, sl, ql;
-  EvalString(pEo, args.Next(), m, &err, &t, &tl);
-  EvalString(pEo, args.Next(), m, &err, &s, &sl);
-  EvalString(pEo, args.Next(), m, &err, &q, &ql);
+  EvalString(pEo, args.Next(), m, &err, &t, &tl, true);
+  EvalString(pEo, args.Next(), m, &err, &s, &sl, true);
+  EvalString(pEo, args.Next(), m, &err, &q, &ql, true);
   Variable **slot = Target(pEo, args.Next(), m, &err);
   Variable *a = nullptr;
   if (!err && tl && !sl) {
@@ -491,8 +507,8 @@ void COMMAND_SPLIT(ExecuteObject *pEo) noexcept {
   int err = 0;
   const unsigned char *t, *s;
   uint64_t tl, sl;
-  EvalString(pEo, args.Next(), m, &err, &t, &tl);
-  EvalString(pEo, args.Next(), m, &err, &s, &sl);
+  EvalString(pEo, args.Next(), m, &err, &t, &tl, true);
+  EvalString(pEo, args.Next(), m, &err, &s, &sl, true);
   NodeList targets(pEo, args.Next());
   if (err) {
     pEo->ErrorCode = err;

@@ -33,6 +33,16 @@ class Mortals {
 
 inline CodeNode *node(ExecuteObject *pEo, uint64_t n) { return CODE_NODE(pEo->CommandArray, n); }
 
+// False for constants and plain variables, whose evaluation runs no program code that could
+// change or release a value read before them.
+inline bool MayRunCode(ExecuteObject *pEo, uint64_t expr) {
+  if (!expr) return false;
+  switch (node(pEo, expr)->OpCode) {
+    case NODE_LONG: case NODE_DOUBLE: case NODE_STRING: case NODE_GLOBALVAR: case NODE_LOCALVAR: return false;
+    default: return true;
+  }
+}
+
 // The argument expressions of the built-in function or operator in OpNode, in order.
 class FunctionArgs {
  public:
@@ -45,6 +55,14 @@ class FunctionArgs {
     return c->Word1.Node;
   }
   bool More() const noexcept { return cell_ != 0; }
+  // The next argument, and in *keep whether an argument after it may run program code (then a
+  // string read from it must be copied before the later ones are evaluated).
+  uint64_t Next(bool *keep) noexcept {
+    uint64_t e = Next();
+    *keep = false;
+    for (uint64_t c = cell_; c && !*keep; c = node(eo_, c)->Word2.Node) *keep = MayRunCode(eo_, node(eo_, c)->Word1.Node);
+    return e;
+  }
 
  private:
   ExecuteObject *eo_;
@@ -134,9 +152,15 @@ inline bool DoubleOf(ExecuteObject *pEo, Variable *v, Mortals &m, int *err, doub
   return true;
 }
 
+// With [keep], a value that belongs to a variable is copied first.
+inline Variable *Kept(ExecuteObject *pEo, Variable *v, Mortals &m, int *err, bool keep) {
+  if (!keep || *err || !v || v->State == VSTATE_MORTAL || v->Type == VTYPE_ARRAY) return v;
+  return memory_DupMortalize(pEo->Memory, v, m.list(), err);
+}
+
 inline bool EvalString(ExecuteObject *pEo, uint64_t expr, Mortals &m, int *err, const unsigned char **p,
-                       uint64_t *n) {
-  return StringOf(pEo, Eval(pEo, expr, m, err), m, err, p, n);
+                       uint64_t *n, bool keep = false) {
+  return StringOf(pEo, Kept(pEo, Eval(pEo, expr, m, err), m, err, keep), m, err, p, n);
 }
 inline bool EvalLong(ExecuteObject *pEo, uint64_t expr, Mortals &m, int *err, int64_t *out) {
   return LongOf(pEo, Eval(pEo, expr, m, err), m, err, out);
