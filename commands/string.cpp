@@ -119,24 +119,6 @@ Variable *repeat(ExecuteObject *pEo, MortalList *result, int64_t count, unsigned
   return r;
 }
 
-// A block of [n] pointers from the run's segment, released with the object.
-class PointerBlock {
- public:
-  PointerBlock(ExecuteObject *pEo, uint64_t n) noexcept : seg_(pEo->Segment) {
-    if (n && n < UINT64_MAX / sizeof(Variable *)) p_ = static_cast<Variable **>(alloc_Alloc(n * sizeof(Variable *), seg_));
-  }
-  ~PointerBlock() {
-    if (p_) alloc_Free(p_, seg_);
-  }
-  PointerBlock(const PointerBlock &) = delete;
-  PointerBlock &operator=(const PointerBlock &) = delete;
-  Variable **get() const noexcept { return p_; }
-
- private:
-  void *seg_;
-  Variable **p_ = nullptr;
-};
-
 // The joined text of [count] values with [sep] between each two.
 Variable *join_values(ExecuteObject *pEo, MortalList *result, Variable **values, uint64_t count,
                       const unsigned char *sep, uint64_t sl, Mortals &m, int *err) {

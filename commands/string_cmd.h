@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "orvela/alloc.h"
 #include "orvela/execute.h"
 #include "orvela/options.h"
 #include "orvela/variable.h"
@@ -223,6 +224,38 @@ inline Variable *NewDouble(ExecuteObject *pEo, MortalList *result, double value,
 inline void Finish(ExecuteObject *pEo, Variable *result, int err) {
   if (err) pEo->ErrorCode = err;
   else pEo->OpResult = result;
+}
+
+// A block of [n] pointers from the run's segment, released with the object.
+class PointerBlock {
+ public:
+  PointerBlock(ExecuteObject *pEo, uint64_t n) noexcept : seg_(pEo->Segment) {
+    if (n && n < UINT64_MAX / sizeof(Variable *)) p_ = static_cast<Variable **>(alloc_Alloc(n * sizeof(Variable *), seg_));
+  }
+  ~PointerBlock() {
+    if (p_) alloc_Free(p_, seg_);
+  }
+  PointerBlock(const PointerBlock &) = delete;
+  PointerBlock &operator=(const PointerBlock &) = delete;
+  Variable **get() const noexcept { return p_; }
+
+ private:
+  void *seg_;
+  Variable **p_ = nullptr;
+};
+
+// The remaining arguments of a function, each evaluated in order into a private mortal copy
+// (none for undef). The block must have room for Count() values.
+inline uint64_t CountRest(FunctionArgs args) {
+  uint64_t n = 0;
+  while (args.Next()) n++;
+  return n;
+}
+inline void EvalRest(ExecuteObject *pEo, FunctionArgs &args, Mortals &m, int *err, Variable **out, uint64_t n) {
+  for (uint64_t i = 0; i < n && !*err; i++) {
+    Variable *v = Eval(pEo, args.Next(), m, err);
+    out[i] = v && !*err ? memory_DupMortalize(pEo->Memory, v, m.list(), err) : nullptr;
+  }
 }
 
 // Bit 0 of the option "compare": case-insensitive comparison.
