@@ -79,7 +79,8 @@ struct Program {
   int result = -1;
   void *lexSegment = nullptr;
 
-  explicit Program(const std::string &text, bool run = true) {
+  // [analysisErrors]: the number of errors the analysis is expected to report.
+  explicit Program(const std::string &text, bool run = true, int analysisErrors = 0) {
     file.text = text;
     reader_InitStructure(&reader);
     reader.AllocFunction = alloc_Alloc;
@@ -126,7 +127,7 @@ struct Program {
     EXPECT_EQ(ex_init(&ex), 0);
     EXPECT_EQ(ex_Command_l(&ex, &program), 0);
     ex.Program = program;
-    EXPECT_EQ(ex.ErrorCount, 0) << errors();
+    EXPECT_EQ(ex.ErrorCount, analysisErrors) << errors();
     reports.clear();  // only the builder's reports are looked at
 
     build.AllocFunction = malloc;
@@ -328,6 +329,15 @@ std::vector<std::string> tableTexts(const BuildObject &b) {
   }
   EXPECT_EQ(offset, b.StringTableUsed);
   return out;
+}
+
+// The nodes of a statement the matcher abandoned hold serials that no surviving node has: they
+// stay 0, like every word that no node sets.
+TEST(Builder, AbandonedSerialsStayClear) {
+  Program p("print 1 2\nprint \"x\"\nstop\n", true, 1);
+  ASSERT_EQ(p.result, 0) << p.errors();
+  EXPECT_EQ(p.dump(), "1:- 2:- 3:- 4:PRINT(0,6) 5:\"x\" 6:LIST(5,0) 7:LIST(4,9) 8:STOP(0,0) 9:LIST(8,0)");
+  EXPECT_EQ(p.build.StartNode, 7u);
 }
 
 TEST(Builder, EqualStringsAreStoredOnce) {
