@@ -1,0 +1,288 @@
+// Control flow: IF/ELSIF/ELSE/ENDIF and the single-line IF, WHILE/WEND, the DO/LOOP forms,
+// REPEAT/UNTIL, FOR/TO/STEP/NEXT, GOTO, STOP and END. Every construct boundary was resolved by the
+// analyser into list nodes held in the commands' arguments, so no command searches for its
+// partner. No CommandData slot, no finish function.
+#include <cmath>
+
+#include "commands/flow_support.h"
+
+namespace {
+
+constexpr int kErrorNoMemory = 1;
+
+// Evaluates a condition: the result, or false with ErrorCode set (the caller then makes no jump).
+bool condition(ExecuteObject *pEo, uint64_t expression, bool *truth) {
+  FlowMortals mortals(pEo);
+  int err = 0;
+  Variable *v = flow_Value(pEo, expression, mortals.list(), &err);
+  if (err) {
+    pEo->ErrorCode = err;
+    return false;
+  }
+  *truth = flow_IsTrue(v);
+  return true;
+}
+
+// A loop test: jumps to [target] when the condition equals [jumpWhen].
+void conditionalJump(ExecuteObject *pEo, bool jumpWhen, uint64_t target) {
+  bool truth = false;
+  if (!condition(pEo, flow_Argument(pEo, 0), &truth)) return;
+  if (truth == jumpWhen) flow_Jump(pEo, target);
+}
+
+bool isLong(const Variable *p) { return p && p->Type == VTYPE_LONG; }
+double asDouble(const Variable *p) {
+  if (!p) return 0.0;
+  return p->Type == VTYPE_LONG ? static_cast<double>(p->Value.Long) : p->Type == VTYPE_DOUBLE ? p->Value.Double : 0.0;
+}
+
+// The pieces of one FOR line, found from any of its commands.
+struct ForLine {
+  uint64_t forLine = 0;   // the FOR command's list node
+  uint64_t toLine = 0;    // the FORTO command's list node
+  uint64_t stepLine = 0;  // the FORSTEP command's list node, 0 without STEP
+  uint64_t bodyStart = 0; // the list node after the last part of the line
+  uint64_t exit = 0;      // the list node after the NEXT
+};
+
+// Fills [f] from the FORTO line [toLine].
+void fromTo(const ExecuteObject *pEo, uint64_t toLine, ForLine *f) {
+  f->toLine = toLine;
+  const CodeNode *to = flow_CommandAt(pEo, toLine);
+  f->forLine = flow_ArgumentOf(pEo, to, 1);
+  f->exit = flow_LineAfter(pEo, flow_ArgumentOf(pEo, to, 2));
+  const uint64_t after = flow_LineAfter(pEo, toLine);
+  if (flow_OpcodeAt(pEo, after) == CMD_FORSTEP) {
+    f->stepLine = after;
+    f->bodyStart = flow_LineAfter(pEo, after);
+  } else {
+    f->bodyStart = after;
+  }
+}
+
+// A number for the loop: the expression's value converted by Convert2Numeric, on [mortals].
+Variable *number(ExecuteObject *pEo, uint64_t expression, MortalList *mortals, int *err) {
+  Variable *v = flow_Copy(pEo, expression, mortals, err);
+  if (*err) return nullptr;
+  if (!(v = execute_Convert2Numeric(pEo, v, mortals))) *err = kErrorNoMemory;
+  return v;
+}
+
+// The loop variable's slot, with references stored in it followed.
+Variable **loopSlot(ExecuteObject *pEo, const ForLine &f, MortalList *mortals, int *err) {
+  const uint64_t lvalue = flow_ArgumentOf(pEo, flow_CommandAt(pEo, f.forLine), 0);
+  Variable **slot = execute_LeftValue(pEo, lvalue, mortals, err, 0);
+  if (*err || !slot) {
+    if (!*err) *err = kErrorNoMemory;
+    return nullptr;
+  }
+  return flow_FollowSlot(pEo, slot, err);
+}
+
+} // namespace
+
+extern "C" {
+
+// IF walks the whole ELSIF chain: a false condition moves on to the next ELSIF, whose condition is
+// tested here, until one holds or the chain reaches ELSE or ENDIF.
+void COMMAND_IF(ExecuteObject *pEo) noexcept {
+  uint64_t expression = flow_Argument(pEo, 0);
+  uint64_t target = flow_Argument(pEo, 1);
+  for (;;) {
+    bool truth = false;
+    if (!condition(pEo, expression, &truth)) return;
+    if (truth) {
+      flow_Jump(pEo, flow_LineAfter(pEo, pEo->ProgramCounter));
+      return;
+    }
+    const int64_t op = flow_OpcodeAt(pEo, target);
+    if (op == CMD_ELSIF) {
+      pEo->ProgramCounter = target;
+      expression = flow_Argument(pEo, 0);
+      target = flow_Argument(pEo, 1);
+      continue;
+    }
+    flow_Jump(pEo, op == CMD_ELSE || op == CMD_ENDIF ? flow_LineAfter(pEo, target) : target);
+    return;
+  }
+}
+
+// Reached when the branch above has finished: on to the next ELSIF, ELSE or ENDIF.
+void COMMAND_ELSIF(ExecuteObject *pEo) noexcept { flow_Jump(pEo, flow_Argument(pEo, 1)); }
+
+void COMMAND_ELSE(ExecuteObject *pEo) noexcept { flow_Jump(pEo, flow_Argument(pEo, 0)); }
+
+void COMMAND_ENDIF(ExecuteObject *) noexcept {}
+
+// The single-line IF: a false condition skips the one statement that follows on the line.
+void COMMAND_SLIF(ExecuteObject *pEo) noexcept {
+  bool truth = false;
+  if (!condition(pEo, flow_Argument(pEo, 0), &truth)) return;
+  if (!truth) flow_Jump(pEo, flow_LineAfter(pEo, flow_LineAfter(pEo, pEo->ProgramCounter)));
+}
+
+void COMMAND_WHILE(ExecuteObject *pEo) noexcept {
+  conditionalJump(pEo, false, flow_LineAfter(pEo, flow_Argument(pEo, 1)));
+}
+
+void COMMAND_WEND(ExecuteObject *pEo) noexcept { flow_Jump(pEo, flow_Argument(pEo, 0)); }
+
+void COMMAND_DOWHILE(ExecuteObject *pEo) noexcept {
+  conditionalJump(pEo, false, flow_LineAfter(pEo, flow_Argument(pEo, 1)));
+}
+
+void COMMAND_DOUNTIL(ExecuteObject *pEo) noexcept {
+  conditionalJump(pEo, true, flow_LineAfter(pEo, flow_Argument(pEo, 1)));
+}
+
+void COMMAND_DO(ExecuteObject *) noexcept {}
+
+void COMMAND_LOOP(ExecuteObject *pEo) noexcept { flow_Jump(pEo, flow_Argument(pEo, 0)); }
+
+void COMMAND_LOOPWHILE(ExecuteObject *pEo) noexcept {
+  conditionalJump(pEo, true, flow_LineAfter(pEo, flow_Argument(pEo, 1)));
+}
+
+void COMMAND_LOOPUNTIL(ExecuteObject *pEo) noexcept {
+  conditionalJump(pEo, false, flow_LineAfter(pEo, flow_Argument(pEo, 1)));
+}
+
+void COMMAND_REPEAT(ExecuteObject *) noexcept {}
+
+void COMMAND_UNTIL(ExecuteObject *pEo) noexcept {
+  conditionalJump(pEo, false, flow_LineAfter(pEo, flow_Argument(pEo, 1)));
+}
+
+// Entering the loop from above: the start and limit decide whether the body runs at all; an
+// undef start or an empty range leaves the variable as it was.
+void COMMAND_FOR(ExecuteObject *pEo) noexcept {
+  const uint64_t toLine = flow_LineAfter(pEo, pEo->ProgramCounter);
+  if (!toLine) {
+    flow_Jump(pEo, 0);
+    return;
+  }
+  if (flow_OpcodeAt(pEo, toLine) != CMD_FORTO) {
+    pEo->StopFlag = 2;
+    return;
+  }
+  ForLine f;
+  fromTo(pEo, toLine, &f);
+  f.forLine = pEo->ProgramCounter;
+
+  FlowMortals mortals(pEo);
+  int err = 0;
+  Variable *start = flow_Copy(pEo, flow_Argument(pEo, 1), mortals.list(), &err);
+  if (err) {
+    pEo->ErrorCode = err;
+    return;
+  }
+  if (!start) {
+    flow_Jump(pEo, f.exit);
+    return;
+  }
+  if (!(start = execute_Convert2Numeric(pEo, start, mortals.list()))) {
+    pEo->ErrorCode = kErrorNoMemory;
+    return;
+  }
+  Variable *limit = number(pEo, flow_ArgumentOf(pEo, flow_CommandAt(pEo, toLine), 0), mortals.list(), &err);
+  bool up = true;
+  if (!err && f.stepLine) {
+    Variable *step = number(pEo, flow_ArgumentOf(pEo, flow_CommandAt(pEo, f.stepLine), 0), mortals.list(), &err);
+    if (!err) up = isLong(step) ? step->Value.Long > 0 : step->Value.Double > 0;
+  }
+  if (err) {
+    pEo->ErrorCode = err;
+    return;
+  }
+  bool holds;
+  if (isLong(start) && isLong(limit))
+    holds = up ? start->Value.Long <= limit->Value.Long : start->Value.Long >= limit->Value.Long;
+  else
+    holds = up ? asDouble(start) <= asDouble(limit) : asDouble(start) >= asDouble(limit);
+  if (!holds) {
+    flow_Jump(pEo, f.exit);
+    return;
+  }
+  // The slot is taken after the expressions ran: an expression that grows the array holding the
+  // loop variable would move the slot.
+  Variable **slot = loopSlot(pEo, f, mortals.list(), &err);
+  if (!err) err = memory_ReplaceVariable(pEo->Memory, slot, start, mortals.list(), 1);
+  if (err) {
+    pEo->ErrorCode = err;
+    return;
+  }
+  flow_Jump(pEo, f.bodyStart);
+}
+
+// Reached from NEXT: the limit and the step are evaluated again, the step is added to the
+// variable's own record, and the test decides between the body and the exit.
+void COMMAND_FORTO(ExecuteObject *pEo) noexcept {
+  ForLine f;
+  fromTo(pEo, pEo->ProgramCounter, &f);
+  FlowMortals mortals(pEo);
+  int err = 0;
+  Variable *limit = number(pEo, flow_Argument(pEo, 0), mortals.list(), &err);
+  Variable *step = nullptr;
+  if (!err && f.stepLine)
+    step = number(pEo, flow_ArgumentOf(pEo, flow_CommandAt(pEo, f.stepLine), 0), mortals.list(), &err);
+  Variable **slot = err ? nullptr : loopSlot(pEo, f, mortals.list(), &err);
+  if (!err && (!*slot || ((*slot)->Type != VTYPE_LONG && (*slot)->Type != VTYPE_DOUBLE))) {
+    Variable *v = memory_DupMortalize(pEo->Memory, *slot, mortals.list(), &err);
+    if (!err && !(v = execute_Convert2Numeric(pEo, v, mortals.list()))) err = kErrorNoMemory;
+    if (!err) err = memory_ReplaceVariable(pEo->Memory, slot, v, mortals.list(), 1);
+  }
+  if (err) {
+    pEo->ErrorCode = err;
+    return;
+  }
+  Variable *v = *slot;
+  bool up = true;
+  bool overflow = false;
+  if (!step || step->Type == VTYPE_LONG) {
+    const int64_t delta = step ? step->Value.Long : 1;
+    up = delta > 0;
+    if (v->Type == VTYPE_DOUBLE) {
+      v->Value.Double += static_cast<double>(delta);
+    } else {
+      int64_t sum = 0;
+      if (__builtin_add_overflow(v->Value.Long, delta, &sum)) {
+        // Beyond the range of a long the variable goes on as a double; no long limit is that far.
+        v->Value.Double = static_cast<double>(v->Value.Long) + static_cast<double>(delta);
+        v->Type = VTYPE_DOUBLE;
+        overflow = true;
+      } else {
+        v->Value.Long = sum;
+      }
+    }
+  } else {
+    const double delta = step->Value.Double;
+    up = delta > 0;
+    if (v->Type == VTYPE_LONG) {
+      v->Value.Double = static_cast<double>(v->Value.Long);
+      v->Type = VTYPE_DOUBLE;
+    }
+    v->Value.Double += delta;
+  }
+  bool holds;
+  if (isLong(v) && isLong(limit))
+    holds = up ? v->Value.Long <= limit->Value.Long : limit->Value.Long <= v->Value.Long;
+  else if (overflow && isLong(limit))
+    holds = false;
+  else
+    holds = up ? asDouble(v) <= asDouble(limit) : asDouble(limit) <= asDouble(v);
+  flow_Jump(pEo, holds ? f.bodyStart : f.exit);
+}
+
+void COMMAND_FORSTEP(ExecuteObject *) noexcept {}
+
+void COMMAND_NEXT(ExecuteObject *pEo) noexcept { flow_Jump(pEo, flow_Argument(pEo, 0)); }
+
+void COMMAND_NEXTI(ExecuteObject *pEo) noexcept { flow_Jump(pEo, flow_Argument(pEo, 1)); }
+
+void COMMAND_GOTO(ExecuteObject *pEo) noexcept { flow_Jump(pEo, flow_Argument(pEo, 0)); }
+
+void COMMAND_STOP(ExecuteObject *pEo) noexcept { pEo->StopFlag = 2; }
+
+void COMMAND_END(ExecuteObject *pEo) noexcept { pEo->StopFlag = 2; }
+
+} // extern "C"

@@ -1,0 +1,137 @@
+// Helpers shared by the control-flow, function, error, option and numeric command families:
+// reading command arguments and built-in function arguments with every node number checked, a
+// mortal list released on every path, and the truth of a value. C++ only, never in a public header.
+#ifndef ORVELA_COMMANDS_FLOW_SUPPORT_H
+#define ORVELA_COMMANDS_FLOW_SUPPORT_H
+
+#include <cstdint>
+
+#include "orvela/execute.h"
+#include "orvela/opcodes.h"
+#include "syntax/vocab_commands.h"
+
+// A private mortal list, released when the command returns.
+class FlowMortals {
+ public:
+  explicit FlowMortals(ExecuteObject *pEo) noexcept : mem_(pEo->Memory) {}
+  ~FlowMortals() { memory_ReleaseMortals(mem_, &head_); }
+  FlowMortals(const FlowMortals &) = delete;
+  FlowMortals &operator=(const FlowMortals &) = delete;
+  MortalList *list() noexcept { return &head_; }
+
+ private:
+  MemoryObject *mem_;
+  MortalList head_ = nullptr;
+};
+
+// Node [n] when it exists, else none.
+inline const CodeNode *flow_Node(const ExecuteObject *pEo, uint64_t n) noexcept {
+  return n && n <= pEo->NodeCount ? &pEo->CommandArray[n - 1] : nullptr;
+}
+
+// The command node held by the list node [line], or none.
+inline const CodeNode *flow_CommandAt(const ExecuteObject *pEo, uint64_t line) noexcept {
+  const CodeNode *list = flow_Node(pEo, line);
+  if (!list || list->OpCode != NODE_LIST) return nullptr;
+  return flow_Node(pEo, list->Word1.Node);
+}
+
+// The opcode of the command on the list node [line], 0 when there is none.
+inline int64_t flow_OpcodeAt(const ExecuteObject *pEo, uint64_t line) noexcept {
+  const CodeNode *command = flow_CommandAt(pEo, line);
+  return command ? command->OpCode : 0;
+}
+
+// The list node after [line] (0 at the end of the chain or for a node that is not a list node).
+inline uint64_t flow_LineAfter(const ExecuteObject *pEo, uint64_t line) noexcept {
+  const CodeNode *list = flow_Node(pEo, line);
+  return list && list->OpCode == NODE_LIST ? list->Word2.Node : 0;
+}
+
+// The value of argument [index] (from 0) of the command [command]; 0 when it has no such argument.
+inline uint64_t flow_ArgumentOf(const ExecuteObject *pEo, const CodeNode *command, int index) noexcept {
+  if (!command) return 0;
+  if (index == 0) return command->Word2.Node;
+  const CodeNode *arg = command;
+  for (int i = 0; i < index; ++i) {
+    arg = flow_Node(pEo, arg->Word1.Node);
+    if (!arg || arg->OpCode != NODE_ARG) return 0;
+  }
+  return arg->Word2.Node;
+}
+
+// The value of argument [index] of the running command (the car of ProgramCounter).
+inline uint64_t flow_Argument(const ExecuteObject *pEo, int index) noexcept {
+  return flow_ArgumentOf(pEo, flow_CommandAt(pEo, pEo->ProgramCounter), index);
+}
+
+// Jumps to the list node [target]; 0 ends the current execution level.
+inline void flow_Jump(ExecuteObject *pEo, uint64_t target) noexcept {
+  pEo->NextCounter = target;
+  pEo->JumpFlag = 1;
+}
+
+// The argument expressions of the built-in function in OpNode: the car of each list cell.
+class FlowArguments {
+ public:
+  explicit FlowArguments(const ExecuteObject *pEo) noexcept : eo_(pEo) {
+    const CodeNode *op = flow_Node(pEo, pEo->OpNode);
+    cell_ = op ? op->Word1.Node : 0;
+  }
+  // The next argument expression, 0 when the list has ended.
+  uint64_t next() noexcept {
+    const CodeNode *cell = flow_Node(eo_, cell_);
+    if (!cell || cell->OpCode != NODE_LIST) return 0;
+    cell_ = cell->Word2.Node;
+    return cell->Word1.Node;
+  }
+  // The list cell that holds the next argument.
+  uint64_t rest() const noexcept { return cell_; }
+
+ private:
+  const ExecuteObject *eo_;
+  uint64_t cell_;
+};
+
+// Truth of a value: undef is false, a number is true when not zero (a NaN is true), a string when
+// it is not empty and its first byte is not zero.
+inline bool flow_IsTrue(const Variable *p) noexcept {
+  if (!p) return false;
+  switch (p->Type) {
+    case VTYPE_LONG: return p->Value.Long != 0;
+    case VTYPE_DOUBLE: return !(p->Value.Double == 0.0);
+    case VTYPE_STRING: return p->Size > 0 && p->Value.Bytes[0] != 0;
+    default: return false;
+  }
+}
+
+// Evaluates [expression] with arrays not allowed and follows references; none is undef. An error
+// goes to [*piError].
+inline Variable *flow_Value(ExecuteObject *pEo, uint64_t expression, MortalList *mortals, int *piError) noexcept {
+  Variable *v = execute_Evaluate(pEo, expression, mortals, piError, 0);
+  v = execute_Dereference(pEo, v, piError);
+  return *piError ? nullptr : memory_SelfOrRealUndef(v);
+}
+
+// The same, as a mortal copy that may be converted in place.
+inline Variable *flow_Copy(ExecuteObject *pEo, uint64_t expression, MortalList *mortals, int *piError) noexcept {
+  Variable *v = flow_Value(pEo, expression, mortals, piError);
+  if (!v || *piError) return nullptr;
+  return memory_DupMortalize(pEo->Memory, v, mortals, piError);
+}
+
+// The slot a reference chain stored in [slot] leads to; none with 12 when it is longer than the
+// memory's MaxDereference.
+inline Variable **flow_FollowSlot(const ExecuteObject *pEo, Variable **slot, int *piError) noexcept {
+  int64_t steps = 0;
+  while (slot && *slot && (*slot)->Type == VTYPE_REF) {
+    if (++steps > pEo->Memory->MaxDereference) {
+      *piError = 12;
+      return nullptr;
+    }
+    slot = (*slot)->Value.Target;
+  }
+  return slot;
+}
+
+#endif

@@ -1,0 +1,288 @@
+// User functions and subroutines: the FUNCTION and SUB heads that bind the arguments of a call,
+// their ends, the function value (FLET), CALL, function addresses and the indirect calls ICALL and
+// ICALLFUN, and the GOSUB/RETURN/POP subroutines. GOSUB frames hang under the CommandData slot of
+// GOSUB, with a finish function there that frees them.
+//
+// A function level that ends with an error never runs its end command; the call frame restores
+// FunctionLevel, and the GOSUB frames it left behind (their level above the current one) are
+// dropped here before any frame is pushed, popped or a new level starts, so a stale frame can
+// never be returned to.
+#include "commands/flow_support.h"
+#include "orvela/alloc.h"
+
+namespace {
+
+constexpr int kErrorNoMemory = 1;
+constexpr int kErrorWholeArray = 2;
+constexpr int kErrorNoReturn = 38;
+constexpr int kErrorBadAddress = 39;
+constexpr int kErrorNoFunction = 97;
+constexpr int kErrorTooDeep = 98;
+
+constexpr int kGosubSlot = CMD_GOSUB - VOCAB_OPCODE_FIRST;
+
+// One GOSUB: the next older frame, the function level at the GOSUB and the line to return to.
+struct GosubFrame {
+  GosubFrame *Next;
+  int64_t Level;
+  uint64_t ReturnLine;
+};
+
+GosubFrame *&topFrame(ExecuteObject *pEo) { return reinterpret_cast<GosubFrame *&>(pEo->CommandData[kGosubSlot]); }
+
+void popFrame(ExecuteObject *pEo) {
+  GosubFrame *top = topFrame(pEo);
+  topFrame(pEo) = top->Next;
+  alloc_Free(top, pEo->Segment);
+}
+
+// Frees the frames of levels above [level].
+void dropFramesAbove(ExecuteObject *pEo, int64_t level) {
+  while (topFrame(pEo) && topFrame(pEo)->Level > level) popFrame(pEo);
+}
+
+void finishGosub(ExecuteObject *pEo) noexcept {
+  while (topFrame(pEo)) popFrame(pEo);
+}
+
+bool isHead(int64_t op) {
+  return op == CMD_FUNCTIONARG || op == CMD_FUNCTION || op == CMD_SUBARG || op == CMD_SUB;
+}
+
+// The start node of a called function when [address] names the list node of a FUNCTION or SUB
+// head; 0 otherwise (also for numbers that are no node at all).
+uint64_t headAt(const ExecuteObject *pEo, int64_t address) {
+  if (address <= 0 || static_cast<uint64_t>(address) > pEo->NodeCount) return 0;
+  return isHead(flow_OpcodeAt(pEo, static_cast<uint64_t>(address))) ? static_cast<uint64_t>(address) : 0;
+}
+
+// The slot of a caller's variable passed by reference; none for other expressions.
+Variable **referenceSlot(ExecuteObject *pEo, uint64_t expression, MortalList *mortals, int *err, bool *byReference) {
+  const CodeNode *n = flow_Node(pEo, expression);
+  *byReference = true;
+  switch (n ? n->OpCode : 0) {
+    case NODE_LOCALVAR:
+    case NODE_GLOBALVAR: return execute_LeftValue(pEo, expression, mortals, err, 1);
+    case NODE_ARRAY: return execute_LeftValueArray(pEo, expression, mortals, err);
+    case NODE_SARRAY: return execute_LeftValueSarray(pEo, expression, mortals, err);
+    default: *byReference = false; return nullptr;
+  }
+}
+
+// Binds the actual arguments to the first [formals] slots of [locals] (none when the function
+// has no locals): variables and array elements by reference, other expressions by value. The
+// arguments are evaluated in the caller's context.
+int bindArguments(ExecuteObject *pEo, uint64_t arguments, Variable *locals, int64_t formals) {
+  FlowMortals mortals(pEo);
+  int64_t position = 1;
+  for (uint64_t cell = arguments; cell; ++position) {
+    const CodeNode *list = flow_Node(pEo, cell);
+    if (!list || list->OpCode != NODE_LIST) break;
+    cell = list->Word2.Node;
+    const uint64_t expression = list->Word1.Node;
+    const bool bound = locals && position <= formals;
+    int err = 0;
+    bool byReference = false;
+    Variable **target = referenceSlot(pEo, expression, mortals.list(), &err, &byReference);
+    if (byReference) {
+      if (err) return err;
+      if (!target) return kErrorNoMemory;
+      if (!bound) continue;
+      Variable **local = &locals->Value.Elements[position - 1];
+      if (!(*local = memory_NewRef(pEo->Memory))) return kErrorNoMemory;
+      if ((err = memory_SetRef(pEo->Memory, local, target))) {
+        memory_ReleaseVariable(pEo->Memory, *local);
+        *local = nullptr;
+        return err;
+      }
+      continue;
+    }
+    Variable *value = flow_Copy(pEo, expression, mortals.list(), &err);
+    if (err) return err;
+    if (bound && value) {
+      memory_Immortalize(value, mortals.list());
+      locals->Value.Elements[position - 1] = value;
+    }
+  }
+  return 0;
+}
+
+// FUNCTION, FUNCTION with arguments, SUB and SUB with arguments.
+void functionHead(ExecuteObject *pEo) {
+  const int64_t count = static_cast<int64_t>(flow_Argument(pEo, 0));
+  const int64_t formals = static_cast<int64_t>(flow_Argument(pEo, 1));
+  pEo->LocalVariableCount = count;
+  if (!pEo->FunctionCallFlag) {
+    // Running into a definition from above skips its body.
+    flow_Jump(pEo, flow_LineAfter(pEo, flow_Argument(pEo, 2)));
+    return;
+  }
+  const uint64_t arguments = pEo->FunctionArguments; // a nested call made by an argument overwrites it
+  Variable *locals = nullptr;
+  if (count > 0 && !(locals = memory_NewArray(pEo->Memory, 1, count))) {
+    pEo->StopFlag = 2;
+    return;
+  }
+  if (int err = bindArguments(pEo, arguments, locals, formals)) {
+    memory_ReleaseVariable(pEo->Memory, locals);
+    pEo->ErrorCode = err;
+    return;
+  }
+  pEo->LocalVariableCount = count;
+  pEo->LocalVariables = locals;
+  dropFramesAbove(pEo, pEo->FunctionLevel);
+  ++pEo->FunctionLevel;
+}
+
+void functionEnd(ExecuteObject *pEo) {
+  if (pEo->FunctionLevel > 0) --pEo->FunctionLevel;
+  dropFramesAbove(pEo, pEo->FunctionLevel);
+  pEo->StopFlag = 1;
+}
+
+// The indirect call: the first expression of [list] is the address, the rest are the arguments.
+// Gives the function's value on [mortals].
+Variable *indirectCall(ExecuteObject *pEo, uint64_t list, bool convert, MortalList *mortals, int *err) {
+  if (pEo->MaxLevel && pEo->FunctionLevel > pEo->MaxLevel) {
+    *err = kErrorTooDeep;
+    return nullptr;
+  }
+  const CodeNode *first = flow_Node(pEo, list);
+  if (!first || first->OpCode != NODE_LIST) {
+    *err = kErrorNoFunction;
+    return nullptr;
+  }
+  int64_t address = 0;
+  {
+    FlowMortals scratch(pEo);
+    Variable *v = flow_Value(pEo, first->Word1.Node, scratch.list(), err);
+    if (*err) return nullptr;
+    if (convert) {
+      if (v && !(v = memory_DupMortalize(pEo->Memory, v, scratch.list(), err))) return nullptr;
+      if (!(v = execute_Convert2Long(pEo, v, scratch.list()))) {
+        *err = kErrorNoMemory;
+        return nullptr;
+      }
+    }
+    address = execute_GetLongValue(pEo, v);
+  }
+  const uint64_t start = headAt(pEo, address);
+  if (!start) {
+    *err = kErrorNoFunction;
+    return nullptr;
+  }
+  return execute_CallUserFunction(pEo, start, first->Word2.Node, mortals, err, 0);
+}
+
+} // namespace
+
+extern "C" {
+
+void COMMAND_FUNCTIONARG(ExecuteObject *pEo) noexcept { functionHead(pEo); }
+void COMMAND_FUNCTION(ExecuteObject *pEo) noexcept { functionHead(pEo); }
+void COMMAND_SUBARG(ExecuteObject *pEo) noexcept { functionHead(pEo); }
+void COMMAND_SUB(ExecuteObject *pEo) noexcept { functionHead(pEo); }
+
+void COMMAND_EXITFUNC(ExecuteObject *pEo) noexcept { functionEnd(pEo); }
+void COMMAND_ENDFUNC(ExecuteObject *pEo) noexcept { functionEnd(pEo); }
+void COMMAND_EXITSUB(ExecuteObject *pEo) noexcept { functionEnd(pEo); }
+void COMMAND_ENDSUB(ExecuteObject *pEo) noexcept { functionEnd(pEo); }
+
+// name = expression inside the function called name: the function's value; the last one counts.
+void COMMAND_FLET(ExecuteObject *pEo) noexcept {
+  FlowMortals mortals(pEo);
+  int err = 0;
+  Variable *v = execute_Evaluate(pEo, flow_Argument(pEo, 0), mortals.list(), &err, 1);
+  v = memory_SelfOrRealUndef(execute_Dereference(pEo, v, &err));
+  if (!err && v && v->Type == VTYPE_ARRAY) err = kErrorWholeArray;
+  if (!err && v) v = memory_DupMortalize(pEo->Memory, v, mortals.list(), &err);
+  if (err) {
+    pEo->ErrorCode = err;
+    return;
+  }
+  memory_ReleaseVariable(pEo->Memory, pEo->FunctionResult);
+  if (v) memory_Immortalize(v, mortals.list());
+  pEo->FunctionResult = v;
+}
+
+void COMMAND_CALL(ExecuteObject *pEo) noexcept {
+  FlowMortals mortals(pEo);
+  int err = 0;
+  flow_Value(pEo, flow_Argument(pEo, 0), mortals.list(), &err);
+  if (err) pEo->ErrorCode = err;
+}
+
+void COMMAND_ICALL(ExecuteObject *pEo) noexcept {
+  FlowMortals mortals(pEo);
+  int err = 0;
+  indirectCall(pEo, flow_Argument(pEo, 0), false, mortals.list(), &err);
+  if (err) pEo->ErrorCode = err;
+}
+
+void COMMAND_ICALLFUN(ExecuteObject *pEo) noexcept {
+  MortalList *const result = pEo->OpMortals;
+  const CodeNode *op = flow_Node(pEo, pEo->OpNode);
+  int err = 0;
+  Variable *v = indirectCall(pEo, op ? op->Word1.Node : 0, true, result, &err);
+  if (err)
+    pEo->ErrorCode = err;
+  else
+    pEo->OpResult = v;
+}
+
+// ADDRESS(f()): the list node of f's head line, without calling f.
+void COMMAND_ADDRESSF(ExecuteObject *pEo) noexcept {
+  MortalList *const result = pEo->OpMortals;
+  FlowArguments args(pEo);
+  const CodeNode *call = flow_Node(pEo, args.next());
+  if (!call || call->OpCode != NODE_USERFUNC) {
+    pEo->ErrorCode = kErrorBadAddress;
+    return;
+  }
+  Variable *v = memory_NewMortalLong(pEo->Memory, result);
+  if (!v) {
+    pEo->ErrorCode = kErrorNoMemory;
+    return;
+  }
+  v->Value.Long = static_cast<int64_t>(call->Word1.Node);
+  pEo->OpResult = v;
+}
+
+void COMMAND_GOSUB(ExecuteObject *pEo) noexcept {
+  dropFramesAbove(pEo, pEo->FunctionLevel);
+  auto *frame = static_cast<GosubFrame *>(alloc_Alloc(sizeof(GosubFrame), pEo->Segment));
+  if (!frame) {
+    pEo->ErrorCode = kErrorNoMemory;
+    return;
+  }
+  frame->Next = topFrame(pEo);
+  frame->Level = pEo->FunctionLevel;
+  frame->ReturnLine = flow_LineAfter(pEo, pEo->ProgramCounter);
+  topFrame(pEo) = frame;
+  pEo->FinishFunctions[kGosubSlot] = finishGosub;
+  flow_Jump(pEo, flow_Argument(pEo, 0));
+}
+
+void COMMAND_RETURNC(ExecuteObject *pEo) noexcept {
+  dropFramesAbove(pEo, pEo->FunctionLevel);
+  GosubFrame *top = topFrame(pEo);
+  if (!top || top->Level < pEo->FunctionLevel) {
+    pEo->ErrorCode = kErrorNoReturn;
+    return;
+  }
+  const uint64_t target = top->ReturnLine;
+  popFrame(pEo);
+  flow_Jump(pEo, target);
+}
+
+void COMMAND_POP(ExecuteObject *pEo) noexcept {
+  dropFramesAbove(pEo, pEo->FunctionLevel);
+  GosubFrame *top = topFrame(pEo);
+  if (!top || top->Level < pEo->FunctionLevel) {
+    pEo->ErrorCode = kErrorNoReturn;
+    return;
+  }
+  popFrame(pEo);
+}
+
+} // extern "C"

@@ -1,0 +1,79 @@
+// Runtime options from programs: the OPTION statement sets or resets a named integer option of the
+// option store, the OPTION function reads one back. No CommandData slot.
+#include <cstring>
+
+#include "commands/flow_support.h"
+#include "orvela/alloc.h"
+#include "orvela/options.h"
+
+namespace {
+
+constexpr int kErrorNoMemory = 1;
+
+} // namespace
+
+extern "C" {
+
+// OPTION name expression: undef resets the option, any other value is stored as a long.
+void COMMAND_OPTION(ExecuteObject *pEo) noexcept {
+  const uint64_t name = flow_Argument(pEo, 0);
+  FlowMortals mortals(pEo);
+  int err = 0;
+  Variable *v = flow_Copy(pEo, flow_Argument(pEo, 1), mortals.list(), &err);
+  if (err) {
+    pEo->ErrorCode = err;
+    return;
+  }
+  if (!pEo->StringTable || name < CODE_STRING_HEADER) return;
+  const char *text = code_String(pEo->StringTable, name);
+  if (!v) {
+    options_Reset(pEo, text);
+    return;
+  }
+  if (!(v = execute_Convert2Long(pEo, v, mortals.list()))) {
+    pEo->ErrorCode = kErrorNoMemory;
+    return;
+  }
+  options_Set(pEo, text, v->Value.Long); // a store that runs out of memory is not reported
+}
+
+// OPTION(name): the option's value, undef for a name without a value.
+void COMMAND_OPTIONF(ExecuteObject *pEo) noexcept {
+  MortalList *const result = pEo->OpMortals;
+  FlowArguments args(pEo);
+  FlowMortals mortals(pEo);
+  int err = 0;
+  Variable *v = flow_Copy(pEo, args.next(), mortals.list(), &err);
+  if (err) {
+    pEo->ErrorCode = err;
+    return;
+  }
+  pEo->OpResult = nullptr;
+  if (!v) return;
+  if (!(v = execute_Convert2String(pEo, v, mortals.list()))) {
+    pEo->ErrorCode = kErrorNoMemory;
+    return;
+  }
+  // The name ends at its first zero byte.
+  const void *zero = v->Size ? std::memchr(v->Value.Bytes, 0, v->Size) : nullptr;
+  const size_t length = zero ? static_cast<size_t>(static_cast<const unsigned char *>(zero) - v->Value.Bytes) : v->Size;
+  char *name = static_cast<char *>(alloc_Alloc(length + 1, pEo->Segment));
+  if (!name) {
+    pEo->ErrorCode = kErrorNoMemory;
+    return;
+  }
+  if (length) std::memcpy(name, v->Value.Bytes, length);
+  name[length] = 0;
+  const int64_t *cell = options_GetR(pEo, name);
+  alloc_Free(name, pEo->Segment);
+  if (!cell) return;
+  Variable *r = memory_NewMortalLong(pEo->Memory, result);
+  if (!r) {
+    pEo->ErrorCode = kErrorNoMemory;
+    return;
+  }
+  r->Value.Long = *cell;
+  pEo->OpResult = r;
+}
+
+} // extern "C"
