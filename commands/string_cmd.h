@@ -173,7 +173,7 @@ inline bool EvalDouble(ExecuteObject *pEo, uint64_t expr, Mortals &m, int *err, 
 // The slot a left value names, its references followed at most MaxDereference times (12 beyond).
 inline Variable **Target(ExecuteObject *pEo, uint64_t expr, Mortals &m, int *err) {
   if (*err) return nullptr;
-  Variable **slot = execute_LeftValue(pEo, expr, m.list(), err, 0);
+  Variable **slot = execute_LeftValue(pEo, expr, m.list(), err, 1);  // the whole variable, also an array
   if (*err || !slot) {
     if (!*err) *err = kErrNoMemory;
     return nullptr;
