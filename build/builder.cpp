@@ -104,7 +104,7 @@ void reportError(BuildObject *b, unsigned code, const char *extra = nullptr) noe
 uint64_t idOf(const eNODE *n) noexcept { return n ? n->NodeId : 0; }
 uint64_t idOf(const eNODE_l *c) noexcept { return c ? c->NodeId : 0; }
 
-// Item types that make no argument node, and those that cannot stand in a line making one.
+// Item types that make no argument node.
 bool makesNoNode(int64_t type) noexcept {
   switch (type) {
     case ITEM_KEYWORD: case ITEM_MODNAME: case ITEM_CHAR: case ITEM_LOCAL: case ITEM_LOCALS:
@@ -116,7 +116,9 @@ bool makesNoNode(int64_t type) noexcept {
   }
 }
 
-bool makesNodeOfItsOwn(int64_t type) noexcept {
+// Item types that make an argument node; every other type (a pragma, a module end, global
+// declarations, constants) cannot stand in a line whose statement makes nodes.
+bool makesArgument(int64_t type) noexcept {
   switch (type) {
     case ITEM_EXPR: case ITEM_EXPRS: case ITEM_LVAL: case ITEM_LVALS: case ITEM_NAME: case ITEM_SYMBOL:
     case ITEM_INT: case ITEM_REAL: case ITEM_STR: case ITEM_LABELREF: case ITEM_NARGS:
@@ -149,10 +151,8 @@ class Walker {
   int run(Frame start) noexcept {
     if (!push(start)) return outOfMemory();
     while (size_) {
-      Frame &top = stack_[size_ - 1];
-      bool ok = top.kind == Frame::kList      ? stepList()
-                : top.kind == Frame::kNode    ? stepNode()
-                                              : stepCommand();
+      const Frame::Kind kind = stack_[size_ - 1].kind;
+      bool ok = kind == Frame::kList ? stepList() : kind == Frame::kNode ? stepNode() : stepCommand();
       if (!ok) return outOfMemory();
     }
     return 0;
@@ -252,7 +252,7 @@ class Walker {
       }
       ++f.item;
       if (makesNoNode(type)) continue;
-      if (!makesNodeOfItsOwn(type)) seriousError();
+      if (!makesArgument(type)) seriousError();
       CodeNode &n = at(cur->NodeId);
       const eNODE *subtree = nullptr;
       const eNODE_l *sublist = nullptr;
@@ -359,7 +359,10 @@ int createTable(BuildObject *b, SymbolTable symbols, bool functions, unsigned ch
         uint64_t entry = itemBytes(length);
         if (entry > t->size - t->used) return;
         uint64_t v = 0;
-        if (value) v = t->functions ? static_cast<const SymbolUF *>(value)->StartNode : *static_cast<const uint64_t *>(value);
+        if (value && t->functions)
+          v = static_cast<const SymbolUF *>(value)->StartNode;
+        else if (value)
+          v = *static_cast<const uint64_t *>(value);
         putLE(t->table + t->used, v);
         std::memcpy(t->table + t->used + 8, key, length + 1);
         t->used += entry;
@@ -443,16 +446,16 @@ extern "C" OV_API int build_Build(BuildObject *pBuild) noexcept {
   }
 
   pBuild->Segment = pBuild->AllocFunction ? alloc_InitSegment(pBuild->AllocFunction, pBuild->FreeFunction) : nullptr;
+  const size_t arrayBytes = static_cast<size_t>(pBuild->NodeCount) * sizeof(CodeNode);
   if (pBuild->Segment && pBuild->NodeCount <= SIZE_MAX / sizeof(CodeNode))
-    pBuild->CommandArray =
-        static_cast<CodeNode *>(alloc_Alloc(static_cast<size_t>(pBuild->NodeCount) * sizeof(CodeNode), pBuild->Segment));
+    pBuild->CommandArray = static_cast<CodeNode *>(alloc_Alloc(arrayBytes, pBuild->Segment));
   if (!pBuild->CommandArray) {
     reportError(pBuild, 1);
     return 1;
   }
   // Cleared, so that the words no node sets and the serials of abandoned statements are 0 in
   // saved programs instead of whatever the memory held.
-  std::memset(pBuild->CommandArray, 0, static_cast<size_t>(pBuild->NodeCount) * sizeof(CodeNode));
+  std::memset(pBuild->CommandArray, 0, arrayBytes);
 
   int error = 0;
   build_AllocateStringTable(pBuild, &error);

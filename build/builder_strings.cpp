@@ -151,7 +151,8 @@ extern "C" OV_API uint64_t build_StringIndex(BuildObject *pBuild, const char *by
     return found;
   }
   // A new entry; the room test is written so that a huge length cannot wrap around.
-  uint64_t room = pBuild->StringTableSize >= pBuild->StringTableUsed ? pBuild->StringTableSize - pBuild->StringTableUsed : 0;
+  const uint64_t size = pBuild->StringTableSize, used = pBuild->StringTableUsed;
+  const uint64_t room = size >= used ? size - used : 0;
   if (!pBuild->StringTable || room < 9 || length > room - 9) build::tableOverflow();
   uint64_t index = code_PutString(pBuild->StringTable, pBuild->StringTableUsed, bytes, length);
   pBuild->StringTableUsed += CODE_STRING_ENTRY_BYTES(length);
@@ -168,8 +169,9 @@ extern "C" OV_API void build_AllocateStringTable(BuildObject *pBuild, int *error
   int64_t wanted = pBuild->Analyser ? pBuild->Analyser->StringTableSize : 0;
   uint64_t size = wanted > 0 ? static_cast<uint64_t>(wanted) : 1;
   pBuild->StringTableUsed = 0;
-  pBuild->StringTable =
-      size <= SIZE_MAX ? static_cast<unsigned char *>(alloc_Alloc(static_cast<size_t>(size), pBuild->Segment)) : nullptr;
+  pBuild->StringTable = nullptr;
+  if (size <= SIZE_MAX)
+    pBuild->StringTable = static_cast<unsigned char *>(alloc_Alloc(static_cast<size_t>(size), pBuild->Segment));
   if (!pBuild->StringTable) {
     pBuild->StringTableSize = 0;
     if (error) *error = 1;

@@ -206,7 +206,8 @@ struct Program {
         table,
         [](char *key, void *value, void *data) {
           auto *a = static_cast<Acc *>(data);
-          uint64_t v = !value ? 0 : a->functions ? static_cast<SymbolUF *>(value)->StartNode : *static_cast<uint64_t *>(value);
+          uint64_t v = 0;
+          if (value) v = a->functions ? static_cast<SymbolUF *>(value)->StartNode : *static_cast<uint64_t *>(value);
           a->out.emplace_back(key, v);
         },
         &acc);
