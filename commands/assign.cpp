@@ -1,0 +1,390 @@
+// Assignment statements: LET and the compound assignments, SWAP, REF, UNDEF and BYVAL.
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+#include <utility>
+
+#include "orvela/execute.h"
+#include "orvela/options.h"
+
+namespace {
+
+constexpr int kErrorNoMemory = 1;
+constexpr int kErrorDivision = 3;
+constexpr int kErrorCircular = 12;
+constexpr int kErrorCorrupt = 79;
+constexpr double kTwo63 = 9223372036854775808.0;
+
+int64_t mathErrorBits(ExecuteObject *pEo) {
+  int64_t *cell = options_GetR(pEo, "raisematherror");
+  if (!cell) {
+    if (options_Set(pEo, "raisematherror", 0)) return 0;
+    cell = options_GetR(pEo, "raisematherror");
+  }
+  return cell ? *cell : 0;
+}
+
+int64_t truncate(double d) {
+  if (std::isnan(d) || d >= kTwo63 || d < -kTwo63) return INT64_MIN;
+  return static_cast<int64_t>(d);
+}
+
+// One statement: its arguments, read through the command node and checked against the code,
+// and a private mortal list released on every path.
+class Statement {
+ public:
+  explicit Statement(ExecuteObject *pEo) : pEo_(pEo) {
+    const uint64_t command = pEo->CommandArray[pEo->ProgramCounter - 1].Word1.Node;
+    command_ = &pEo->CommandArray[command - 1];
+  }
+  ~Statement() { memory_ReleaseMortals(pEo_->Memory, &mine_); }
+  Statement(const Statement &) = delete;
+  Statement &operator=(const Statement &) = delete;
+
+  ExecuteObject *eo() const { return pEo_; }
+  MemoryObject *memory() const { return pEo_->Memory; }
+  MortalList *mine() { return &mine_; }
+  bool failed() const { return pEo_->ErrorCode != 0; }
+  void fail(int code) { pEo_->ErrorCode = code; }
+
+  // The value of argument [index] (from 0); 0 with error 79 when the argument chain is corrupt.
+  uint64_t argument(int index) {
+    if (index == 0) return command_->Word2.Node;
+    uint64_t arg = command_->Word1.Node;
+    for (int i = 1;; ++i) {
+      if (!arg || arg > pEo_->NodeCount || pEo_->CommandArray[arg - 1].OpCode != NODE_ARG) {
+        fail(kErrorCorrupt);
+        return 0;
+      }
+      if (i == index) return pEo_->CommandArray[arg - 1].Word2.Node;
+      arg = pEo_->CommandArray[arg - 1].Word1.Node;
+    }
+  }
+
+  // The slot of a left value; with [follow], references stored in it are followed to the slot
+  // they name. None with ErrorCode set.
+  Variable **slot(uint64_t node, int arrays, bool follow) {
+    int err = 0;
+    Variable **s = execute_LeftValue(pEo_, node, &mine_, &err, arrays);
+    if (err || !s) {
+      fail(err ? err : kErrorCorrupt);
+      return nullptr;
+    }
+    if (!follow) return s;
+    int64_t steps = 0;
+    while (*s && (*s)->Type == VTYPE_REF) {
+      if (++steps > pEo_->Memory->MaxDereference) {
+        fail(kErrorCircular);
+        return nullptr;
+      }
+      s = (*s)->Value.Target;
+    }
+    return s;
+  }
+
+  Variable *evaluate(uint64_t node, int arrays) {
+    int err = 0;
+    Variable *v = execute_Evaluate(pEo_, node, &mine_, &err, arrays);
+    v = execute_Dereference(pEo_, v, &err);
+    if (err) {
+      fail(err);
+      return nullptr;
+    }
+    return memory_SelfOrRealUndef(v);
+  }
+
+  // Stores a new value made on the private list into [s] (none: undef).
+  void replace(Variable **s, Variable *value) {
+    if (int err = memory_ReplaceVariable(pEo_->Memory, s, value, &mine_, 0)) fail(err);
+  }
+  void replaceLong(Variable **s, int64_t v) {
+    Variable *r = memory_NewMortalLong(pEo_->Memory, &mine_);
+    if (!r) return fail(kErrorNoMemory);
+    r->Value.Long = v;
+    replace(s, r);
+  }
+  void replaceDouble(Variable **s, double d) {
+    Variable *r = memory_NewMortalDouble(pEo_->Memory, &mine_);
+    if (!r) return fail(kErrorNoMemory);
+    r->Value.Double = d;
+    replace(s, r);
+  }
+  // A new long when [d] equals its truncation to a long, else a new double. -2^63 stays a
+  // double: it only arises as the rounded value of a result below the range of a long.
+  void replaceNumber(Variable **s, double d) {
+    const int64_t t = truncate(d);
+    if (static_cast<double>(t) == d && t != INT64_MIN) return replaceLong(s, t);
+    replaceDouble(s, d);
+  }
+
+ private:
+  ExecuteObject *pEo_;
+  const CodeNode *command_;
+  MortalList mine_ = nullptr;
+};
+
+// The left value of the statement's first argument and the value of its second: the slot is
+// formed first, and formed again when evaluating the expression may have moved it.
+bool target(Statement &st, int arrays, Variable ***slot, Variable **value) {
+  const uint64_t left = st.argument(0), right = st.argument(1);
+  if (st.failed()) return false;
+  *slot = st.slot(left, 0, true);
+  if (!*slot) return false;
+  const uint64_t generation = execute_SlotGeneration();
+  *value = st.evaluate(right, arrays);
+  if (st.failed()) return false;
+  if (execute_SlotGeneration() != generation && !(*slot = st.slot(left, 0, true))) return false;
+  return true;
+}
+
+bool isIntegralString(Variable *p) { return p && p->Type == VTYPE_STRING && execute_IsStringInteger(p); }
+bool isDouble(Variable *p) { return p && p->Type == VTYPE_DOUBLE; }
+// Neither a double, and a string only when it is integral (undef counts as 0).
+bool longish(Variable *p) { return !isDouble(p) && (!p || p->Type != VTYPE_STRING || execute_IsStringInteger(p)); }
+
+enum class Op { Add, Sub, Mul };
+
+bool checked(Op op, int64_t a, int64_t b, int64_t *r) {
+  switch (op) {
+    case Op::Add: return !__builtin_add_overflow(a, b, r);
+    case Op::Sub: return !__builtin_sub_overflow(a, b, r);
+    default: return !__builtin_mul_overflow(a, b, r);
+  }
+}
+
+double inDoubles(Op op, double a, double b) { return op == Op::Add ? a + b : op == Op::Sub ? a - b : a * b; }
+
+void compound(ExecuteObject *pEo, Op op) {
+  Statement st(pEo);
+  Variable **s = nullptr, *r = nullptr;
+  if (!target(st, 0, &s, &r)) return;
+  Variable *c = memory_SelfOrRealUndef(*s);
+  if (isDouble(c)) {
+    const double x = inDoubles(op, c->Value.Double, execute_GetDoubleValue(pEo, r));
+    const int64_t t = truncate(x);
+    if (static_cast<double>(t) == x) return st.replaceLong(s, t);
+    c->Value.Double = x;
+    return;
+  }
+  int64_t result = 0;
+  if (c && c->Type == VTYPE_LONG && r && (r->Type == VTYPE_LONG || isIntegralString(r))) {
+    if (checked(op, c->Value.Long, execute_GetLongValue(pEo, r), &result)) {
+      c->Value.Long = result;
+      return;
+    }
+  } else if (longish(c) && longish(r)) {
+    if (checked(op, execute_GetLongValue(pEo, c), execute_GetLongValue(pEo, r), &result))
+      return st.replaceLong(s, result);
+  }
+  st.replaceNumber(s, inDoubles(op, execute_GetDoubleValue(pEo, c), execute_GetDoubleValue(pEo, r)));
+}
+
+// Division by zero in a division assignment: error 3 with bit 1 of "raisematherror"; the
+// variable becomes undef unless [keepOnError] and the error is raised.
+void zeroDivisor(Statement &st, Variable **s, bool keepOnError) {
+  const bool raise = (mathErrorBits(st.eo()) & OPTION_MATHERR_DIV) != 0;
+  if (raise && keepOnError) return st.fail(kErrorDivision);
+  st.replace(s, nullptr);
+  if (raise) st.fail(kErrorDivision);
+}
+
+// True when [slot] is an element slot of the array [p] or of an array nested in it.
+bool contains(const Variable *p, Variable *const *slot) {
+  if (!p || p->Type != VTYPE_ARRAY || p->HighBound < p->LowBound) return false;
+  const uint64_t n = static_cast<uint64_t>(p->HighBound) - static_cast<uint64_t>(p->LowBound) + 1;
+  if (slot >= p->Value.Elements && slot < p->Value.Elements + n) return true;
+  for (uint64_t i = 0; i < n; ++i)
+    if (contains(p->Value.Elements[i], slot)) return true;
+  return false;
+}
+
+} // namespace
+
+extern "C" {
+
+void COMMAND_LET(ExecuteObject *pEo) noexcept {
+  Statement st(pEo);
+  Variable **s = nullptr, *v = nullptr;
+  if (!target(st, 1, &s, &v)) return;
+  if (v && v->Type == VTYPE_ARRAY) {
+    Variable *copy = memory_CopyArray(pEo->Memory, v);
+    if (!copy) return st.fail(kErrorNoMemory);
+    if (int err = memory_ReplaceVariable(pEo->Memory, s, copy, st.mine(), 0)) st.fail(err);
+    return;
+  }
+  if (int err = memory_ReplaceVariable(pEo->Memory, s, v, st.mine(), 1)) st.fail(err);
+}
+
+// LET written with the keyword: the same statement.
+void COMMAND_LLET(ExecuteObject *pEo) noexcept { COMMAND_LET(pEo); }
+
+void COMMAND_LETP(ExecuteObject *pEo) noexcept { compound(pEo, Op::Add); }
+void COMMAND_LETM(ExecuteObject *pEo) noexcept { compound(pEo, Op::Sub); }
+void COMMAND_LETS(ExecuteObject *pEo) noexcept { compound(pEo, Op::Mul); }
+
+void COMMAND_LETD(ExecuteObject *pEo) noexcept {
+  Statement st(pEo);
+  Variable **s = nullptr, *r = nullptr;
+  if (!target(st, 0, &s, &r)) return;
+  Variable *c = memory_SelfOrRealUndef(*s);
+  if (isDouble(c)) {
+    const double d = execute_GetDoubleValue(pEo, r);
+    if (d == 0.0) return zeroDivisor(st, s, false);
+    const double x = c->Value.Double / d;
+    const int64_t t = truncate(x);
+    if (static_cast<double>(t) == x) return st.replaceLong(s, t);
+    c->Value.Double = x;
+    return;
+  }
+  if (c && c->Type == VTYPE_LONG && r && (r->Type == VTYPE_LONG || isIntegralString(r))) {
+    const int64_t d = execute_GetLongValue(pEo, r);
+    if (d == 0) return zeroDivisor(st, s, false);
+    if (!(c->Value.Long == INT64_MIN && d == -1) && c->Value.Long % d == 0) {
+      c->Value.Long /= d;
+      return;
+    }
+  }
+  if (longish(c) && longish(r)) {
+    const int64_t a = execute_GetLongValue(pEo, c), d = execute_GetLongValue(pEo, r);
+    if (d == 0) return zeroDivisor(st, s, true);
+    if (!(a == INT64_MIN && d == -1) && a % d == 0) return st.replaceLong(s, a / d);
+    return st.replaceDouble(s, static_cast<double>(a) / static_cast<double>(d));
+  }
+  const double a = execute_GetDoubleValue(pEo, c), d = execute_GetDoubleValue(pEo, r);
+  if (d == 0.0) return zeroDivisor(st, s, true);
+  st.replaceDouble(s, a / d);
+}
+
+void COMMAND_LETI(ExecuteObject *pEo) noexcept {
+  Statement st(pEo);
+  Variable **s = nullptr, *r = nullptr;
+  if (!target(st, 0, &s, &r)) return;
+  Variable *c = memory_SelfOrRealUndef(*s);
+  if (longish(c) && longish(r)) {
+    const int64_t a = execute_GetLongValue(pEo, c), d = execute_GetLongValue(pEo, r);
+    if (d == 0) return zeroDivisor(st, s, true);
+    if (a == INT64_MIN && d == -1) return st.replaceDouble(s, kTwo63);
+    return st.replaceLong(s, a / d);
+  }
+  const double a = execute_GetDoubleValue(pEo, c), d = execute_GetDoubleValue(pEo, r);
+  if (d == 0.0) return zeroDivisor(st, s, true);
+  const double q = std::floor(a / d);
+  if (q >= -kTwo63 && q < kTwo63) return st.replaceLong(s, static_cast<int64_t>(q));
+  st.replaceDouble(s, q);
+}
+
+void COMMAND_LETC(ExecuteObject *pEo) noexcept {
+  Statement st(pEo);
+  Variable **s = nullptr, *r = nullptr;
+  if (!target(st, 0, &s, &r)) return;
+  Variable *sr = execute_Convert2String(pEo, r, st.mine());
+  if (!sr) return st.fail(kErrorNoMemory);
+  if (sr->Size == 0) return;
+  Variable *sc = execute_Convert2String(pEo, memory_SelfOrRealUndef(*s), st.mine());
+  if (!sc) return st.fail(kErrorNoMemory);
+  Variable *n = memory_NewMortalString(pEo->Memory, sc->Size + sr->Size, st.mine());
+  if (!n) return st.fail(kErrorNoMemory);
+  if (sc->Size) std::memcpy(n->Value.Bytes, sc->Value.Bytes, sc->Size);
+  std::memcpy(n->Value.Bytes + sc->Size, sr->Value.Bytes, sr->Size);
+  st.replace(s, n);
+}
+
+void COMMAND_SWAP(ExecuteObject *pEo) noexcept {
+  Statement st(pEo);
+  const uint64_t first = st.argument(0), second = st.argument(1);
+  if (st.failed()) return;
+  Variable **a = st.slot(first, 0, true);
+  if (!a) return;
+  const uint64_t generation = execute_SlotGeneration();
+  Variable **b = st.slot(second, 0, true);
+  if (!b) return;
+  if (execute_SlotGeneration() != generation && !(a = st.slot(first, 0, true))) return;
+  if (a == b || (!*a && !*b)) return;
+  // A variable that others refer to keeps its record, so the references stay with the slot:
+  // an empty side gets an undef record, then the two records exchange their contents.
+  const bool chained = (*a && (*a)->Prev) || (*b && (*b)->Prev);
+  if (!chained) {
+    Variable *t = *a;
+    *a = *b;
+    *b = t;
+    return;
+  }
+  for (Variable **s : {a, b})
+    if (!*s && !(*s = memory_NewUndef(pEo->Memory))) return st.fail(kErrorNoMemory);
+  Variable *x = *a, *y = *b;
+  std::swap(x->Value, y->Value);
+  std::swap(x->Size, y->Size);
+  std::swap(x->SizeClass, y->SizeClass);
+  std::swap(x->Type, y->Type);
+  std::swap(x->LowBound, y->LowBound);
+  std::swap(x->HighBound, y->HighBound);
+}
+
+void COMMAND_REF(ExecuteObject *pEo) noexcept {
+  Statement st(pEo);
+  const uint64_t first = st.argument(0), second = st.argument(1);
+  if (st.failed()) return;
+  Variable **a = st.slot(first, 0, true);
+  if (!a) return;
+  const uint64_t generation = execute_SlotGeneration();
+  Variable **b = st.slot(second, 1, true);
+  if (!b) return;
+  if (execute_SlotGeneration() != generation && !(a = st.slot(first, 0, true))) return;
+  if (a == b) return;
+  // The value now in the first slot is released, so the second slot must not lie inside it.
+  if (contains(*a, b)) return st.fail(kErrorCircular);
+  MemoryObject *pMo = pEo->Memory;
+  Variable *ref = memory_NewRef(pMo);
+  if (!ref) return st.fail(kErrorNoMemory);
+  Variable *old = *a;
+  if (old && old->Prev) {
+    // The references that named the first slot now hang behind the new reference.
+    ref->Prev = old->Prev;
+    ref->Next = nullptr;
+    Variable *firstRef = *static_cast<Variable **>(old->Prev);
+    if (firstRef) firstRef->Next = ref;
+    old->Prev = nullptr;
+    old->Next = nullptr;
+  }
+  *a = ref;
+  memory_ReleaseVariable(pMo, old);
+  if (int err = memory_SetRef(pMo, a, b)) st.fail(err);
+}
+
+void COMMAND_CUNDEF(ExecuteObject *pEo) noexcept {
+  Statement st(pEo);
+  for (uint64_t cell = st.argument(0); cell && !st.failed();) {
+    if (cell > pEo->NodeCount || pEo->CommandArray[cell - 1].OpCode != NODE_LIST) return st.fail(kErrorCorrupt);
+    Variable **s = st.slot(pEo->CommandArray[cell - 1].Word1.Node, 1, false);
+    if (!s) return;
+    // A variable that others refer to moves into its first reference's slot on release; this
+    // slot is left empty either way.
+    memory_ReleaseVariable(pEo->Memory, *s);
+    *s = nullptr;
+    memory_ReleaseMortals(pEo->Memory, st.mine());
+    cell = pEo->CommandArray[cell - 1].Word2.Node;
+  }
+}
+
+void COMMAND_CBYVAL(ExecuteObject *pEo) noexcept {
+  Statement st(pEo);
+  for (uint64_t cell = st.argument(0); cell && !st.failed();) {
+    if (cell > pEo->NodeCount || pEo->CommandArray[cell - 1].OpCode != NODE_LIST) return st.fail(kErrorCorrupt);
+    Variable **s = st.slot(pEo->CommandArray[cell - 1].Word1.Node, 1, false);
+    if (!s) return;
+    if (*s && (*s)->Type == VTYPE_REF) {
+      int err = 0;
+      Variable *target = execute_Dereference(pEo, *s, &err);
+      if (err) return st.fail(err);
+      Variable *copy = nullptr;
+      if (target && !(copy = memory_DupImmortal(pEo->Memory, target, &err))) return st.fail(err ? err : kErrorNoMemory);
+      if (copy) memory_Immortalize(copy, nullptr);
+      memory_ReleaseVariable(pEo->Memory, *s);
+      *s = copy;
+    }
+    memory_ReleaseMortals(pEo->Memory, st.mine());
+    cell = pEo->CommandArray[cell - 1].Word2.Node;
+  }
+}
+
+} // extern "C"

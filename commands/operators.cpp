@@ -1,0 +1,399 @@
+// Expression operators: arithmetic with integral results as longs, power, comparisons, bitwise
+// logic, concatenation and BYVAL as a value.
+#include <cmath>
+#include <cstring>
+
+#include "orvela/execute.h"
+#include "orvela/options.h"
+
+namespace {
+
+constexpr int kErrorNoMemory = 1;
+constexpr int kErrorDivision = 3;
+constexpr int kErrorUndefOperand = 4;
+constexpr int kErrorCorrupt = 79;
+constexpr double kTwo63 = 9223372036854775808.0;
+
+// The bits of option "raisematherror"; the option is created with value 0 when it is missing.
+int64_t mathErrorBits(ExecuteObject *pEo) {
+  int64_t *cell = options_GetR(pEo, "raisematherror");
+  if (!cell) {
+    if (options_Set(pEo, "raisematherror", 0)) return 0;
+    cell = options_GetR(pEo, "raisematherror");
+  }
+  return cell ? *cell : 0;
+}
+
+bool mayRunCode(const ExecuteObject *pEo, uint64_t n) {
+  if (!n || n > pEo->NodeCount) return false;
+  switch (pEo->CommandArray[n - 1].OpCode) {
+    case NODE_LONG:
+    case NODE_DOUBLE:
+    case NODE_STRING:
+    case NODE_LOCALVAR:
+    case NODE_GLOBALVAR: return false;
+    default: return true;
+  }
+}
+
+// One operator call: its node, the caller's result list and a private mortal list released on
+// every path. The result is written to OpResult when the call ends.
+class Call {
+ public:
+  explicit Call(ExecuteObject *pEo) : pEo_(pEo), results_(pEo->OpMortals) {
+    const uint64_t list = pEo->CommandArray[pEo->OpNode - 1].Word1.Node;
+    // Up to two operands, with the list checked against the code.
+    uint64_t cell = list;
+    while (cell && count_ < 2) {
+      if (cell > pEo->NodeCount || pEo->CommandArray[cell - 1].OpCode != NODE_LIST) {
+        fail(kErrorCorrupt);
+        return;
+      }
+      operand_[count_++] = pEo->CommandArray[cell - 1].Word1.Node;
+      cell = pEo->CommandArray[cell - 1].Word2.Node;
+    }
+  }
+  ~Call() {
+    if (!pEo_->ErrorCode) pEo_->OpResult = value_;
+    memory_ReleaseMortals(pEo_->Memory, &mine_);
+  }
+  Call(const Call &) = delete;
+  Call &operator=(const Call &) = delete;
+
+  bool failed() const { return pEo_->ErrorCode != 0; }
+  int count() const { return count_; }
+  MortalList *mine() { return &mine_; }
+  MemoryObject *memory() const { return pEo_->Memory; }
+  ExecuteObject *eo() const { return pEo_; }
+
+  void fail(int code) { pEo_->ErrorCode = code; }
+
+  // Operand [i] evaluated (arrays not allowed) and dereferenced; none for undef or an error.
+  // An operand that belongs to a variable is copied when evaluating the next operand may run
+  // code that changes that variable.
+  Variable *operand(int i) {
+    int err = 0;
+    Variable *v = execute_Evaluate(pEo_, operand_[i], &mine_, &err, 0);
+    v = execute_Dereference(pEo_, v, &err);
+    if (!err && v && v->State != VSTATE_MORTAL && i == 0 && count_ > 1 && mayRunCode(pEo_, operand_[1]))
+      v = memory_DupVar(pEo_->Memory, v, &mine_, &err);
+    if (err) {
+      fail(err);
+      return nullptr;
+    }
+    return memory_SelfOrRealUndef(v);
+  }
+
+  // An undef operand: error 4 when [bit] of "raisematherror" is set, else an undef result.
+  void undefOperand(int64_t bit) {
+    if (mathErrorBits(pEo_) & bit) fail(kErrorUndefOperand);
+    value_ = nullptr;
+  }
+  void divisionByZero() {
+    if (mathErrorBits(pEo_) & OPTION_MATHERR_DIV) fail(kErrorDivision);
+    value_ = nullptr;
+  }
+
+  void setLong(int64_t v) {
+    Variable *r = memory_NewMortalLong(pEo_->Memory, results_);
+    if (!r) return fail(kErrorNoMemory);
+    r->Value.Long = v;
+    value_ = r;
+  }
+  void setDouble(double d) {
+    Variable *r = memory_NewMortalDouble(pEo_->Memory, results_);
+    if (!r) return fail(kErrorNoMemory);
+    r->Value.Double = d;
+    value_ = r;
+  }
+  // A double result: a long when it is integral and its magnitude below 2^63.
+  void setNumber(double d) {
+    if (d == std::floor(d) && std::fabs(d) < kTwo63)
+      setLong(static_cast<int64_t>(d));
+    else
+      setDouble(d);
+  }
+  void setBool(bool b) { setLong(b ? -1 : 0); }
+  Variable *newString(uint64_t n) {
+    Variable *r = memory_NewMortalString(pEo_->Memory, n, results_);
+    if (!r) fail(kErrorNoMemory);
+    value_ = r;
+    return r;
+  }
+  void setCopy(Variable *v) {
+    int err = 0;
+    Variable *r = memory_DupVar(pEo_->Memory, v, results_, &err);
+    if (err) return fail(err);
+    value_ = r;
+  }
+
+ private:
+  ExecuteObject *pEo_;
+  MortalList *results_;
+  MortalList mine_ = nullptr;
+  Variable *value_ = nullptr;
+  uint64_t operand_[2] = {0, 0};
+  int count_ = 0;
+};
+
+enum class Arith { Add, Sub, Mul, Div, IDiv, Mod };
+
+// The long result of a checked operation; false when it does not fit a long.
+bool longResult(Arith op, int64_t a, int64_t b, int64_t *r) {
+  switch (op) {
+    case Arith::Add: return !__builtin_add_overflow(a, b, r);
+    case Arith::Sub: return !__builtin_sub_overflow(a, b, r);
+    case Arith::Mul: return !__builtin_mul_overflow(a, b, r);
+    default: return false;
+  }
+}
+
+double doubleResult(Arith op, double a, double b) {
+  switch (op) {
+    case Arith::Add: return a + b;
+    case Arith::Sub: return a - b;
+    case Arith::Mul: return a * b;
+    default: return a / b;
+  }
+}
+
+void unary(Call &call, bool negate) {
+  Variable *x = call.operand(0);
+  if (call.failed()) return;
+  if (!x) return call.undefOperand(OPTION_MATHERR_UNDEF);
+  ExecuteObject *pEo = call.eo();
+  if (execute_IsInteger(x)) {
+    const int64_t v = execute_GetLongValue(pEo, x);
+    if (!negate) return call.setLong(v);
+    if (v == INT64_MIN) return call.setNumber(kTwo63);
+    return call.setLong(-v);
+  }
+  const double d = execute_GetDoubleValue(pEo, x);
+  call.setNumber(negate ? -d : d);
+}
+
+void arithmetic(ExecuteObject *pEo, Arith op) {
+  Call call(pEo);
+  if (call.failed()) return;
+  if ((op == Arith::Add || op == Arith::Sub) && call.count() == 1) return unary(call, op == Arith::Sub);
+  Variable *x = call.operand(0);
+  if (call.failed()) return;
+  if (!x) return call.undefOperand(OPTION_MATHERR_UNDEF);
+  Variable *y = call.operand(1);
+  if (call.failed()) return;
+  if (!y) return call.undefOperand(OPTION_MATHERR_UNDEF);
+
+  if (op == Arith::Mod) {
+    const int64_t a = execute_GetLongValue(pEo, x), b = execute_GetLongValue(pEo, y);
+    if (b == 0) return call.divisionByZero();
+    return call.setLong(b == -1 ? 0 : a % b);
+  }
+  if (execute_IsInteger(x) && execute_IsInteger(y)) {
+    const int64_t a = execute_GetLongValue(pEo, x), b = execute_GetLongValue(pEo, y);
+    int64_t r = 0;
+    switch (op) {
+      case Arith::Div:
+        if (b == 0) return call.divisionByZero();
+        if (!(a == INT64_MIN && b == -1) && a % b == 0) return call.setLong(a / b);
+        return call.setNumber(static_cast<double>(a) / static_cast<double>(b));
+      case Arith::IDiv:
+        if (b == 0) return call.divisionByZero();
+        if (a == INT64_MIN && b == -1) return call.setNumber(kTwo63);
+        return call.setLong(a / b);
+      default:
+        if (longResult(op, a, b, &r)) return call.setLong(r);
+        return call.setNumber(doubleResult(op, static_cast<double>(a), static_cast<double>(b)));
+    }
+  }
+  const double a = execute_GetDoubleValue(pEo, x), b = execute_GetDoubleValue(pEo, y);
+  if ((op == Arith::Div || op == Arith::IDiv) && b == 0.0) return call.divisionByZero();
+  if (op == Arith::IDiv) return call.setNumber(std::trunc(a / b));
+  call.setNumber(doubleResult(op, a, b));
+}
+
+// b^n by repeated squaring on longs; false when a step overflows.
+bool longPower(int64_t b, uint64_t n, int64_t *r) {
+  int64_t result = 1, base = b;
+  while (n) {
+    if ((n & 1) && __builtin_mul_overflow(result, base, &result)) return false;
+    n >>= 1;
+    if (n && __builtin_mul_overflow(base, base, &base)) return false;
+  }
+  *r = result;
+  return true;
+}
+
+double doublePower(double b, uint64_t n) {
+  double result = 1.0;
+  while (n) {
+    if (n & 1) result *= b;
+    n >>= 1;
+    if (n) b *= b;
+  }
+  return result;
+}
+
+uint64_t magnitude(int64_t n) { return n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n); }
+
+void power(ExecuteObject *pEo) {
+  Call call(pEo);
+  if (call.failed()) return;
+  Variable *x = call.operand(0);
+  if (call.failed() || !x) return; // an undef operand gives undef whatever the option
+  Variable *y = call.operand(1);
+  if (call.failed() || !y) return;
+  if (execute_IsInteger(y)) {
+    const int64_t n = execute_GetLongValue(pEo, y);
+    if (execute_IsInteger(x)) {
+      const int64_t b = execute_GetLongValue(pEo, x);
+      if (b == 0 && n == 0) return;
+      int64_t p = 0;
+      if (n >= 0) {
+        // An overflowing power continues in double precision instead of wrapping.
+        if (longPower(b, magnitude(n), &p)) return call.setLong(p);
+        return call.setNumber(doublePower(static_cast<double>(b), magnitude(n)));
+      }
+      if (b == 0) return call.setLong(0);
+      if (b == 1) return call.setLong(1);
+      if (longPower(b, magnitude(n), &p)) return call.setNumber(1.0 / static_cast<double>(p));
+      return call.setNumber(1.0 / doublePower(static_cast<double>(b), magnitude(n)));
+    }
+    const double r = doublePower(execute_GetDoubleValue(pEo, x), magnitude(n));
+    return call.setNumber(n < 0 ? 1.0 / r : r);
+  }
+  const double b = execute_GetDoubleValue(pEo, x), e = execute_GetDoubleValue(pEo, y);
+  if (b >= 0.0) return call.setNumber(std::pow(b, e));
+  // A negative base has a real power only for an odd root.
+  const double root = 1.0 / e;
+  if (root == std::floor(root) && std::fabs(root) < 9007199254740992.0 && std::fabs(std::fmod(root, 2.0)) == 1.0)
+    return call.setNumber(-std::pow(-b, e));
+}
+
+enum class Cmp { Eq, Ne, Lt, Le, Gt, Ge };
+
+bool decide(Cmp op, int order) {
+  switch (op) {
+    case Cmp::Eq: return order == 0;
+    case Cmp::Ne: return order != 0;
+    case Cmp::Lt: return order < 0;
+    case Cmp::Le: return order <= 0;
+    case Cmp::Gt: return order > 0;
+    default: return order >= 0;
+  }
+}
+
+int compareBytes(const Variable *a, const Variable *b, bool fold) {
+  const uint64_t n = a->Size < b->Size ? a->Size : b->Size;
+  for (uint64_t i = 0; i < n; ++i) {
+    int x = static_cast<signed char>(a->Value.Bytes[i]), y = static_cast<signed char>(b->Value.Bytes[i]);
+    if (fold) {
+      if (x >= 'A' && x <= 'Z') x += 'a' - 'A';
+      if (y >= 'A' && y <= 'Z') y += 'a' - 'A';
+    }
+    if (x != y) return x - y;
+  }
+  return a->Size < b->Size ? -1 : a->Size > b->Size ? 1 : 0;
+}
+
+void compare(ExecuteObject *pEo, Cmp op) {
+  Call call(pEo);
+  if (call.failed()) return;
+  Variable *x = call.operand(0);
+  if (call.failed()) return;
+  Variable *y = call.operand(1);
+  if (call.failed()) return;
+  if (!x || !y) {
+    if (mathErrorBits(pEo) & OPTION_MATHERR_UNDEFCOMPARE) return call.fail(kErrorUndefOperand);
+    if (op == Cmp::Eq) return call.setBool(!x && !y);
+    if (op == Cmp::Ne) return call.setBool(x || y);
+    return call.setBool(false);
+  }
+  int order;
+  if (x->Type == VTYPE_STRING || y->Type == VTYPE_STRING) {
+    Variable *sx = execute_Convert2String(pEo, x, call.mine());
+    Variable *sy = execute_Convert2String(pEo, y, call.mine());
+    if (!sx || !sy) return call.fail(kErrorNoMemory);
+    order = compareBytes(sx, sy, (options_Get(pEo, "compare") & OPTION_COMPARE_CASEINSENSITIVE) != 0);
+  } else if (x->Type == VTYPE_DOUBLE || y->Type == VTYPE_DOUBLE) {
+    const double a = execute_GetDoubleValue(pEo, x), b = execute_GetDoubleValue(pEo, y);
+    if (a != a || b != b) return call.setBool(op == Cmp::Ne); // NaN is ordered with nothing
+    order = a < b ? -1 : a > b ? 1 : 0;
+  } else {
+    const int64_t a = execute_GetLongValue(pEo, x), b = execute_GetLongValue(pEo, y);
+    order = a < b ? -1 : a > b ? 1 : 0;
+  }
+  call.setBool(decide(op, order));
+}
+
+enum class Bits { And, Or, Xor };
+
+void bitwise(ExecuteObject *pEo, Bits op) {
+  Call call(pEo);
+  if (call.failed()) return;
+  Variable *x = call.operand(0);
+  if (call.failed()) return;
+  if (!x) return call.undefOperand(OPTION_MATHERR_UNDEF);
+  Variable *y = call.operand(1);
+  if (call.failed()) return;
+  if (!y) return call.undefOperand(OPTION_MATHERR_UNDEF);
+  const int64_t a = execute_GetLongValue(pEo, x), b = execute_GetLongValue(pEo, y);
+  call.setLong(op == Bits::And ? (a & b) : op == Bits::Or ? (a | b) : (a ^ b));
+}
+
+} // namespace
+
+extern "C" {
+
+void COMMAND_PLUS(ExecuteObject *pEo) noexcept { arithmetic(pEo, Arith::Add); }
+void COMMAND_MINUS(ExecuteObject *pEo) noexcept { arithmetic(pEo, Arith::Sub); }
+void COMMAND_MULT(ExecuteObject *pEo) noexcept { arithmetic(pEo, Arith::Mul); }
+void COMMAND_DIV(ExecuteObject *pEo) noexcept { arithmetic(pEo, Arith::Div); }
+void COMMAND_IDIV(ExecuteObject *pEo) noexcept { arithmetic(pEo, Arith::IDiv); }
+void COMMAND_MOD(ExecuteObject *pEo) noexcept { arithmetic(pEo, Arith::Mod); }
+void COMMAND_POWER(ExecuteObject *pEo) noexcept { power(pEo); }
+
+void COMMAND_EQ(ExecuteObject *pEo) noexcept { compare(pEo, Cmp::Eq); }
+void COMMAND_NE(ExecuteObject *pEo) noexcept { compare(pEo, Cmp::Ne); }
+void COMMAND_LT(ExecuteObject *pEo) noexcept { compare(pEo, Cmp::Lt); }
+void COMMAND_LE(ExecuteObject *pEo) noexcept { compare(pEo, Cmp::Le); }
+void COMMAND_GT(ExecuteObject *pEo) noexcept { compare(pEo, Cmp::Gt); }
+void COMMAND_GE(ExecuteObject *pEo) noexcept { compare(pEo, Cmp::Ge); }
+
+void COMMAND_AND(ExecuteObject *pEo) noexcept { bitwise(pEo, Bits::And); }
+void COMMAND_OR(ExecuteObject *pEo) noexcept { bitwise(pEo, Bits::Or); }
+void COMMAND_XOR(ExecuteObject *pEo) noexcept { bitwise(pEo, Bits::Xor); }
+
+void COMMAND_NOT(ExecuteObject *pEo) noexcept {
+  Call call(pEo);
+  if (call.failed()) return;
+  Variable *x = call.operand(0);
+  if (call.failed()) return;
+  if (!x) return call.undefOperand(OPTION_MATHERR_UNDEF);
+  call.setLong(~execute_GetLongValue(pEo, x));
+}
+
+void COMMAND_CONCATENATE(ExecuteObject *pEo) noexcept {
+  Call call(pEo);
+  if (call.failed()) return;
+  Variable *x = call.operand(0);
+  if (call.failed()) return;
+  Variable *y = call.operand(1);
+  if (call.failed()) return;
+  Variable *sx = execute_Convert2String(pEo, x, call.mine());
+  Variable *sy = execute_Convert2String(pEo, y, call.mine());
+  if (!sx || !sy) return call.fail(kErrorNoMemory);
+  Variable *r = call.newString(sx->Size + sy->Size);
+  if (!r) return;
+  if (sx->Size) std::memcpy(r->Value.Bytes, sx->Value.Bytes, sx->Size);
+  if (sy->Size) std::memcpy(r->Value.Bytes + sx->Size, sy->Value.Bytes, sy->Size);
+}
+
+void COMMAND_BYVAL(ExecuteObject *pEo) noexcept {
+  Call call(pEo);
+  if (call.failed()) return;
+  Variable *x = call.operand(0);
+  if (call.failed() || !x) return;
+  call.setCopy(x);
+}
+
+} // extern "C"
