@@ -54,6 +54,16 @@ bool stackExhausted() {
 
 int stackError(const ExecuteObject *pEo) { return pEo->FunctionLevel > 0 ? kErrorTooDeep : kErrorCorrupt; }
 
+// ---- slot generation ----
+thread_local uint64_t slotGeneration = 0;
+
+// Widens an array to [index]; a change of its bounds may move its slots.
+bool reach(MemoryObject *pMo, Variable *array, int64_t index) {
+  if (index >= array->LowBound && index <= array->HighBound) return true;
+  ++slotGeneration;
+  return memory_CheckArrayIndex(pMo, array, index) != nullptr;
+}
+
 // ---- nodes ----
 
 const CodeNode *nodeAt(const ExecuteObject *pEo, uint64_t n) { return &pEo->CommandArray[n - 1]; }
@@ -96,7 +106,7 @@ Variable **followSlot(const ExecuteObject *pEo, Variable **slot, int *piErrorCod
 Variable **firstElementSlot(ExecuteObject *pEo, Variable **slot, int *piErrorCode) {
   while (*slot && (*slot)->Type == VTYPE_ARRAY) {
     Variable *array = *slot;
-    if (array->HighBound < array->LowBound && !memory_CheckArrayIndex(pEo->Memory, array, array->LowBound)) {
+    if (array->HighBound < array->LowBound && !reach(pEo->Memory, array, array->LowBound)) {
       *piErrorCode = kErrorNoMemory;
       return nullptr;
     }
@@ -122,6 +132,7 @@ bool hasChain(const Variable *p) { return p && p->Type != VTYPE_REF && p->Prev; 
 // Puts [array] into [slot] in place of the single value there, which becomes the element at
 // [index] of the array; references to the slot now see the array.
 void wrapValue(MemoryObject *pMo, Variable **slot, Variable *array, int64_t index) {
+  ++slotGeneration;
   Variable *old = *slot;
   if (old && old->Type == VTYPE_UNDEF) {
     memory_ReplaceVariable(pMo, slot, array, nullptr, 0);
@@ -260,6 +271,9 @@ bool accessList(const ExecuteObject *pEo, uint64_t access, uint64_t *base, uint6
 
 extern "C" {
 
+OV_API uint64_t execute_SlotGeneration(void) noexcept { return slotGeneration; }
+OV_API void execute_SlotsMoved(void) noexcept { ++slotGeneration; }
+
 OV_API Variable *execute_Dereference(ExecuteObject *pEo, Variable *p, int *piErrorCode) noexcept {
   if (*piErrorCode) return p;
   int64_t steps = 0;
@@ -334,7 +348,7 @@ OV_API Variable **execute_LeftValueArray(ExecuteObject *pEo, uint64_t lExpressio
       wrapValue(pMo, slot, array, 0);
       v = array;
     }
-    if (!memory_CheckArrayIndex(pMo, v, index)) {
+    if (!reach(pMo, v, index)) {
       *piErrorCode = kErrorNoMemory;
       return nullptr;
     }
@@ -432,6 +446,7 @@ OV_API Variable **execute_LeftValueSarray(ExecuteObject *pEo, uint64_t lExpressi
     }
     if (!found) {
       const int64_t top = v->HighBound;
+      ++slotGeneration;
       if (!memory_ReDimArray(pMo, v, v->LowBound, top + 2)) {
         *piErrorCode = kErrorNoMemory;
         return nullptr;

@@ -303,6 +303,7 @@ OV_API Variable *execute_CallUserFunction(ExecuteObject *pEo, uint64_t lStartNod
   pEo->ErrorMode = EXECUTE_ERRMODE_NONE;
   pEo->FunctionArguments = lArguments;
   pEo->FunctionCallFlag = 1;
+  execute_SlotsMoved();
 
   int err = 0;
   auto entry = hook<execute_CommandHook>(pEo, EXECUTE_HOOK_FUNCTION_ENTRY);

@@ -165,6 +165,14 @@ OV_API Variable *execute_Dereference(ExecuteObject *pEo, Variable *p, int *piErr
 /* Follows references in a slot in place, leaving none there for a final undef record. 0 or 12. */
 OV_API int execute_DereferenceS(int64_t refcount, Variable **slot) OV_NOEXCEPT;
 
+/* A count that changes (per thread) whenever evaluation may have moved or dropped variable slots:
+   an array access created, grew or wrapped an array, or a user function ran. A command that
+   holds a slot from execute_LeftValue across a further evaluation forms the left value again
+   when the count changed, instead of writing through a stale slot. */
+OV_API uint64_t execute_SlotGeneration(void) OV_NOEXCEPT;
+/* Advances the count: called by code that may have moved variable slots. */
+OV_API void execute_SlotsMoved(void) OV_NOEXCEPT;
+
 /* ---- conversions (none when memory fails) ---- */
 
 OV_API Variable *execute_Convert2Long(ExecuteObject *pEo, Variable *pVar, MortalList *pMortal) OV_NOEXCEPT;
