@@ -1,6 +1,7 @@
 // The executor: the dispatch loop with hooks, step limits, error hand-off and stops; corrupt code;
 // user function calls; running a single function; the command table and its name lookup.
 #include "execute_fixture.h"
+#include "syntax/vocab_commands.h"
 
 #include <string>
 #include <vector>
@@ -262,8 +263,12 @@ TEST_F(Executor, CorruptCodeEndsTheRunWithAnError) {
 }
 
 TEST_F(Executor, NotImplementedCommandsRaise28) {
+  int64_t missing = 0;
+  for (int64_t op = VOCAB_OPCODE_FIRST; op <= VOCAB_OPCODE_LAST && !missing; ++op)
+    if (!vocab_CommandDefined(op)) missing = op;
+  if (!missing) GTEST_SKIP() << "every command is implemented";
   Code c;
-  c.program({c.command(CMD_SQR, {})});
+  c.program({c.command(missing, {})});
   Machine m(c);
   EXPECT_EQ(m.run(), 28);
 }
