@@ -1,0 +1,5 @@
+' RETURN without GOSUB ends the run with error 38.
+print "before\n"
+' expect: before
+return
+' expect runtime error &H26
