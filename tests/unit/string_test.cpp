@@ -169,20 +169,21 @@ TEST(StringLib, SplitAPieces) {
 }
 
 TEST(StringLib, SplitRestForTheLastTarget) {
+  const std::string comma = ",";
   std::string t = "a,b,c";
-  StringSplitter s(U(t), t.size(), U(","), 1);
+  StringSplitter s(U(t), t.size(), U(comma), 1);
   uint64_t off, n;
   ASSERT_TRUE(s.Next(&off, &n));
   EXPECT_EQ(t.substr(off, n), "a");
   EXPECT_EQ(t.substr(s.Position(), s.RestEnd() - s.Position()), "b,c");
 
   std::string t2 = "a,b,c,";
-  StringSplitter s2(U(t2), t2.size(), U(","), 1);
+  StringSplitter s2(U(t2), t2.size(), U(comma), 1);
   ASSERT_TRUE(s2.Next(&off, &n));
   EXPECT_EQ(t2.substr(s2.Position(), s2.RestEnd() - s2.Position()), "b,c");
 
   std::string t3 = "a";
-  StringSplitter s3(U(t3), 1, U(","), 1);
+  StringSplitter s3(U(t3), 1, U(comma), 1);
   ASSERT_TRUE(s3.Next(&off, &n));
   EXPECT_TRUE(s3.AtEnd());  // the second target becomes undef
 }
