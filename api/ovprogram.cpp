@@ -17,6 +17,7 @@
 #include "orvela/md5.h"
 #include "orvela/preproc.h"
 #include "orvela/reader.h"
+#include "orvela/variable.h"
 #include "orvela/vocab.h"
 #include "orvela/report.h"
 
@@ -517,6 +518,14 @@ int orvela_NoRun(OvProgram *pProgram) {
   if (error) return error;
   return active_preprocessors(pProgram) ? ipreproc_Process(pProgram->Preprocessors, PREPROC_NORUN, pProgram->Execution)
                                         : 0;
+}
+
+// Drops the global variables: the next run starts with fresh ones.
+void orvela_ResetVariables(OvProgram *pProgram) {
+  ExecuteObject *eo = pProgram->Execution;
+  if (!eo) return;
+  if (eo->GlobalVariables) memory_ReleaseVariable(eo->Memory, eo->GlobalVariables);
+  eo->GlobalVariables = nullptr;
 }
 
 void orvela_PurgeExecuteMemory(OvProgram *pProgram) {

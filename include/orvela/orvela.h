@@ -180,6 +180,10 @@ int orvela_PreRun(OvProgram *pProgram);
    called. 0 or an error code. */
 OV_API int orvela_NoRun(OvProgram *pProgram);
 
+/* Releases the global variables of the execution state, so that the next run starts with fresh
+   ones; without it they keep their values from one run to the next. */
+OV_API void orvela_ResetVariables(OvProgram *pProgram);
+
 /* Finishes the execution state: the command families' finish functions close the run's files,
    modules are unloaded, and its memory is released. */
 OV_API void orvela_PurgeExecuteMemory(OvProgram *pProgram);

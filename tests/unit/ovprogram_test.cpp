@@ -232,6 +232,35 @@ TEST_F(OvProgramTest, ProgramStringIsReadLikeAFileWithIncludesFromFiles) {
   EXPECT_EQ(live_blocks, 0);
 }
 
+// Runs the program built on [p] and returns what it printed, or its error code.
+std::string run_capturing(OvProgram *p) {
+  std::FILE *out = std::tmpfile();
+  int saved = ::dup(1);
+  std::fflush(stdout);
+  ::dup2(::fileno(out), 1);
+  int r = orvela_Run(p, "");
+  std::fflush(stdout);
+  ::dup2(saved, 1);
+  ::close(saved);
+  std::rewind(out);
+  std::string text;
+  for (int c; (c = std::fgetc(out)) != EOF;) text += static_cast<char>(c);
+  std::fclose(out);
+  return r ? "error " + std::to_string(r) : text;
+}
+
+TEST_F(OvProgramTest, RunsTwiceKeepingGlobalsUnlessReset) {
+  OvProgram *p = orvela_new(counting_alloc, counting_free);
+  const char text[] = "s = s & \"x\"\nprint s, \"\\n\"\n";
+  ASSERT_EQ(orvela_LoadProgramString(p, text, static_cast<long>(sizeof text - 1)), 0);
+  EXPECT_EQ(run_capturing(p), "x\n");
+  EXPECT_EQ(run_capturing(p), "xx\n");
+  orvela_ResetVariables(p);
+  EXPECT_EQ(run_capturing(p), "x\n");
+  orvela_destroy(p);
+  EXPECT_EQ(live_blocks, 0);
+}
+
 TEST_F(OvProgramTest, StepsThatAreNotBuiltSaySo) {
   OvProgram *p = orvela_new(std::malloc, std::free);
   char *none[] = {nullptr};
