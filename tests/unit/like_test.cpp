@@ -2,6 +2,7 @@
 // the space rule, slot and buffer limits, and capture templates.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,6 +10,19 @@
 #include "orvela/match.h"
 
 namespace {
+
+// Modules see these records: the match sets are 429 bytes of modes and sets, the LIKE state keeps
+// its fields in this order.
+static_assert(sizeof(MatchSetTable) == 429);
+static_assert(offsetof(MatchSetTable, Set) == 13);
+static_assert(offsetof(LikeState, SlotCount) == 0);
+static_assert(offsetof(LikeState, JokerCount) == 8);
+static_assert(offsetof(LikeState, CaptureLengths) == 16);
+static_assert(offsetof(LikeState, CaptureStarts) == 24);
+static_assert(offsetof(LikeState, CaptureBufferSize) == 32);
+static_assert(offsetof(LikeState, CaptureBuffer) == 40);
+static_assert(offsetof(LikeState, Matched) == 48);
+static_assert(offsetof(LikeState, MatchSets) == 56);
 
 struct Result {
   int error = 0;
@@ -30,6 +44,23 @@ Result Like(const std::string &text, const std::string &pattern, bool fold = fal
   for (uint64_t i = 0; i < slots; i++)
     r.captures.push_back(starts[i] ? std::string(starts[i], lengths[i]) : std::string());
   return r;
+}
+
+TEST(Like, BuiltInSets) {
+  MatchSetTable sets;
+  match_InitSets(&sets);
+  auto has = [&](int idx, int c) { return (sets.Set[idx][c / 8] >> (c % 8)) & 1; };
+  const unsigned char modes[13] = {3, 3, 3, 3, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(std::memcmp(sets.Mode, modes, 13), 0);
+  int counts[13] = {};
+  for (int i = 0; i < 13; i++)
+    for (int c = 0; c < 256; c++) counts[i] += has(i, c);
+  const int expected[13] = {256, 10, 62, 52, 256, 0, 0, 0, 0, 0, 0, 0, 0};
+  for (int i = 0; i < 13; i++) EXPECT_EQ(counts[i], expected[i]) << i;
+  EXPECT_TRUE(has(1, '7'));
+  EXPECT_FALSE(has(3, '@'));
+  EXPECT_FALSE(has(3, '`'));
+  EXPECT_TRUE(has(2, 'z'));
 }
 
 TEST(Like, IndexOfSpecialCharacters) {
