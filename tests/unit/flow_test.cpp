@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../cli/subprocess.h"
 #include "orvela/report.h"
 
 namespace {
@@ -370,6 +371,43 @@ TEST(Options, StatementAndFunction) {
   Runner r(p);
   EXPECT_EQ(r.go(), 0);
   EXPECT_EQ(trace, (std::vector<std::string>{"12", "undef", "undef"}));
+}
+
+// The step and level limits read from a compiled configuration, with programs run by basic.
+TEST(Limits, ThroughACompiledConfiguration) {
+  struct Case {
+    const char *config;
+    const char *program;
+    const char *out;
+    int status;
+  } cases[] = {
+      // three commands complete, and the fourth before error 99 ends the run
+      {"maxstep 3", "print 1\nprint 2\nprint 3\nprint 4\nprint 5\n", "1234", 99},
+      {"maxstep 5", "print 1\nprint 2\nprint 3\nprint 4\nprint 5\n", "12345", 0},
+      // the function level counts its own steps: its head, then two commands, then the one over
+      {"maxlocalstep 2", "function f\nprint \"a\"\nprint \"b\"\nprint \"c\"\nend function\nf\nprint \"m\"\n",
+       "ab", 99},
+      // a call made at level 2 succeeds, one made at level 3 fails
+      {"maxlevel 2", "function r(n)\nprint n\nr = r(n + 1)\nend function\nprint r(1)\n", "123", 98},
+      {"maxlevel 0", "function r(n)\nif n < 300 then r = r(n + 1)\nend function\nprint r(1), \"done\"\n", "undefdone", 0},
+  };
+  char tmpl[] = "/tmp/flowlimitsXXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string dir = tmpl;
+  for (const auto &k : cases) {
+    SCOPED_TRACE(k.config);
+    std::ofstream(dir + "/limits.txt") << k.config << "\n";
+    std::ofstream(dir + "/prog.bas") << k.program;
+    const auto env = subprocess_Environment({{"ZODIZIDURA", dir + "/basic.conf"}});
+    SubprocessResult compiled = subprocess_Run(ORVELA_BASIC_EXE, {ORVELA_BASIC_EXE, "-f", dir + "/basic.conf", "-k",
+                                                                  dir + "/limits.txt"}, dir, "", env);
+    ASSERT_EQ(compiled.status, 0) << compiled.err;
+    SubprocessResult r = subprocess_Run(ORVELA_BASIC_EXE, {ORVELA_BASIC_EXE, "-n", "prog.bas"}, dir, "", env);
+    EXPECT_EQ(r.out, k.out);
+    EXPECT_EQ(r.status, k.status) << r.err;
+  }
+  for (const char *f : {"/limits.txt", "/prog.bas", "/basic.conf"}) std::remove((dir + f).c_str());
+  rmdir(dir.c_str());
 }
 
 } // namespace
