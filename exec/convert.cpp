@@ -158,6 +158,21 @@ Variable *newText(ExecuteObject *pEo, MortalList *list, const char *text, size_t
   return r;
 }
 
+// The "%ld" text of [v] into [buffer] (at least 21 bytes); returns its length.
+int formatLong(int64_t v, char *buffer) {
+  char digits[24];
+  int n = 0;
+  uint64_t m = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+  do {
+    digits[n++] = static_cast<char>('0' + m % 10);
+    m /= 10;
+  } while (m);
+  int k = 0;
+  if (v < 0) buffer[k++] = '-';
+  while (n) buffer[k++] = digits[--n];
+  return k;
+}
+
 bool fitsLong(bool negative, double magnitude) { return negative ? magnitude <= kTwo63 : magnitude < kTwo63; }
 
 } // namespace
@@ -259,7 +274,7 @@ OV_API Variable *execute_Convert2String(ExecuteObject *pEo, Variable *pVar, Mort
   char buffer[400];
   int n = 0;
   switch (p->Type) {
-    case VTYPE_LONG: n = std::snprintf(buffer, sizeof buffer, "%ld", static_cast<long>(p->Value.Long)); break;
+    case VTYPE_LONG: n = formatLong(p->Value.Long, buffer); break;
     case VTYPE_DOUBLE: n = std::snprintf(buffer, sizeof buffer, "%lf", p->Value.Double); break;
     case VTYPE_STRING: return p;
     default: return nullptr;

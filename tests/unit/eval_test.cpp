@@ -139,6 +139,10 @@ TEST(Convert, ConversionsByType) {
   l->Type = VTYPE_LONG;
   l->Value.Long = -42;
   EXPECT_EQ(text(execute_Convert2String(&m.eo, l, &m.mortals)), "-42");
+  for (int64_t v : {int64_t{0}, INT64_MIN, INT64_MAX}) {
+    l->Value.Long = v;
+    EXPECT_EQ(text(execute_Convert2String(&m.eo, l, &m.mortals)), std::to_string(v));
+  }
   Variable *s = mortalString(m, "x");
   EXPECT_EQ(execute_Convert2String(&m.eo, s, &m.mortals), s);
 
