@@ -162,6 +162,12 @@ void orvela_SetEmbedPointer(OvProgram *pProgram, void *pEmbedPointer) {
   if (pProgram->Execution) pProgram->Execution->EmbedPointer = pEmbedPointer;
 }
 
+int orvela_InheritConfiguration(OvProgram *pProgram, OvProgram *pProcess) {
+  if (!pProcess || !pProcess->Configuration) return 1;
+  pProgram->Configuration = pProcess->Configuration;
+  return 0;
+}
+
 int orvela_LoadConfiguration(OvProgram *pProgram, const char *pszForcedConfigurationFileName) {
   CompiledConfig *config = pProgram->Configuration;
   if (config) {
@@ -404,6 +410,26 @@ void orvela_PurgeLexerMemory(OvProgram *pProgram) {
   if (lexer->Segment) alloc_FinishSegment(lexer->Segment);
   alloc_Free(lexer, pProgram->Segment);
   pProgram->Lexer = nullptr;
+}
+
+// The copy shares the other object's code; its Segment is left none, so that purging this
+// object does not release the code, which belongs to the object that built or loaded it.
+int orvela_InheritBinaryProgram(OvProgram *pProgram, OvProgram *pOther) {
+  if (!pOther || !pOther->Builder) return 1;
+  auto *builder = static_cast<BuildObject *>(alloc_Alloc(sizeof(BuildObject), pProgram->Segment));
+  if (!builder) return 1;
+  *builder = *pOther->Builder;
+  builder->Segment = nullptr;
+  builder->AllocFunction = pProgram->AllocFunction;
+  builder->FreeFunction = pProgram->FreeFunction;
+  builder->ReportFunction = pProgram->ReportFunction;
+  builder->ReportPointer = pProgram->ReportPointer;
+  builder->ReportFlags = pProgram->ReportFlags;
+  builder->ErrorCount = 0;
+  builder->Analyser = nullptr;
+  orvela_PurgeBuilderMemory(pProgram);
+  pProgram->Builder = builder;
+  return 0;
 }
 
 void orvela_PurgeBuilderMemory(OvProgram *pProgram) {

@@ -103,6 +103,9 @@ OV_API void orvela_SetEmbedPointer(OvProgram *pProgram, void *pEmbedPointer);
    ZODIZIDURA, else /etc/orvela/basic.conf. Returns cft_start's result. */
 OV_API int orvela_LoadConfiguration(OvProgram *pProgram, const char *pszForcedConfigurationFileName);
 
+/* Uses the configuration of the process object [pProcess]; 1 when there is none, else 0. */
+OV_API int orvela_InheritConfiguration(OvProgram *pProgram, OvProgram *pProcess);
+
 /* Stores into [*ppszConfigFile] the name of the configuration file (ZODIZIDURA, else
    /etc/orvela/basic.conf), a copy made with the configuration's allocator. Result of
    cft_GetConfigFileName; 1 when the object has no configuration object. */
@@ -151,6 +154,10 @@ OV_API int orvela_IsFileBinaryFormat(OvProgram *pProgram);
    returns the loader's error count (errors were reported). */
 int orvela_LoadBinaryProgramWithOffset(OvProgram *pProgram, long lOffset, long lEOFfset);
 OV_API int orvela_LoadBinaryProgram(OvProgram *pProgram);
+
+/* Shares the built code of [pOther], which must outlive this object and release the code
+   itself. 0, or 1 when [pOther] has no built program or memory runs out. */
+OV_API int orvela_InheritBinaryProgram(OvProgram *pProgram, OvProgram *pOther);
 
 /* Save the built program as a binary program file, as C source, or appended to a copy of the
    interpreter executable [pszInterpreter]. */

@@ -261,6 +261,26 @@ TEST_F(OvProgramTest, RunsTwiceKeepingGlobalsUnlessReset) {
   EXPECT_EQ(live_blocks, 0);
 }
 
+TEST_F(OvProgramTest, AnInheritedProgramSharesTheCodeAndConfiguration) {
+  OvProgram *a = orvela_new(counting_alloc, counting_free);
+  EXPECT_EQ(orvela_LoadConfiguration(a, config_file("maxstep 100\n").c_str()), 0);
+  const char text[] = "print \"shared\\n\"\n";
+  ASSERT_EQ(orvela_LoadProgramString(a, text, static_cast<long>(sizeof text - 1)), 0);
+
+  OvProgram *b = orvela_new(counting_alloc, counting_free);
+  EXPECT_EQ(orvela_InheritConfiguration(b, nullptr), 1);
+  EXPECT_EQ(orvela_InheritConfiguration(b, a), 0);
+  EXPECT_EQ(b->Configuration, a->Configuration);
+  EXPECT_EQ(orvela_InheritBinaryProgram(b, b), 1); // nothing built there
+  EXPECT_EQ(orvela_InheritBinaryProgram(b, a), 0);
+  EXPECT_EQ(b->Builder->CommandArray, a->Builder->CommandArray);
+  EXPECT_EQ(run_capturing(b), "shared\n");
+  orvela_destroy(b); // leaves the shared code alone
+  EXPECT_EQ(run_capturing(a), "shared\n");
+  orvela_destroy(a);
+  EXPECT_EQ(live_blocks, 0);
+}
+
 TEST_F(OvProgramTest, StepsThatAreNotBuiltSaySo) {
   OvProgram *p = orvela_new(std::malloc, std::free);
   char *none[] = {nullptr};
