@@ -80,7 +80,7 @@ int bindArguments(ExecuteObject *pEo, uint64_t arguments, Variable *locals, int6
     if (!list || list->OpCode != NODE_LIST) break;
     cell = list->Word2.Node;
     const uint64_t expression = list->Word1.Node;
-    const bool bound = locals && position <= formals;
+    const bool bound = locals && position <= formals && position <= locals->HighBound;
     int err = 0;
     bool byReference = false;
     Variable **target = referenceSlot(pEo, expression, mortals.list(), &err, &byReference);

@@ -229,6 +229,18 @@ TEST(Functions, VariablesByReferenceExpressionsByValue) {
   EXPECT_EQ(r.m.eo.FunctionLevel, 0);
 }
 
+// A head that claims more formal arguments than it has locals binds only what fits.
+TEST(Functions, FormalCountBeyondTheLocalsIsHarmless) {
+  Program p([](Code &c, const Program::Line &line) {
+    return std::vector<uint64_t>{c.command(CMD_FUNCTIONARG, {1, 3, line(2)}), c.command(CMD_FLET, {c.local(1)}),
+                                 c.command(CMD_ENDFUNC),
+                                 c.command(TRACE, {c.call(line(0), {c.lng(4), c.global(1), c.lng(6)})})};
+  });
+  Runner r(p);
+  EXPECT_EQ(r.go(), 0);
+  EXPECT_EQ(trace, (std::vector<std::string>{"4"}));
+}
+
 // FUNCTION f : ERROR 7 : END FUNCTION ; ON ERROR GOTO h : CALL f : TRACE 1 : STOP ; h: TRACE ERROR : RESUME NEXT
 TEST(Functions, ErrorInAFunctionIsTrappedByTheCaller) {
   Program p([](Code &c, const Program::Line &line) {
