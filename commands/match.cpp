@@ -2,6 +2,7 @@
 // matching with captures, and capture templates.
 #include "orvela/match.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -52,6 +53,29 @@ struct Matcher {
   uint64_t bufsize;
   bool fold;
   const MatchSetTable *sets;
+  // Failed states of wild cards: bit (w, t) is set once the rest of the pattern from wild card w
+  // failed against the text from t. A state's outcome depends only on the two positions, so a
+  // pattern of several wild cards is matched in polynomial time. None: no memo.
+  const uint64_t *wild_at = nullptr;  // pattern offsets of the wild cards, ascending
+  uint64_t wild_count = 0;
+  unsigned char *failed = nullptr;
+  const unsigned char *pbase = nullptr;
+  const unsigned char *tbase = nullptr;
+
+  // The memo bit of the wild card at [p] and text position [t], or none.
+  bool memo(const unsigned char *p, const unsigned char *t, uint64_t *bit) const {
+    if (!failed) return false;
+    uint64_t off = static_cast<uint64_t>(p - pbase);
+    uint64_t lo = 0, hi = wild_count;
+    while (lo < hi) {
+      uint64_t mid = (lo + hi) / 2;
+      if (wild_at[mid] < off) lo = mid + 1;
+      else hi = mid;
+    }
+    if (lo == wild_count || wild_at[lo] != off) return false;
+    *bit = lo * static_cast<uint64_t>(tend - tbase + 1) + static_cast<uint64_t>(t - tbase);
+    return true;
+  }
 
   bool member(int idx, unsigned char c) const { return in_set(sets->Set[idx], fold ? upper(c) : c); }
   bool same(unsigned char a, unsigned char b) const { return fold ? upper(a) == upper(b) : a == b; }
@@ -65,9 +89,15 @@ struct Matcher {
       int mode = idx ? sets->Mode[idx - 1] : MATCH_MODE_NORMAL;
       if (mode == MATCH_MODE_WILD) {
         if (slot >= slots) return kErrNoSlot;
+        uint64_t bit = 0;
+        bool memoised = memo(p, t, &bit);
+        if (memoised && ((failed[bit >> 3] >> (bit & 7)) & 1)) return -1;
         uint64_t len = 0;
         for (;;) {
-          if (t + len >= tend || !member(idx - 1, t[len])) return -1;
+          if (t + len >= tend || !member(idx - 1, t[len])) {
+            if (memoised) failed[bit >> 3] |= static_cast<unsigned char>(1u << (bit & 7));
+            return -1;
+          }
           if (used + len >= bufsize) return kErrBufferShort;
           buffer[used + len] = static_cast<char>(t[len]);
           len++;
@@ -203,7 +233,45 @@ extern "C" int match_match(const char *pattern, uint64_t pattern_length, const c
   if (!buffer) buffer_size = 0;
   Matcher m{p + pattern_length, t + text_length, capture_starts, capture_lengths, buffer, slot_count,
             buffer_size, exact_case == 0, sets ? sets : &kDefaultMatchSets};
+
+  // With two or more wild cards, and slots and buffer large enough that no state can end in an
+  // error, failed states are remembered (scratch memory, released below; without it the match
+  // simply runs without the memo).
+  uint64_t wilds = 0, specials = 0;
+  for (uint64_t i = 0; i < pattern_length; i++) {
+    if (p[i] == '~') {
+      i++;
+      continue;
+    }
+    int idx = match_index(static_cast<char>(p[i]));
+    if (idx && m.sets->Mode[idx - 1] != MATCH_MODE_NORMAL) specials++;
+    if (idx && m.sets->Mode[idx - 1] == MATCH_MODE_WILD) wilds++;
+  }
+  constexpr uint64_t kMemoBitLimit = UINT64_C(1) << 27;
+  uint64_t *scratch = nullptr;
+  if (wilds >= 2 && slot_count >= specials && buffer_size >= text_length && text_length < kMemoBitLimit &&
+      wilds <= kMemoBitLimit / (text_length + 1)) {
+    uint64_t bits = wilds * (text_length + 1);
+    scratch = static_cast<uint64_t *>(std::calloc(wilds + (bits + 63) / 64, sizeof(uint64_t)));
+  }
+  if (scratch) {
+    uint64_t w = 0;
+    for (uint64_t i = 0; i < pattern_length; i++) {
+      if (p[i] == '~') {
+        i++;
+        continue;
+      }
+      int idx = match_index(static_cast<char>(p[i]));
+      if (idx && m.sets->Mode[idx - 1] == MATCH_MODE_WILD) scratch[w++] = i;
+    }
+    m.wild_at = scratch;
+    m.wild_count = wilds;
+    m.failed = reinterpret_cast<unsigned char *>(scratch + wilds);
+    m.pbase = p;
+    m.tbase = t;
+  }
   int r = m.run(p, t, 0, 0);
+  std::free(scratch);
   if (r > 0) return r;
   if (matched) *matched = r == 0 ? 1 : 0;
   return 0;

@@ -210,6 +210,24 @@ TEST(Like, ManyWildCardsFinish) {
   EXPECT_EQ(r.matched, 0);
   r = Like(text + "b", "*a*a*a*b");
   EXPECT_EQ(r.matched, 1);
+  // Failed states are not tried twice: this would take ages by plain backtracking.
+  std::string longer(1000, 'a');
+  EXPECT_EQ(Like(longer, "*a*a*a*a*a*a*a*a*b").matched, 0);
+  r = Like(longer + "xb", "*a*a*a*a*a*a*a*a*x?");
+  EXPECT_EQ(r.matched, 1);
+  ASSERT_EQ(r.captures.size(), 10u);
+  EXPECT_EQ(r.captures[0], "a");  // shortest captures first, the last wild card takes the rest
+  EXPECT_EQ(r.captures[7], "a");
+  EXPECT_EQ(r.captures[8], std::string(1000 - 16, 'a'));
+  EXPECT_EQ(r.captures[9], "b");
+  // The same search without enough slots for a memo still answers (with the slot error).
+  char *starts[4];
+  uint64_t lengths[4];
+  std::vector<char> buffer(longer.size());
+  int matched = -1;
+  std::string pat = "*a*a*a*a*b";
+  EXPECT_EQ(match_match(pat.data(), pat.size(), longer.data(), 10, starts, lengths, buffer.data(), 4, 10, 1,
+                        nullptr, &matched), 130);
 }
 
 TEST(Like, Templates) {
