@@ -567,7 +567,9 @@ OV_API Variable *execute_Evaluate(ExecuteObject *pEo, uint64_t lExpressionRootNo
     }
     case NODE_STRING: {
       const uint64_t index = n->Word1.String;
-      if (!pEo->StringTable || index < CODE_STRING_HEADER) {
+      // The set-up marks string nodes whose text lies outside the string table.
+      if (!pEo->StringTable || index < CODE_STRING_HEADER ||
+          (pEo->ConstantCache && pEo->ConstantCache[lExpressionRootNode - 1] == reinterpret_cast<Variable *>(uintptr_t{1}))) {
         *piErrorCode = kErrorCorrupt;
         return nullptr;
       }

@@ -46,6 +46,33 @@ Fn hook(const ExecuteObject *pEo, int slot) {
 
 const CodeNode *node(const ExecuteObject *pEo, uint64_t n) { return &pEo->CommandArray[n - 1]; }
 
+// The constant cache slot of a string node whose text lies outside the string table holds this
+// marker (a value no record has), so that evaluation refuses the node (exec/eval.cpp).
+Variable *badStringMarker() { return reinterpret_cast<Variable *>(uintptr_t{1}); }
+
+// The constant cache, made with the build at hand so that string nodes can be checked once
+// against the string table: each must name an entry whose length and text lie inside it.
+bool makeConstantCache(ExecuteObject *pEo, const BuildObject *pBuild) {
+  const uint64_t slots = pEo->NodeCount ? pEo->NodeCount : 1;
+  if (slots > SIZE_MAX / sizeof(Variable *)) return false;
+  pEo->ConstantCache = static_cast<Variable **>(alloc_Alloc(slots * sizeof(Variable *), pEo->Segment));
+  if (!pEo->ConstantCache) return false;
+  std::memset(static_cast<void *>(pEo->ConstantCache), 0, slots * sizeof(Variable *));
+  const uint64_t size = pBuild->StringTable ? pBuild->StringTableSize : 0;
+  for (uint64_t n = 1; n <= pEo->NodeCount; ++n) {
+    const CodeNode *c = node(pEo, n);
+    if (c->OpCode != NODE_STRING) continue;
+    const uint64_t index = c->Word1.String;
+    bool good = index >= CODE_STRING_HEADER && index < size;
+    if (good) {
+      const uint64_t length = code_StringLength(pEo->StringTable, index);
+      good = length < size - index; // the text and its zero byte
+    }
+    if (!good) pEo->ConstantCache[n - 1] = badStringMarker();
+  }
+  return true;
+}
+
 bool isFunctionHead(int64_t op) {
   return op == CMD_FUNCTION || op == CMD_FUNCTIONARG || op == CMD_SUB || op == CMD_SUBARG;
 }
@@ -112,6 +139,7 @@ OV_API int execute_InitStructure(ExecuteObject *pEo, BuildObject *pBuild) noexce
   if (modu_Preload && modu_Preload(pEo)) return kErrorNoMemory;
   pEo->GlobalVariables = nullptr;
   pEo->ConstantCache = nullptr;
+  if (!makeConstantCache(pEo, pBuild)) return kErrorNoMemory;
   return 0;
 }
 
@@ -294,6 +322,7 @@ OV_API Variable *execute_CallUserFunction(ExecuteObject *pEo, uint64_t lStartNod
   const int64_t savedErrorCode = pEo->ErrorCode;
   const int32_t savedJump = pEo->JumpFlag;
   const uint64_t savedNext = pEo->NextCounter;
+  const int32_t savedCallFlag = pEo->FunctionCallFlag;
 
   pEo->ProgramCounter = lStartNode;
   pEo->FunctionResult = nullptr;
@@ -315,7 +344,7 @@ OV_API Variable *execute_CallUserFunction(ExecuteObject *pEo, uint64_t lStartNod
       if (!err) err = result;
     }
   }
-  pEo->FunctionCallFlag = 0;
+  pEo->FunctionCallFlag = savedCallFlag;
 
   pEo->LocalStepCounter = savedSteps;
   if (pEo->LocalVariables && pEo->LocalVariables != savedLocals) memory_ReleaseVariable(pEo->Memory, pEo->LocalVariables);

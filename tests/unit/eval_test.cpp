@@ -459,6 +459,9 @@ TEST(Evaluate, CorruptNodeNumbersAreRefused) {
   const uint64_t listExpr = c.list({c.lng(1)});
   const uint64_t argExpr = c.node(NODE_ARG);
   const uint64_t arrayOfConstant = c.array(c.lng(3), {c.lng(1)});
+  const uint64_t textIndex = c.stringIndex("abc");
+  const uint64_t stringBelow = c.node(NODE_STRING, 3), stringBeyond = c.node(NODE_STRING, uint64_t{1} << 40),
+                 stringMisaligned = c.node(NODE_STRING, textIndex + 1), stringGood = c.node(NODE_STRING, textIndex);
   c.program({});
   // the index list leaves the code; the index list loops back on itself
   c.at(c.at(c.at(outside).Word1.Node).Word2.Node).Word1.Node = 777777;
@@ -473,13 +476,15 @@ TEST(Evaluate, CorruptNodeNumbersAreRefused) {
     int error;
   } cases[] = {{outside, 79},      {loopingList, 79}, {selfOperator, 79},
                {badSerial, 79},    {listExpr, 83},    {argExpr, 84},      {arrayOfConstant, 88},
-               {0, 88},            {123456789, 79}};
+               {0, 88},            {123456789, 79},   {stringBelow, 79},  {stringBeyond, 79},
+               {stringMisaligned, 79}};
   for (const auto &k : cases) {
     SCOPED_TRACE(k.node);
     EXPECT_EQ(m.eval(k.node, &err), nullptr);
     EXPECT_EQ(err, k.error);
     m.releaseMortals();
   }
+  EXPECT_EQ(text(m.eval(stringGood, &err)), "abc");
   EXPECT_EQ(execute_Evaluate(&m.eo, badSerial, nullptr, &err, 0), nullptr);
   EXPECT_EQ(err, 88);
 }
