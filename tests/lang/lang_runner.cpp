@@ -2,6 +2,7 @@
 // with the expectations written in its comment lines (see README.md beside this file).
 //
 // Usage: lang_runner [--no-roundtrip] [--config-text FILE] --interpreter CMD PROGRAM.bas
+// (a "' config: FILE" marker in the program takes the place of --config-text)
 // The program runs in its own directory as `CMD -n [flags] PROGRAM.bas [args]`; unless the
 // program expects build errors it is then built with `-o` and the binary is run with `-b`
 // against the same expectations. Exit: 0 match, 1 mismatch, 2 bad program or runner failure,
@@ -75,8 +76,9 @@ int run(const std::string &interpreter, const fs::path &program, bool roundtrip,
   // Every run has a configuration of its own: compiled from --config-text, else none at all.
   std::string config = (tmp / "basic.conf").string();
   std::map<std::string, std::string> env = subprocess_Environment({{"ZODIZIDURA", config}});
-  if (!config_text.empty()) {
-    std::vector<std::string> argv = {interpreter, "-f", config, "-k", fs::absolute(config_text).string()};
+  std::string text_config = c.config_text ? (dir / *c.config_text).string() : config_text;
+  if (!text_config.empty()) {
+    std::vector<std::string> argv = {interpreter, "-f", config, "-k", fs::absolute(text_config).string()};
     SubprocessResult r = subprocess_Run(interpreter, argv, dir.string(), "", env);
     if (r.status != 0) throw std::runtime_error("cannot compile the configuration: " + r.err);
   }

@@ -26,6 +26,7 @@ struct LangCase {
   std::vector<std::string> flags; // interpreter options given before the program file
   std::string stdin_text;
   std::optional<std::string> skip;
+  std::optional<std::string> config_text; // text configuration (relative to the program) compiled for the run
   bool roundtrip = true; // also build with -o and run the binary with -b
 
   int expected_status() const {
@@ -137,6 +138,8 @@ inline LangCase lang_ParseCase(const std::string &source, const std::string &fil
       c.flags = lang_SplitWords(v);
     } else if (value_after("stdin:")) {
       c.stdin_text += v + "\n";
+    } else if (value_after("config:")) {
+      c.config_text = v;
     } else if (value_after("skip:")) {
       c.skip = v;
     } else if (body == "no-roundtrip") {

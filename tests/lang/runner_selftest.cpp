@@ -29,6 +29,7 @@ TEST(LangSpec, ReadsEveryMarker) {
       "' flags: -c\n"
       "' stdin: one\n"
       "' stdin: two\n"
+      "' config: conf.txt\n"
       "' no-roundtrip\n";
   LangCase c = lang_ParseCase(source, "prog.bas");
   EXPECT_EQ(c.expected_stdout, "a\n\nno end");
@@ -41,6 +42,7 @@ TEST(LangSpec, ReadsEveryMarker) {
   EXPECT_EQ(c.flags, (std::vector<std::string>{"-c"}));
   EXPECT_EQ(c.stdin_text, "one\ntwo\n");
   EXPECT_FALSE(c.roundtrip);
+  EXPECT_EQ(c.config_text, "conf.txt");
   EXPECT_TRUE(c.has_build_errors());
   EXPECT_EQ(c.expected_status(), 3); // a run-time error's code is the exit status
   EXPECT_FALSE(c.skip);
