@@ -463,8 +463,13 @@ OV_API void execute_ExecuteFunction(ExecuteObject *pEo, uint64_t lStartNode, lon
     }
   }
   if (!*piErrorCode) {
+    // The body runs one function level deeper, as after its head; the level is the caller's
+    // again afterwards, however the body ended.
+    const int64_t level = pEo->FunctionLevel;
+    ++pEo->FunctionLevel;
     pEo->ProgramCounter = node(pEo, lStartNode)->Word2.Node;
     execute_Execute_r(pEo, piErrorCode);
+    pEo->FunctionLevel = level;
   }
   memory_ReleaseVariable(pEo->Memory, pEo->LocalVariables);
   pEo->LocalVariables = nullptr;

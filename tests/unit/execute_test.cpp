@@ -379,6 +379,7 @@ TEST_F(Executor, ExecuteFunctionPassesArgumentsByReference) {
   EXPECT_EQ(result->Type, VTYPE_LONG);
   EXPECT_EQ(result->Value.Long, 17);
   EXPECT_EQ(m.eo.LocalVariables, nullptr);
+  EXPECT_EQ(m.eo.FunctionLevel, 0); // the body ran a level deeper; its end does not drift the level
   // binding the second argument by reference gave the caller's empty slot an undef record
   ASSERT_NE(args[1], nullptr);
   EXPECT_EQ(args[1]->Type, VTYPE_UNDEF);
@@ -445,5 +446,24 @@ TEST_F(Executor, ExecuteReportsTheErrorAndRunsFinishFunctions) {
   EXPECT_EQ(err, 0);
   EXPECT_EQ(m.eo.FinishFunctions[5], nullptr);
 }
+
+} // namespace
+
+namespace {
+
+// Modules and hosts see these records: their field order and widths are fixed.
+static_assert(sizeof(CodeNode) == 24);
+static_assert(offsetof(CodeNode, Word1) == 8 && offsetof(CodeNode, Word2) == 16);
+static_assert(offsetof(BuildObject, StringTable) == 24 && offsetof(BuildObject, ErrorCount) == 48 &&
+              offsetof(BuildObject, GlobalVariableCount) == 56 && offsetof(BuildObject, CommandArray) == 64 &&
+              offsetof(BuildObject, Preprocessors) == 160);
+static_assert(offsetof(ExecuteObject, ReportFunction) == 24 && offsetof(ExecuteObject, Configuration) == 48 &&
+              offsetof(ExecuteObject, CommandArray) == 64 && offsetof(ExecuteObject, ProgramCounter) == 120 &&
+              offsetof(ExecuteObject, JumpFlag) == 136 && offsetof(ExecuteObject, StopFlag) == 140 &&
+              offsetof(ExecuteObject, FunctionCallFlag) == 192 && offsetof(ExecuteObject, ErrorCode) == 200);
+static_assert(offsetof(ExecuteObject, CommandData) + EXECUTE_SLOT_COUNT * sizeof(void *) ==
+              offsetof(ExecuteObject, FinishFunctions));
+static_assert(sizeof(VersionRecord) == 72);
+static_assert(offsetof(ExecuteObject, CommandSymbols) + sizeof(void *) == sizeof(ExecuteObject));
 
 } // namespace
