@@ -459,6 +459,7 @@ TEST(Evaluate, CorruptNodeNumbersAreRefused) {
   const uint64_t listExpr = c.list({c.lng(1)});
   const uint64_t argExpr = c.node(NODE_ARG);
   const uint64_t arrayOfConstant = c.array(c.lng(3), {c.lng(1)});
+  const uint64_t selfBase = c.array(c.lng(0), {c.lng(1)});
   const uint64_t textIndex = c.stringIndex("abc");
   const uint64_t stringBelow = c.node(NODE_STRING, 3), stringBeyond = c.node(NODE_STRING, uint64_t{1} << 40),
                  stringMisaligned = c.node(NODE_STRING, textIndex + 1), stringGood = c.node(NODE_STRING, textIndex);
@@ -466,6 +467,8 @@ TEST(Evaluate, CorruptNodeNumbersAreRefused) {
   // the index list leaves the code; the index list loops back on itself
   c.at(c.at(c.at(outside).Word1.Node).Word2.Node).Word1.Node = 777777;
   c.at(c.at(c.at(loopingList).Word1.Node).Word2.Node).Word2.Node = c.at(c.at(loopingList).Word1.Node).Word2.Node;
+  // an array access whose base is the access itself
+  c.at(c.at(selfBase).Word1.Node).Word1.Node = selfBase;
   // an operator whose operand is itself
   c.at(selfOperator).Word1.Node = c.list({selfOperator});
   Machine m(c);
@@ -477,7 +480,7 @@ TEST(Evaluate, CorruptNodeNumbersAreRefused) {
   } cases[] = {{outside, 79},      {loopingList, 79}, {selfOperator, 79},
                {badSerial, 79},    {listExpr, 83},    {argExpr, 84},      {arrayOfConstant, 88},
                {0, 88},            {123456789, 79},   {stringBelow, 79},  {stringBeyond, 79},
-               {stringMisaligned, 79}};
+               {stringMisaligned, 79}, {selfBase, 79}};
   for (const auto &k : cases) {
     SCOPED_TRACE(k.node);
     EXPECT_EQ(m.eval(k.node, &err), nullptr);
