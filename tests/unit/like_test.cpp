@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "commands/like.h"
+#include "orvela/alloc.h"
 #include "orvela/match.h"
+#include "orvela/opcodes.h"
 
 namespace {
 
@@ -249,6 +252,57 @@ TEST(Like, Templates) {
   EXPECT_EQ(match_size("$2", 2, lengths, 2, &size), 127);
   out_size = 10;
   EXPECT_EQ(match_parameter("$12", 3, starts, lengths, 2, out.data(), &out_size), 127);
+}
+
+// The LIKE state of a run: created on first use, slots and buffer grown to the pattern and the
+// text, captures kept for JOKER, sets shared with later matches, released by its finish function.
+TEST(LikeState, GrowsAndFinishes) {
+  auto *eo = new ExecuteObject{};
+  eo->Segment = alloc_InitSegment(std::malloc, std::free);
+  ASSERT_NE(eo->Segment, nullptr);
+  EXPECT_EQ(like_State(eo), nullptr);
+  int matched = -1;
+  ASSERT_EQ(like_Match(eo, "a*", 2, "abc", 3, false, &matched), 0);
+  LikeState *st = like_State(eo);
+  ASSERT_NE(st, nullptr);
+  EXPECT_EQ(matched, 1);
+  EXPECT_EQ(st->Matched, 1);
+  EXPECT_EQ(st->JokerCount, 1u);
+  EXPECT_GE(st->SlotCount, 1u);
+  EXPECT_GE(st->CaptureBufferSize, 3u);
+  EXPECT_EQ(std::string(st->CaptureStarts[0], st->CaptureLengths[0]), "bc");
+
+  std::string text(100, 'x');
+  ASSERT_EQ(like_Match(eo, "?*?&%", 5, text.data(), text.size(), false, &matched), 0);
+  EXPECT_EQ(matched, 0);
+  EXPECT_EQ(st->Matched, 0);
+  EXPECT_EQ(st->JokerCount, 5u);
+  EXPECT_GE(st->SlotCount, 5u);
+  EXPECT_GE(st->CaptureBufferSize, 100u);
+
+  // Slots are cleared before each match: those the new pattern leaves unused stay empty.
+  ASSERT_EQ(like_Match(eo, "**", 2, "abcd", 4, false, &matched), 0);
+  EXPECT_EQ(st->CaptureLengths[1], 3u);
+  ASSERT_EQ(like_Match(eo, "&#", 2, "&1", 2, false, &matched), 0);
+  EXPECT_EQ(matched, 1);
+  EXPECT_EQ(std::string(st->CaptureStarts[0], st->CaptureLengths[0]), "1");
+  EXPECT_EQ(st->CaptureLengths[1], 0u);
+  EXPECT_EQ(st->CaptureStarts[1], nullptr);
+
+  ASSERT_EQ(like_Match(eo, "X?", 2, "xy", 2, true, &matched), 0);  // folding
+  EXPECT_EQ(matched, 1);
+  EXPECT_EQ(like_Match(eo, "a~", 2, "ab", 2, false, &matched), 129);
+  EXPECT_EQ(st->Matched, 0);
+
+  const int slot = CMD_LIKEOP - VOCAB_OPCODE_FIRST;
+  ASSERT_NE(eo->FinishFunctions[slot], nullptr);
+  eo->FinishFunctions[slot](eo);
+  EXPECT_EQ(like_State(eo), nullptr);
+  uint64_t max_size, min_size, cur_size;
+  alloc_GetStat(eo->Segment, &max_size, &min_size, &cur_size);
+  EXPECT_EQ(cur_size, 0u);  // every block of the state went back
+  alloc_FinishSegment(eo->Segment);
+  delete eo;
 }
 
 }  // namespace
