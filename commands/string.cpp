@@ -421,10 +421,10 @@ void COMMAND_JOIN(ExecuteObject *pEo) noexcept {
   } else if (!err) {
     PointerBlock block(pEo, count);
     if (!block.get()) err = kErrNoMemory;
-    for (uint64_t i = 0; !err && i < count; i++) {
-      e = args.Next(&keep);
-      block.get()[i] = Kept(pEo, Eval(pEo, e, m, &err), m, &err, keep);
-    }
+    // One scan decides whether the values must be copied, so many arguments stay linear.
+    bool code = false;
+    for (FunctionArgs scan2 = args; scan2.More() && !code;) code = MayRunCode(pEo, scan2.Next());
+    for (uint64_t i = 0; !err && i < count; i++) block.get()[i] = Kept(pEo, Eval(pEo, args.Next(), m, &err), m, &err, code);
     if (!err) r = join_values(pEo, result, block.get(), count, sep, sl, m, &err);
   }
   Finish(pEo, r, err);
