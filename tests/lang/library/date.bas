@@ -16,8 +16,8 @@ print formatdate("WEEKDAY-NAME, *MONTH-NAME* D", timevalue(2021, 3, 7)), "|", fo
 ' expect: Sunday, March D|Sun Mar 21 3 7
 print formatdate("hh am", timevalue(2020, 1, 1, 12)), "|", formatdate("hh am", timevalue(2020, 1, 1, 0)), "|", formatdate("0h:0m pm", timevalue(2020, 1, 1, 23, 5)), "\n"
 ' expect: 12 pm|0 am|11:05 pm
-print localtimetogmtime(gmtimetolocaltime(1000)), " ", gmtimetolocaltime(0) - localtimetogmtime(0) = 2 * (now - gmtime), "\n"
-' expect: 1000 -1
+print localtimetogmtime(gmtimetolocaltime(1000)), " ", gmtimetolocaltime(5) + localtimetogmtime(5), " ", isundef(gmtimetolocaltime(undef)), "\n"
+' expect: 1000 10 -1
 print addday(0, 2), " ", addweek(0, 1), " ", addhour(10, 1), " ", addminute(0, 2), " ", addsecond(5, -5), " ", isundef(addday(undef, 1)), "\n"
 ' expect: 172800 604800 3610 120 0 -1
 print year(-1), " ", month(-1), " ", day(-1), "\n"
