@@ -411,6 +411,16 @@ TEST_F(Executor, CommandTableAndNames) {
   } cases[] = {{"PRINT", 0, CMD_PRINT},   {"PRINT", 845, CMD_PRINT}, {"PRINT", 100000, CMD_PRINT},
                {"EXTOPJP", 875, CMD_EXTOPJP}, {"print", 845, 0},     {"NOSUCH", 600, 0}};
   for (const auto &k : cases) EXPECT_EQ(execute_GetCommandByName(&m.eo, k.name, k.hint), k.code) << k.name;
+
+  // The search moves outward from the hint, the lower candidate first.
+  std::vector<const char *> names(VOCAB_OPCODE_COUNT, "other");
+  names[600 - VOCAB_OPCODE_FIRST] = names[602 - VOCAB_OPCODE_FIRST] = names[351 - VOCAB_OPCODE_FIRST] = "twin";
+  names[875 - VOCAB_OPCODE_FIRST] = "last";
+  m.eo.CommandSymbols = names.data();
+  EXPECT_EQ(execute_GetCommandByName(&m.eo, "twin", 601), 600);
+  EXPECT_EQ(execute_GetCommandByName(&m.eo, "twin", 400), 351);
+  EXPECT_EQ(execute_GetCommandByName(&m.eo, "last", 351), 875);
+  m.eo.CommandSymbols = COMMANDSYMBOLS;
 }
 
 int reported = 0;
