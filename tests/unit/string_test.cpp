@@ -2,10 +2,15 @@
 // ranges of MID and the trims, number texts, and the pieces of the split statements.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "commands/stringlib.h"
+#include "orvela/orvela.h"
+
+// Not exported, but part of the engine the test links.
+int orvela_LoadProgramString(OvProgram *pProgram, const char *pszSourceCode, long cbSourceCode);
 
 namespace {
 
@@ -212,6 +217,65 @@ TEST(StringLib, SplitAQPieces) {
   EXPECT_EQ(SplitAQ("a||b||", "||", "\""), (V{"a", "b", ""}));
   EXPECT_EQ(SplitAQ("a,b", ",", ""), (V{"a", "b"}));  // an empty quote string quotes nothing
   EXPECT_EQ(SplitAQ("''", ",", "'"), (V{""}));
+}
+
+// Runs of a program using every family of the library, with the host's allocator failing at the
+// Nth call of the run: each run either ends with "Not enough memory" or prints everything, and
+// destroying the object returns every block.
+long g_live = 0, g_calls = 0, g_fail_at = 0;
+void *sweep_alloc(size_t n) {
+  if (++g_calls == g_fail_at) return nullptr;
+  void *p = std::malloc(n);
+  if (p) g_live++;
+  return p;
+}
+void sweep_free(void *p) {
+  if (p) g_live--;
+  std::free(p);
+}
+std::string g_out;
+void sweep_stdout(char c, void *) { g_out.push_back(c); }
+int silent_report(void *, char *, int64_t, unsigned int, int, int *counter, char *, uint64_t *) {
+  if (counter) ++*counter;
+  return 0;
+}
+
+TEST(StringLibRun, MemoryFailuresEndCleanly) {
+  const std::string program =
+      "s = \"a,b,,c\"\n"
+      "splita s by \",\" to a\n"
+      "splitaq \"x,'y,z'\" by \",\" quote \"'\" to q\n"
+      "split s by \",\" to p1, p2\n"
+      "unpack pack(\"I2 SZ A3\", 513, \"zz\", \"k\") by \"I2 SZ A3\" to u1, u2, u3\n"
+      "m = \"file12.txt\" like \"file#.*\"\n"
+      "set joker \"&\" to \"xyz\"\n"
+      "print join(\"|\", a), \" \", q[1], \" \", p2, \" \", u1, u2, u3, \" \", m, joker(2), \" \", "
+      "ucase(mid(s, 2, 3)), replace(s, \",\", \"--\"), \" \", format(\"%05d %~#,###.0~\", 42, 1234.56), \" \", "
+      "formatdate(\"YEAR-0M-0D\", addmonth(timevalue(2021, 1, 31), 1)), \" \", hex(-2), \"\\n\"\n";
+  const std::string expected = "a|b||c y,z b,,c 513zzk   -1txt ,B,a--b----c 00042 1,234.6 2021-02-28 FFFFFFFFFFFFFFFE\n";
+  bool succeeded = false;
+  for (long n = 1; n < 20000 && !succeeded; n++) {
+    g_live = g_calls = g_fail_at = 0;
+    OvProgram *p = orvela_new(sweep_alloc, sweep_free);
+    ASSERT_NE(p, nullptr);
+    orvela_SetReportFunction(p, silent_report);
+    orvela_SetStdout(p, sweep_stdout);
+    ASSERT_EQ(orvela_LoadProgramString(p, program.data(), static_cast<long>(program.size())), 0);
+    g_out.clear();
+    g_fail_at = g_calls + n;
+    int r = orvela_Run(p, "");
+    g_fail_at = 0;
+    if (r == 0) {
+      EXPECT_EQ(g_out, expected) << "failing call " << n;
+      succeeded = true;
+    } else {
+      EXPECT_EQ(r, 1) << "failing call " << n << " output " << g_out;
+    }
+    orvela_destroy(p);
+    EXPECT_EQ(g_live, 0) << "failing call " << n;
+    if (HasFailure()) break;
+  }
+  EXPECT_TRUE(succeeded);
 }
 
 }  // namespace
