@@ -37,10 +37,13 @@ uintptr_t computeFloor() {
   if (pthread_getattr_np(pthread_self(), &attr) == 0) {
     void *base = nullptr;
     size_t size = 0;
+    const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
     if (pthread_attr_getstack(&attr, &base, &size) == 0 && base && size) {
       size_t reserve = size / 4;
       if (reserve > (size_t{512} << 10)) reserve = size_t{512} << 10;
-      floor = reinterpret_cast<uintptr_t>(base) + reserve;
+      const auto low = reinterpret_cast<uintptr_t>(base);
+      // Only a stack that holds the running frame is trusted; otherwise there is no guard.
+      if (here > low + reserve && here - low <= size) floor = low + reserve;
     }
     pthread_attr_destroy(&attr);
   }
