@@ -29,12 +29,22 @@ int64_t truncate(double d) {
   return static_cast<int64_t>(d);
 }
 
+const CodeNode kNoCommand = {0, {0}, {0}};
+
 // One statement: its arguments, read through the command node and checked against the code,
 // and a private mortal list released on every path.
 class Statement {
  public:
   explicit Statement(ExecuteObject *pEo) : pEo_(pEo) {
-    const uint64_t command = pEo->CommandArray[pEo->ProgramCounter - 1].Word1.Node;
+    // The loop checked the command node; a statement reached otherwise (an opcode of corrupt
+    // code standing in an expression) finds its node checked here.
+    const uint64_t pc = pEo->ProgramCounter;
+    const uint64_t command = pc && pc <= pEo->NodeCount ? pEo->CommandArray[pc - 1].Word1.Node : 0;
+    if (!command || command > pEo->NodeCount) {
+      command_ = &kNoCommand;
+      fail(kErrorCorrupt);
+      return;
+    }
     command_ = &pEo->CommandArray[command - 1];
   }
   ~Statement() { memory_ReleaseMortals(pEo_->Memory, &mine_); }
@@ -49,6 +59,7 @@ class Statement {
 
   // The value of argument [index] (from 0); 0 with error 79 when the argument chain is corrupt.
   uint64_t argument(int index) {
+    if (failed()) return 0;
     if (index == 0) return command_->Word2.Node;
     uint64_t arg = command_->Word1.Node;
     for (int i = 1;; ++i) {

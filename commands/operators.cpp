@@ -41,6 +41,11 @@ bool mayRunCode(const ExecuteObject *pEo, uint64_t n) {
 class Call {
  public:
   explicit Call(ExecuteObject *pEo) : pEo_(pEo), results_(pEo->OpMortals) {
+    // An operator found standing as a statement of corrupt code has no node of its own.
+    if (!pEo->OpNode || pEo->OpNode > pEo->NodeCount) {
+      fail(kErrorCorrupt);
+      return;
+    }
     const uint64_t list = pEo->CommandArray[pEo->OpNode - 1].Word1.Node;
     // Up to two operands, with the list checked against the code.
     uint64_t cell = list;

@@ -38,7 +38,13 @@ void printValue(ExecuteObject *pEo, const Variable *v) {
 extern "C" {
 
 void COMMAND_PRINT(ExecuteObject *pEo) noexcept {
-  const CodeNode *command = &pEo->CommandArray[pEo->CommandArray[pEo->ProgramCounter - 1].Word1.Node - 1];
+  const uint64_t pc = pEo->ProgramCounter;
+  const uint64_t car = pc && pc <= pEo->NodeCount ? pEo->CommandArray[pc - 1].Word1.Node : 0;
+  if (!car || car > pEo->NodeCount) {
+    pEo->ErrorCode = kErrorCorrupt; // reached otherwise than as a statement of the loop
+    return;
+  }
+  const CodeNode *command = &pEo->CommandArray[car - 1];
   MortalList mortals = nullptr;
   for (uint64_t cell = command->Word2.Node; cell;) {
     if (cell > pEo->NodeCount || pEo->CommandArray[cell - 1].OpCode != NODE_LIST) {

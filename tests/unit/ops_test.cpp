@@ -213,6 +213,20 @@ TEST(Operators, CorruptOperandListsAreRefused) {
   m.eval(none, &err);
   EXPECT_EQ(err, 88); // no operand to evaluate
   m.releaseMortals();
+
+  // An operator standing as a statement, and a statement evaluated outside the loop.
+  Code d;
+  const uint64_t let = d.command(CMD_LET, {d.global(1), d.lng(1)});
+  const uint64_t print = d.command(CMD_PRINT, {d.list({d.lng(1)})});
+  d.program({d.op(CMD_PLUS, {d.lng(1), d.lng(2)})});
+  Machine n(d);
+  EXPECT_EQ(n.run(), 79);
+  n.eo.ProgramCounter = 0;
+  for (uint64_t statement : {let, print}) {
+    n.eval(statement, &err);
+    EXPECT_EQ(err, 79);
+  }
+  n.releaseMortals();
 }
 
 // ---- statements ----
