@@ -440,4 +440,24 @@ TEST(Limits, ThroughACompiledConfiguration) {
   rmdir(dir.c_str());
 }
 
+// Recursion without end where the stack may grow without limit still ends with error 98. The
+// address space is limited, so that a failing guard ends in a crash, not in exhausting the
+// machine's memory; an address-sanitizer build, which reserves far more, does not run it.
+TEST(Limits, EndlessRecursionOnAnUnlimitedStack) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address space cannot be limited under the address sanitizer";
+#endif
+  char tmpl[] = "/tmp/flowstackXXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string dir = tmpl;
+  std::ofstream(dir + "/prog.bas") << "function f(n)\nf = f(n + 1)\nend function\nprint f(1)\n";
+  const auto env = subprocess_Environment({{"ZODIZIDURA", dir + "/none.conf"}, {"ASAN_OPTIONS", "detect_leaks=0"}});
+  const std::string script = std::string("(ulimit -s unlimited && ulimit -v 4194304) 2>/dev/null || exit 77; ulimit -s unlimited; ulimit -v 4194304; exec '") + ORVELA_BASIC_EXE + "' -n prog.bas";
+  SubprocessResult r = subprocess_Run("/bin/sh", {"/bin/sh", "-c", script}, dir, "", env, 60);
+  std::remove((dir + "/prog.bas").c_str());
+  rmdir(dir.c_str());
+  if (r.status == 77) GTEST_SKIP() << "the stack limit cannot be raised here";
+  EXPECT_EQ(r.status, 98) << r.err;
+}
+
 } // namespace
