@@ -29,6 +29,12 @@ end function
 on error goto h
 print nested(9), "\n"
 ' expect: caller traps 9
+' a function starts with no trapped error of its own, though its caller trapped some: RESUME is 30
+function badresume
+  resume next
+end function
+x = badresume()
+' expect: caller traps 30
 ' a function's handler does not see its caller's errors after it returned
 function arm
   on error goto never_here
