@@ -346,6 +346,40 @@ TEST_F(Executor, UserFunctionErrorsAndLimits) {
   }
 }
 
+int exitSeen = -1;
+int entryFails(ExecuteObject *) { return 61; }
+int exitReturns62(ExecuteObject *, int error) {
+  exitSeen = error;
+  return 62;
+}
+
+TEST_F(Executor, FunctionEntryAndExitHooks) {
+  Code c;
+  auto ok = c.program({c.command(HEAD, {0}), c.command(ENDF, {})});
+  auto failing = c.program({c.command(HEAD, {0}), c.command(RAISE, {7}), c.command(ENDF, {})});
+  const uint64_t callOk = c.call(ok[0], {}), callFailing = c.call(failing[0], {});
+  c.program({c.command(TAG, {1})});
+  Machine m(c);
+  installAll(m);
+  auto **slots = reinterpret_cast<void **>(m.eo.HookTable);
+  int err = 0;
+  const uint64_t pc = m.eo.ProgramCounter;
+  slots[EXECUTE_HOOK_FUNCTION_ENTRY] = reinterpret_cast<void *>(entryFails);
+  EXPECT_EQ(m.eval(callOk, &err), nullptr);
+  EXPECT_EQ(err, 61);
+  EXPECT_EQ(m.eo.ProgramCounter, pc); // the caller's frame is back
+  slots[EXECUTE_HOOK_FUNCTION_ENTRY] = nullptr;
+  slots[EXECUTE_HOOK_FUNCTION_EXIT] = reinterpret_cast<void *>(exitReturns62);
+  m.eval(callOk, &err);
+  EXPECT_EQ(exitSeen, 0);
+  EXPECT_EQ(err, 62); // a body without error takes the hook's result
+  m.eval(callFailing, &err);
+  EXPECT_EQ(exitSeen, 7);
+  EXPECT_EQ(err, 7); // the body's error stands
+  EXPECT_EQ(m.eo.FunctionLevel, 0);
+  m.releaseMortals();
+}
+
 TEST_F(Executor, EndInsideAFunctionEndsTheProgramAfterTheCallingCommand) {
   Code c;
   auto fn = c.program({c.command(HEAD, {0}), c.command(STOPCMD, {2}), c.command(ENDF, {})});
