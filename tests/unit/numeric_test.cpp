@@ -179,7 +179,7 @@ TEST(Numeric, ArraysBoundsAndTypes) {
     Variable *a = memory_NewArray(m.eo.Memory, -2, 3);
     m.global(1) = a;
   };
-  struct Case {
+  struct ArrayCase {
     int64_t op;
     const char *expected;
   } cases[] = {{CMD_LBOUND, "L-2"}, {CMD_UBOUND, "L3"}, {CMD_TYPE, "L4"}, {CMD_ISARRAY, "L-1"}, {CMD_ISDEF, "L-1"}};
