@@ -163,6 +163,9 @@ OV_API void execute_InitExecute(ExecuteObject *pEo, int *piErrorCode) noexcept {
   pEo->LocalVariables = nullptr;
   pEo->LocalVariableCount = 0;
   pEo->ErrorHandler = 0;
+  // A new run starts outside any error handler, so RESUME before a trapped error gives 30.
+  pEo->ErrorResume = 0;
+  pEo->ErrorMode = EXECUTE_ERRMODE_NONE;
   pEo->ModuleErrorText = nullptr;
   pEo->ProgramCounter = pEo->StartNode;
   if (!pEo->GlobalVariables) {

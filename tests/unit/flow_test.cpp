@@ -337,7 +337,7 @@ TEST(Functions, ReturnWithoutGosubAndIndirectCallsOfBadAddresses) {
 // A new run of the same object starts with no trapped error: RESUME there is 30, not a jump to
 // the command trapped in the run before. Enabled once execute_InitExecute clears ErrorResume and
 // ErrorMode.
-TEST(Errors, DISABLED_ResumeInALaterRunIsNotInAHandler) {
+TEST(Errors, ResumeInALaterRunIsNotInAHandler) {
   Program p([](Code &c, const Program::Line &line) {
     return std::vector<uint64_t>{c.command(CMD_ONERRORGOTO, {line(3)}), c.command(CMD_CERROR, {c.lng(5)}),
                                  c.command(CMD_STOP), c.command(CMD_STOP), c.command(CMD_RESUMENEXT)};
