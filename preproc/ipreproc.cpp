@@ -1,59 +1,220 @@
-// Internal preprocessor list: phase calls over the loaded preprocessors.
-//
-// Loading preprocessor libraries is not available in this build: every request reports that the
-// preprocessor is not available, so the list stays empty and every phase call returns 0.
+// Internal preprocessors: loading preprocessor libraries into the interpreter's list, calling them
+// at the numbered phases, and deleting them again.
 #include "orvela/preproc.h"
 
+#include <cstdlib>
 #include <cstring>
+
+#include "orvela/alloc.h"
+#include "orvela/config.h"
+#include "orvela/dynlolib.h"
+#include "orvela/orvela.h"
 
 namespace {
 
+constexpr int kErrMemory = 1;
 constexpr int kErrNameTooLong = 65;
 constexpr int kErrNotAvailable = 66;
-constexpr size_t kMaxNameLength = 1008;
+constexpr int kErrInvalid = 67;
+constexpr size_t kMaxNameLength = 1008;   // names of this many characters or more are refused
+constexpr size_t kMaxLibraryName = 1024;  // longest "<module directory><name><dll>" tried
+constexpr const char *kInternalKey = "preproc.internal.";
+constexpr const char *kEntryName = "preproc";
+constexpr const char *kDefaultExtension = ".so";
 
-// Takes a record out of the list; its library stays loaded (nothing loads one yet).
-void unlink(PreprocessorList *list, PreprocessorRecord *rec) {
-  if (rec->PrevPreprocessor) rec->PrevPreprocessor->NextPreprocessor = rec->NextPreprocessor;
-  else list->FirstPreprocessor = rec->NextPreprocessor;
-  if (rec->NextPreprocessor) rec->NextPreprocessor->PrevPreprocessor = rec->PrevPreprocessor;
-  else list->LastPreprocessor = rec->PrevPreprocessor;
-  list->PreprocessorCount--;
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+const CompiledConfig *configuration(const PreprocessorList *list) {
+  const auto *program = static_cast<const OvProgram *>(list->Program);
+  return program ? program->Configuration : nullptr;
+}
+
+// A string value of the configuration, or none (missing, or of another kind).
+const char *config_string(const CompiledConfig *config, const char *key) {
+  if (!config) return nullptr;
+  const char *value = nullptr;
+  int kind = 0;
+  if (cft_GetEx(config, key, nullptr, &value, nullptr, nullptr, &kind) != 0 || kind != CFT_NODE_STRING) return nullptr;
+  return value;
+}
+
+// The preprocessor's own segment, made with the interpreter's allocation functions.
+void *new_segment(const PreprocessorList *list) {
+  const auto *program = static_cast<const OvProgram *>(list->Program);
+  if (program && program->AllocFunction && program->FreeFunction)
+    return alloc_InitSegment(program->AllocFunction, program->FreeFunction);
+  return alloc_InitSegment(std::malloc, std::free);
+}
+
+// Loads the library of the preprocessor [name]: the configured file, else the first module
+// directory holding <name><dll>. Stores the handle (none when nothing loaded); 0, 65 or 66.
+int load_library(const PreprocessorList *list, const char *name, void **library) {
+  *library = nullptr;
+  const CompiledConfig *config = configuration(list);
+  const char *extension = config_string(config, "dll");
+  if (!extension) extension = kDefaultExtension;
+
+  size_t word = 0;
+  while (name[word] && !is_space(name[word])) word++;
+  char key[sizeof "preproc.internal." + kMaxNameLength];
+  const size_t prefix = std::strlen(kInternalKey);
+  std::memcpy(key, kInternalKey, prefix);
+  std::memcpy(key + prefix, name, word);
+  key[prefix + word] = '\0';
+  if (const char *file = config_string(config, key)) {
+    *library = dynlolib_LoadLibrary(file);
+    return *library ? 0 : kErrNotAvailable;
+  }
+
+  if (!config) return kErrNotAvailable;
+  // The repeated top-level key "module": every value from its first occurrence on that carries
+  // the key; the walk ends at the first sibling that is not a string or a branch.
+  CFT_NODE node = 0;
+  const char *directory = nullptr;
+  cft_GetEx(config, "module", &node, &directory, nullptr, nullptr, nullptr);
+  const size_t name_length = std::strlen(name);
+  const size_t extension_length = std::strlen(extension);
+  char candidate[kMaxLibraryName + 1];
+  while (node) {
+    int kind = 0;
+    directory = nullptr;
+    if (cft_GetEx(config, nullptr, &node, &directory, nullptr, nullptr, &kind) != 0) break;
+    const char *key_of_node = cft_GetKey(config, node);
+    if (kind == CFT_NODE_STRING && directory && key_of_node && std::strcmp(key_of_node, "module") == 0) {
+      const size_t directory_length = std::strlen(directory);
+      if (directory_length + name_length + extension_length > kMaxLibraryName) return kErrNameTooLong;
+      std::memcpy(candidate, directory, directory_length);
+      std::memcpy(candidate + directory_length, name, name_length);
+      std::memcpy(candidate + directory_length + name_length, extension, extension_length + 1);
+      if ((*library = dynlolib_LoadLibrary(candidate)) != nullptr) return 0;
+    }
+    node = cft_EnumNext(config, node);
+  }
+  return kErrNotAvailable;
+}
+
+// The support table shared by every preprocessor of the list, made with the first one.
+void *support_table(PreprocessorList *list) {
+  ExecuteObject &host = list->SupportHost;
+  if (!host.Segment) host.Segment = list->ListSegment;
+  // The module loader's table (modu_Init on the support host) is not part of this build yet:
+  // preprocessors get none until it is.
+  return host.SupportTable;
+}
+
+void unload(PreprocessorList *list, PreprocessorRecord *record) {
+  void *library = record->PreprocessorLibrary;
+  ipreproc_DeletePreprocessor(list, record);
+  dynlolib_FreeLibrary(library);
 }
 
 }  // namespace
 
-extern "C" OV_API void ipreproc_InitStructure(PreprocessorList *list) {
+extern "C" {
+
+OV_API void ipreproc_InitStructure(PreprocessorList *list) {
   if (!list) return;
   list->PreprocessorCount = 0;
   list->FirstPreprocessor = nullptr;
   list->LastPreprocessor = nullptr;
-  list->SupportHost = nullptr;
+  std::memset(&list->SupportHost, 0, sizeof list->SupportHost);
 }
 
-extern "C" OV_API int ipreproc_LoadInternalPreprocessor(PreprocessorList *list, char *name) {
-  if (list && name) {
-    for (PreprocessorRecord *r = list->FirstPreprocessor; r; r = r->NextPreprocessor)
-      if (r->PreprocessorName && std::strcmp(r->PreprocessorName, name) == 0) return 0;
+OV_API PreprocessorRecord *ipreproc_InsertPreprocessor(PreprocessorList *list) {
+  if (!list) return nullptr;
+  auto *record = static_cast<PreprocessorRecord *>(alloc_Alloc(sizeof(PreprocessorRecord), list->ListSegment));
+  if (!record) return nullptr;
+  std::memset(record, 0, sizeof *record);
+  record->PrevPreprocessor = list->LastPreprocessor;
+  if (list->LastPreprocessor) list->LastPreprocessor->NextPreprocessor = record;
+  else list->FirstPreprocessor = record;
+  list->LastPreprocessor = record;
+  list->PreprocessorCount++;
+  return record;
+}
+
+OV_API void ipreproc_DeletePreprocessor(PreprocessorList *list, PreprocessorRecord *record) {
+  if (!list || !record) return;
+  if (record->PrevPreprocessor) record->PrevPreprocessor->NextPreprocessor = record->NextPreprocessor;
+  else list->FirstPreprocessor = record->NextPreprocessor;
+  if (record->NextPreprocessor) record->NextPreprocessor->PrevPreprocessor = record->PrevPreprocessor;
+  else list->LastPreprocessor = record->PrevPreprocessor;
+  list->PreprocessorCount--;
+  alloc_FinishSegment(record->Context.PreprocessorSegment);
+  alloc_Free(record->PreprocessorName, list->ListSegment);
+  alloc_Free(record, list->ListSegment);
+}
+
+OV_API void ipreproc_PurgePreprocessorMemory(PreprocessorList *list) {
+  if (!list) return;
+  for (PreprocessorRecord *r = list->FirstPreprocessor; r; r = r->NextPreprocessor)
+    alloc_FinishSegment(r->Context.PreprocessorSegment);
+  alloc_FinishSegment(list->ListSegment);
+  list->ListSegment = nullptr;
+  list->FirstPreprocessor = nullptr;
+  list->LastPreprocessor = nullptr;
+  list->PreprocessorCount = 0;
+  list->SupportHost.Segment = nullptr;
+  list->SupportHost.SupportTable = nullptr;
+}
+
+OV_API int ipreproc_LoadInternalPreprocessor(PreprocessorList *list, char *name) {
+  if (!list || !name) return kErrNotAvailable;
+  for (PreprocessorRecord *r = list->FirstPreprocessor; r; r = r->NextPreprocessor)
+    if (r->PreprocessorName && std::strcmp(r->PreprocessorName, name) == 0) return 0;
+  const size_t length = std::strlen(name);
+  if (length >= kMaxNameLength) return kErrNameTooLong;
+
+  void *library = nullptr;
+  if (int r = load_library(list, name, &library)) return r;
+  auto entry = reinterpret_cast<PreprocessorFunction>(dynlolib_GetFunctionByName(library, kEntryName));
+  if (!entry) {
+    // Nothing else holds the library: unloading it keeps a bad name from pinning it for good.
+    dynlolib_FreeLibrary(library);
+    return kErrInvalid;
   }
-  if (name && std::strlen(name) >= kMaxNameLength) return kErrNameTooLong;
-  return kErrNotAvailable;
+
+  PreprocessorRecord *record = ipreproc_InsertPreprocessor(list);
+  if (!record) {
+    dynlolib_FreeLibrary(library);
+    return kErrMemory;
+  }
+  record->PreprocessorLibrary = library;
+  record->PreprocessorEntry = entry;
+  record->PreprocessorName = static_cast<char *>(alloc_Alloc(length + 1, list->ListSegment));
+  record->Context.ContextTag = 1;
+  record->Context.PrivatePointer = nullptr;
+  record->Context.PreprocessorSegment = new_segment(list);
+  if (!record->PreprocessorName || !record->Context.PreprocessorSegment) {
+    unload(list, record);
+    return kErrMemory;
+  }
+  std::memcpy(record->PreprocessorName, name, length + 1);
+  record->Context.PreprocessorSupport = support_table(list);
+
+  int64_t word = PREPROC_LOAD;
+  const int result = entry(&record->Context, &word, nullptr);
+  // A preprocessor that leaves at once, or refuses to load, is gone again.
+  if (word == PREPROC_ANSWER_UNLOAD || result != 0) unload(list, record);
+  return result;
 }
 
-extern "C" OV_API int ipreproc_Process(PreprocessorList *list, int64_t phase, void *data) {
+OV_API int ipreproc_Process(PreprocessorList *list, int64_t phase, void *data) {
   if (!list) return 0;
-  PreprocessorRecord *rec = list->FirstPreprocessor;
-  while (rec) {
-    PreprocessorRecord *next = rec->NextPreprocessor;
+  PreprocessorRecord *record = list->FirstPreprocessor;
+  while (record) {
+    PreprocessorRecord *next = record->NextPreprocessor;
     int64_t word = phase;
-    int result = rec->PreprocessorEntry ? rec->PreprocessorEntry(&rec->Context, &word, data) : 0;
+    const int result = record->PreprocessorEntry ? record->PreprocessorEntry(&record->Context, &word, data) : 0;
     if (word == PREPROC_ANSWER_STOP) return 0;
     if (word == PREPROC_ANSWER_UNLOAD) {
-      unlink(list, rec);
+      unload(list, record);
     } else if (result != 0) {
       return result;
     }
-    rec = next;
+    record = next;
   }
   return 0;
 }
+
+}  // extern "C"

@@ -1,14 +1,19 @@
-/* Internal preprocessors: the per-interpreter list of loaded preprocessor libraries and the
-   numbered phases at which the reader, the lexer, the analyser, the pipeline and the run call
-   them through ipreproc_Process. */
+/* Preprocessors. Internal ones are shared libraries exporting "preproc", kept in a
+   per-interpreter list and called at numbered phases by the reader, the lexer, the analyser, the
+   pipeline and the run through ipreproc_Process. External ones are separate programs that rewrite
+   the source file before it is read (epreproc). */
 #ifndef ORVELA_PREPROC_H
 #define ORVELA_PREPROC_H
 
+#include <stddef.h>
 #include <stdint.h>
 
+#include "orvela/execute.h"
 #include "orvela/ovapi.h"
 
 OV_BEGIN_DECLS
+
+struct CompiledConfig;
 
 /* Phase numbers: the value in the phase word when a preprocessor's "preproc" entry is called. */
 #define PREPROC_LOAD 0
@@ -54,9 +59,9 @@ typedef struct PreprocessorContext {
 typedef int (*PreprocessorFunction)(PreprocessorContext *context, int64_t *phase, void *data);
 
 typedef struct PreprocessorRecord {
-  void *PreprocessorLibrary;
-  PreprocessorFunction PreprocessorEntry;
-  char *PreprocessorName;
+  void *PreprocessorLibrary;              /* the library handle (dynlolib_LoadLibrary) */
+  PreprocessorFunction PreprocessorEntry; /* its "preproc" function */
+  char *PreprocessorName;                 /* copy of the requested name */
   struct PreprocessorRecord *NextPreprocessor;
   struct PreprocessorRecord *PrevPreprocessor;
   PreprocessorContext Context;
@@ -68,19 +73,57 @@ typedef struct PreprocessorList {
   int64_t PreprocessorCount; /* callers skip every phase call while it is 0 */
   PreprocessorRecord *FirstPreprocessor;
   PreprocessorRecord *LastPreprocessor;
-  void *SupportHost; /* the execution object that owns the support table; none until one is loaded */
-  void *Program;     /* the interpreter object */
+  /* Owns the support table handed to the preprocessors (its Segment is ListSegment once the
+     first preprocessor is loaded); never runs a program. */
+  ExecuteObject SupportHost;
+  void *Program; /* the interpreter object (an OvProgram): its configuration and allocation functions */
 } PreprocessorList;
 
-/* Count 0, empty list, no support host. */
+/* Count 0, empty list, SupportHost zeroed; ListSegment and Program are kept. */
 OV_API void ipreproc_InitStructure(PreprocessorList *list);
 
-/* Loads the preprocessor of that name; 0 or an error code (65 name too long, 66 not available). */
+/* Loads the preprocessor [name] and calls it with PREPROC_LOAD. The library is the file named by
+   the configuration key "preproc.internal.<name>" (the name up to its first white space), else
+   the first of "<module directory><name><dll>" that loads ("dll" defaults to ".so"). Returns 0
+   (also when a preprocessor of this exact name is already loaded), 1 memory, 65 name too long,
+   66 not available, 67 no "preproc" entry, or the entry's non-zero result for PREPROC_LOAD. On
+   every failure the list is as it was and the library is unloaded again. None as list: 66. */
 OV_API int ipreproc_LoadInternalPreprocessor(PreprocessorList *list, char *name);
 
 /* Calls every loaded preprocessor for the phase, first to last. Returns 0 or the first non-zero
-   result; 0 when a preprocessor answers PREPROC_ANSWER_STOP. None as list: nothing, 0. */
+   result; 0 when a preprocessor answers PREPROC_ANSWER_STOP. A preprocessor answering
+   PREPROC_ANSWER_UNLOAD is deleted and unloaded and the walk goes on. None as list: nothing, 0. */
 OV_API int ipreproc_Process(PreprocessorList *list, int64_t phase, void *data);
+
+/* Appends a zeroed record allocated from ListSegment (count + 1); none when memory runs out. */
+OV_API PreprocessorRecord *ipreproc_InsertPreprocessor(PreprocessorList *list);
+
+/* Unlinks the record (count - 1), finishes its PreprocessorSegment and releases the record and
+   its name. The caller unloads the library. */
+OV_API void ipreproc_DeletePreprocessor(PreprocessorList *list, PreprocessorRecord *record);
+
+/* Finishes every record's PreprocessorSegment, then ListSegment with all records in it; the list
+   is empty afterwards and ListSegment none. The libraries stay loaded. */
+OV_API void ipreproc_PurgePreprocessorMemory(PreprocessorList *list);
+
+/* Error codes of the external preprocessors. */
+#define EPREPROC_ERROR_FAILED 70         /* a program did not exit normally with code 0 */
+#define EPREPROC_ERROR_NO_EXECUTABLE 71  /* "preproc.external.<name>.executable" unusable */
+#define EPREPROC_ERROR_NO_DIRECTORY 72   /* "preproc.external.<name>.directory" missing */
+
+/* Runs the chain of external preprocessors over [pszInputFileName]: the names of
+   [ppszPreprocessors] (ending with none), or, when there are none, the names that
+   "preproc.extensions.<ext>" gives for the extensions of the file name. Each program is started
+   with the white-space separated words of "preproc.external.<name>.executable", then the current
+   file name and the output file name (the value of "preproc.external.<name>.directory" followed
+   by the 32-letter unique name of the current file) as separate arguments, without a shell, and
+   is waited for. [*ppszOutputFileName] is set to none first; on success it stays none (no input
+   file name, or no extension in it) or receives the name of the file to compile, a string made
+   with [alloc_fn] that the caller releases with [free_fn]. Working memory comes from a segment
+   made with the two functions (none: the system allocator) and is released before returning.
+   Returns 0, 1 memory, 70, 71 or 72. */
+OV_API int epreproc(struct CompiledConfig *pConfig, const char *pszInputFileName, char **ppszOutputFileName,
+                    char **ppszPreprocessors, void *(*alloc_fn)(size_t), void (*free_fn)(void *));
 
 OV_END_DECLS
 
