@@ -1,0 +1,632 @@
+// Names in the file system: the status functions, MKDIR, DELETE, DELTREE, FILECOPY, NAME, CURDIR,
+// CHDIR, SET FILE, FILEOWNER, CRYPT, and directory listings (OPEN DIRECTORY collects, filters and
+// sorts every name at once; NEXTFILE, EOD, RESET DIRECTORY and CLOSE DIRECTORY read the list).
+// The directory table of a run hangs on the CommandData slot of OPENDIR; its finish function
+// releases every list left when the run ends.
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+#include <utility>
+
+#include "commands/fileio_hooks.h"
+#include "commands/fileio_support.h"
+#include "commands/like.h"
+#include "orvela/options.h"
+
+using namespace fileio;
+using namespace fileio_hook;
+
+namespace {
+
+constexpr int kErrCannotRead = 9;
+constexpr int kErrCannotWrite = 10;
+constexpr int kErrRange = 20;
+constexpr int kErrUsed = 21;
+constexpr int kErrZeroByte = 22;
+constexpr int kErrMkdir = 26;
+constexpr int kErrDelete = 27;
+constexpr int kErrDirName = 31;
+constexpr int kErrDirOption = 32;
+constexpr int kErrDirOpen = 33;
+constexpr int kErrCurdir = 35;
+constexpr int kErrChdirUndef = 36;
+constexpr int kErrChdir = 37;
+constexpr int kErrAttribute = 40;
+constexpr int kErrFileName = 44;
+
+constexpr int kDirectorySlots = 512; // numbers 1 to 511
+constexpr int kSlot = CMD_OPENDIR - VOCAB_OPCODE_FIRST;
+constexpr size_t kPathMax = 1023;
+constexpr int64_t kGrowth = 10;
+
+// Option bits, after the option value has been inverted.
+constexpr unsigned kCollectDirectories = 1;
+constexpr unsigned kCollectDots = 2;
+constexpr unsigned kCollectRecursively = 4;
+constexpr unsigned kSortBySize = 8;
+constexpr unsigned kSortByCreateTime = 16;
+constexpr unsigned kSortByAccessTime = 32;
+constexpr unsigned kSortByModifyTime = 64;
+constexpr unsigned kSortByName = 128;
+constexpr unsigned kSortByPath = 256;
+constexpr unsigned kCollectFullPath = 512;
+constexpr unsigned kSortAscending = 1024;
+
+// The names of one open directory number.
+struct DirectoryList {
+  uint64_t *EntryLengths;
+  uint64_t *EntryKeys;
+  char **EntryNames;
+  int64_t EntryCount;  // while collecting: capacity of the arrays
+  int64_t EntryCursor; // while collecting: names stored so far
+};
+
+using DirectoryTable = DirectoryList *[kDirectorySlots];
+
+void releaseList(ExecuteObject *pEo, DirectoryList *list) {
+  if (!list) return;
+  // While collecting, EntryCursor counts the names; afterwards EntryCount does.
+  const int64_t stored = list->EntryCount;
+  for (int64_t i = 0; i < stored; ++i)
+    if (list->EntryNames && list->EntryNames[i]) alloc_Free(list->EntryNames[i], pEo->Segment);
+  if (list->EntryNames) alloc_Free(list->EntryNames, pEo->Segment);
+  if (list->EntryKeys) alloc_Free(list->EntryKeys, pEo->Segment);
+  if (list->EntryLengths) alloc_Free(list->EntryLengths, pEo->Segment);
+  alloc_Free(list, pEo->Segment);
+}
+
+void finishDirectories(ExecuteObject *pEo) noexcept {
+  auto *table = static_cast<DirectoryList **>(pEo->CommandData[kSlot]);
+  if (!table) return;
+  for (int i = 0; i < kDirectorySlots; ++i) releaseList(pEo, table[i]);
+  alloc_Free(table, pEo->Segment);
+  pEo->CommandData[kSlot] = nullptr;
+}
+
+// The run's directory table, created at the first use; none with error 1 without memory.
+DirectoryList **directoryTable(ExecuteObject *pEo) {
+  auto *table = static_cast<DirectoryList **>(pEo->CommandData[kSlot]);
+  if (table) return table;
+  table = static_cast<DirectoryList **>(alloc_Alloc(sizeof(DirectoryTable), pEo->Segment));
+  if (!table) {
+    pEo->ErrorCode = kErrNoMemory;
+    return nullptr;
+  }
+  std::memset(static_cast<void *>(table), 0, sizeof(DirectoryTable));
+  pEo->CommandData[kSlot] = table;
+  pEo->FinishFunctions[kSlot] = finishDirectories;
+  return table;
+}
+
+// The state of one OPEN DIRECTORY while it collects names.
+struct Collector {
+  ExecuteObject *eo;
+  DirectoryList *list;
+  unsigned options;
+  unsigned sortBit; // the one sort key that counts, 0 for none
+  size_t skip;
+  const char *pattern;
+  size_t patternLength;
+  bool fold;
+  char path[kPathMax + 2];
+  int error; // 0, or the error that ended collecting
+
+  bool grow() {
+    DirectoryList *l = list;
+    const int64_t capacity = l->EntryCount + kGrowth;
+    const size_t n = static_cast<size_t>(capacity);
+    auto *lengths = static_cast<uint64_t *>(alloc_Alloc(n * sizeof(uint64_t), eo->Segment));
+    auto *keys = static_cast<uint64_t *>(alloc_Alloc(n * sizeof(uint64_t), eo->Segment));
+    auto *names = static_cast<char **>(alloc_Alloc(n * sizeof(char *), eo->Segment));
+    if (!lengths || !keys || !names) {
+      if (lengths) alloc_Free(lengths, eo->Segment);
+      if (keys) alloc_Free(keys, eo->Segment);
+      if (names) alloc_Free(names, eo->Segment);
+      return false;
+    }
+    const size_t kept = static_cast<size_t>(l->EntryCursor);
+    if (kept) {
+      std::memcpy(lengths, l->EntryLengths, kept * sizeof(uint64_t));
+      std::memcpy(keys, l->EntryKeys, kept * sizeof(uint64_t));
+      std::memcpy(names, l->EntryNames, kept * sizeof(char *));
+    }
+    for (size_t i = kept; i < n; ++i) names[i] = nullptr;
+    if (l->EntryLengths) alloc_Free(l->EntryLengths, eo->Segment);
+    if (l->EntryKeys) alloc_Free(l->EntryKeys, eo->Segment);
+    if (l->EntryNames) alloc_Free(l->EntryNames, eo->Segment);
+    l->EntryLengths = lengths;
+    l->EntryKeys = keys;
+    l->EntryNames = names;
+    l->EntryCount = capacity;
+    return true;
+  }
+
+  // Stores the full path path[0..length) without its first skip characters.
+  bool store(size_t length, uint64_t key) {
+    if (list->EntryCursor == list->EntryCount && !grow()) return fail(kErrNoMemory);
+    const size_t n = length - skip;
+    char *name = static_cast<char *>(alloc_Alloc(n ? n : 1, eo->Segment));
+    if (!name) return fail(kErrNoMemory);
+    if (n) std::memcpy(name, path + skip, n);
+    const int64_t i = list->EntryCursor++;
+    list->EntryNames[i] = name;
+    list->EntryLengths[i] = n;
+    list->EntryKeys[i] = key;
+    return true;
+  }
+
+  bool fail(int code) {
+    if (!error) error = code;
+    return false;
+  }
+
+  // The sort key of the entry whose full path is path[0..length) and whose own name starts at
+  // [own].
+  uint64_t keyOf(size_t own) {
+    switch (sortBit) {
+      case kSortBySize: return static_cast<uint64_t>(hook_size(eo, path));
+      case kSortByCreateTime: return static_cast<uint64_t>(hook_time_created(eo, path));
+      case kSortByAccessTime: return static_cast<uint64_t>(hook_time_accessed(eo, path));
+      case kSortByModifyTime: return static_cast<uint64_t>(hook_time_modified(eo, path));
+      case kSortByName: return own - skip;
+      default: return 0;
+    }
+  }
+
+  // Collects the directory path[0..length) and, when asked, everything below it.
+  bool step(size_t length) {
+    if (!length || path[length - 1] != '/') {
+      if (length + 1 > kPathMax) return fail(kErrDirOpen);
+      path[length++] = '/';
+      path[length] = 0;
+    }
+    DIR *dir = hook_opendir(eo, path);
+    if (!dir) return fail(kErrDirOpen);
+    bool ok = true;
+    while (ok) {
+      struct dirent *entry = hook_readdir(eo, dir);
+      if (!entry) break;
+      const char *own = entry->d_name;
+      const size_t ownLength = std::strlen(own);
+      const bool dots = !std::strcmp(own, ".") || !std::strncmp(own, "..", 2);
+      if (dots && !(options & kCollectDots)) continue;
+      if (length + ownLength > kPathMax) {
+        ok = fail(kErrDirOpen);
+        break;
+      }
+      std::memcpy(path + length, own, ownLength + 1);
+      const size_t full = length + ownLength;
+      if (dots) {
+        ok = store(full, keyOf(length));
+      } else {
+        int matched = 1;
+        if (patternLength) {
+          const int r = like_Match(eo, pattern, patternLength, own, ownLength, fold, &matched);
+          if (r) {
+            ok = fail(r);
+            break;
+          }
+        }
+        const bool isDirectory = hook_isdir(eo, path) != 0;
+        if (matched && (!isDirectory || (options & kCollectDirectories))) ok = store(full, keyOf(length));
+        if (ok && isDirectory && (options & kCollectRecursively)) ok = step(full);
+      }
+      path[length] = 0;
+    }
+    hook_closedir(eo, dir);
+    return ok;
+  }
+};
+
+// True when entry [a] belongs after entry [b] in ascending order.
+bool after(const DirectoryList *l, unsigned sortBit, int64_t a, int64_t b) {
+  if (sortBit != kSortByName && sortBit != kSortByPath) return l->EntryKeys[a] > l->EntryKeys[b];
+  const uint64_t offsetA = sortBit == kSortByName ? l->EntryKeys[a] : 0;
+  const uint64_t offsetB = sortBit == kSortByName ? l->EntryKeys[b] : 0;
+  const uint64_t lengthA = l->EntryLengths[a] > offsetA ? l->EntryLengths[a] - offsetA : 0;
+  const uint64_t lengthB = l->EntryLengths[b] > offsetB ? l->EntryLengths[b] - offsetB : 0;
+  const int c = std::memcmp(l->EntryNames[a] + offsetA, l->EntryNames[b] + offsetB,
+                            static_cast<size_t>(lengthA < lengthB ? lengthA : lengthB));
+  return c > 0 || (c == 0 && lengthA > lengthB);
+}
+
+// Orders the names: every pair (k, j) with k before j is exchanged when out of order.
+void sortList(DirectoryList *l, unsigned sortBit, bool ascending) {
+  for (int64_t j = 1; j < l->EntryCount; ++j)
+    for (int64_t k = 0; k < j; ++k) {
+      if (!(ascending ? after(l, sortBit, k, j) : after(l, sortBit, j, k))) continue;
+      std::swap(l->EntryLengths[k], l->EntryLengths[j]);
+      std::swap(l->EntryKeys[k], l->EntryKeys[j]);
+      std::swap(l->EntryNames[k], l->EntryNames[j]);
+    }
+}
+
+// The one sort bit that counts among [options]: size, creation, access, modification time, name,
+// path.
+unsigned sortBitOf(unsigned options) {
+  static constexpr unsigned kPriority[] = {kSortBySize,       kSortByCreateTime, kSortByAccessTime,
+                                           kSortByModifyTime, kSortByName,       kSortByPath};
+  for (unsigned bit : kPriority)
+    if (options & bit) return bit;
+  return 0;
+}
+
+// The directory list of number argument [expression] of NEXTFILE, EOD, RESET and CLOSE
+// DIRECTORY. *number is 0 for an undefined argument; false when an error was raised.
+bool listArg(ExecuteObject *pEo, uint64_t expression, MortalList *mortals, int64_t *number, DirectoryList ***slot) {
+  *slot = nullptr;
+  const Arg got = integerArg(pEo, expression, mortals, number);
+  if (got == Arg::Error) return false;
+  if (got == Arg::Undef) {
+    *number = 0;
+    return true;
+  }
+  if (*number < 1 || *number >= kDirectorySlots) {
+    pEo->ErrorCode = kErrRange;
+    return false;
+  }
+  DirectoryList **table = directoryTable(pEo);
+  if (!table) return false;
+  *slot = &table[*number];
+  return true;
+}
+
+// The status functions: the integer the hook gives for the name, undef for undef.
+template <typename Hook>
+void statusFunction(ExecuteObject *pEo, Hook hook, bool refusedIsUndef) {
+  Result result(pEo);
+  FlowArguments args(pEo);
+  FlowMortals mortals(pEo);
+  Variable *s = nullptr;
+  if (stringArg(pEo, args.next(), mortals.list(), &s) != Arg::Value) return;
+  SegmentBlock name(pEo);
+  if (!nameOf(pEo, s, name)) return;
+  const long value = hook(pEo, name.data());
+  if (refusedIsUndef && value == -1) return;
+  result.longValue(value);
+}
+
+// Removes a name that exists: a directory with [directoryHook], anything else with hook_remove.
+template <typename Hook>
+void deleteName(ExecuteObject *pEo, Hook directoryHook) {
+  FlowMortals mortals(pEo);
+  SegmentBlock name(pEo);
+  if (!takeName(pEo, flow_Argument(pEo, 0), mortals.list(), name)) return;
+  if (!hook_exists(pEo, name.data())) return;
+  const int r = hook_isdir(pEo, name.data()) ? directoryHook(pEo, name.data()) : hook_remove(pEo, name.data());
+  if (r == -1) pEo->ErrorCode = kErrDelete;
+}
+
+} // namespace
+
+extern "C" {
+
+void COMMAND_FILELEN(ExecuteObject *pEo) noexcept { statusFunction(pEo, hook_size, true); }
+void COMMAND_FTACCESS(ExecuteObject *pEo) noexcept { statusFunction(pEo, hook_time_accessed, true); }
+void COMMAND_FTMODIFY(ExecuteObject *pEo) noexcept { statusFunction(pEo, hook_time_modified, true); }
+void COMMAND_FTCREATED(ExecuteObject *pEo) noexcept { statusFunction(pEo, hook_time_created, true); }
+void COMMAND_ISDIR(ExecuteObject *pEo) noexcept { statusFunction(pEo, hook_isdir, false); }
+void COMMAND_ISREG(ExecuteObject *pEo) noexcept { statusFunction(pEo, hook_isreg, false); }
+void COMMAND_FILEXISTS(ExecuteObject *pEo) noexcept { statusFunction(pEo, hook_exists, false); }
+
+void COMMAND_MKDIR(ExecuteObject *pEo) noexcept {
+  FlowMortals mortals(pEo);
+  SegmentBlock name(pEo);
+  if (!takeName(pEo, flow_Argument(pEo, 0), mortals.list(), name)) return;
+  if (hook_MakeDirectory(pEo, name.data()) == -1) pEo->ErrorCode = kErrMkdir;
+}
+
+void COMMAND_DELETE(ExecuteObject *pEo) noexcept { deleteName(pEo, hook_rmdir); }
+void COMMAND_DELETEF(ExecuteObject *pEo) noexcept { deleteName(pEo, hook_deltree); }
+
+// filecopy source, target: a byte copy; the target's missing directories are created.
+void COMMAND_FCOPY(ExecuteObject *pEo) noexcept {
+  FlowMortals mortals(pEo);
+  SegmentBlock source(pEo), target(pEo);
+  if (!takeName(pEo, flow_Argument(pEo, 0), mortals.list(), source)) return;
+  if (!hook_exists(pEo, source.data())) return;
+  if (!takeName(pEo, flow_Argument(pEo, 1), mortals.list(), target)) return;
+  FILE *in = hook_fopen(pEo, source.data(), "rb");
+  if (!in) {
+    pEo->ErrorCode = kErrCannotRead;
+    return;
+  }
+  size_t cut = 0;
+  for (size_t i = 1; i < target.length(); ++i)
+    if (target.data()[i] == '/' || target.data()[i] == '\\') cut = i;
+  if (cut) {
+    SegmentBlock dir(pEo);
+    if (dir.assign(target.data(), cut)) hook_MakeDirectory(pEo, dir.data());
+  }
+  FILE *out = hook_fopen(pEo, target.data(), "wb");
+  if (!out) {
+    hook_fclose(pEo, in);
+    pEo->ErrorCode = kErrCannotWrite;
+    return;
+  }
+  for (int c; (c = hook_fgetc(pEo, in)) != EOF;) hook_fputc(pEo, c, out);
+  hook_fclose(pEo, in);
+  hook_fclose(pEo, out);
+}
+
+// name old, new: renames an existing file or directory.
+void COMMAND_NAME(ExecuteObject *pEo) noexcept {
+  FlowMortals mortals(pEo);
+  SegmentBlock from(pEo), to(pEo);
+  if (!takeName(pEo, flow_Argument(pEo, 0), mortals.list(), from)) return;
+  if (!hook_exists(pEo, from.data())) return;
+  if (!takeName(pEo, flow_Argument(pEo, 1), mortals.list(), to)) return;
+  (void)std::rename(from.data(), to.data());
+}
+
+void COMMAND_CURDIR(ExecuteObject *pEo) noexcept {
+  Result result(pEo);
+  SegmentBlock buffer(pEo);
+  for (long size = 256; size <= 1024; size += 256) {
+    if (!buffer.reserve(static_cast<size_t>(size))) return result.error(kErrNoMemory);
+    if (hook_curdir(pEo, buffer.data(), size) == 0) return result.text(buffer.data());
+  }
+  result.error(kErrCurdir);
+}
+
+void COMMAND_CHDIR(ExecuteObject *pEo) noexcept {
+  FlowMortals mortals(pEo);
+  Variable *s = nullptr;
+  const Arg got = stringArg(pEo, flow_Argument(pEo, 0), mortals.list(), &s);
+  if (got == Arg::Error) return;
+  if (got == Arg::Undef) {
+    pEo->ErrorCode = kErrChdirUndef;
+    return;
+  }
+  if (hasZero(s)) {
+    pEo->ErrorCode = kErrZeroByte;
+    return;
+  }
+  SegmentBlock name(pEo);
+  if (!nameOf(pEo, s, name)) return;
+  if (hook_chdir(pEo, name.data()) != 0) pEo->ErrorCode = kErrChdir;
+}
+
+// set file name attribute = value: the owner or one of the times.
+void COMMAND_SETFILE(ExecuteObject *pEo) noexcept {
+  FlowMortals mortals(pEo);
+  Variable *s = nullptr;
+  const Arg named = stringArg(pEo, flow_Argument(pEo, 0), mortals.list(), &s);
+  if (named == Arg::Error) return;
+  int err = 0;
+  Variable *value = flow_Copy(pEo, flow_Argument(pEo, 2), mortals.list(), &err);
+  if (err) {
+    pEo->ErrorCode = err;
+    return;
+  }
+  if (!value) {
+    pEo->ErrorCode = kErrAttribute;
+    return;
+  }
+  if (named == Arg::Undef) {
+    pEo->ErrorCode = kErrFileName;
+    return;
+  }
+  if (hasZero(s)) {
+    pEo->ErrorCode = kErrZeroByte;
+    return;
+  }
+  SegmentBlock name(pEo);
+  if (!nameOf(pEo, s, name)) return;
+  const char *word = wordArg(pEo, 1);
+  if (!word) {
+    pEo->ErrorCode = kErrAttribute;
+    return;
+  }
+  if (!strcasecmp(word, "owner")) {
+    SegmentBlock owner(pEo);
+    Variable *text = execute_Convert2String(pEo, value, mortals.list());
+    if (!text) {
+      pEo->ErrorCode = kErrNoMemory;
+      return;
+    }
+    if (!nameOf(pEo, text, owner)) return;
+    if (const int r = hook_chown(pEo, name.data(), owner.data())) pEo->ErrorCode = r;
+    return;
+  }
+  int (*setter)(ExecuteObject *, const char *, long) = nullptr;
+  if (!strcasecmp(word, "createtime"))
+    setter = hook_SetCreateTime;
+  else if (!strcasecmp(word, "modifytime"))
+    setter = hook_SetModifyTime;
+  else if (!strcasecmp(word, "accesstime"))
+    setter = hook_SetAccessTime;
+  if (!setter) {
+    pEo->ErrorCode = kErrAttribute;
+    return;
+  }
+  Variable *seconds = execute_Convert2Long(pEo, value, mortals.list());
+  if (!seconds) {
+    pEo->ErrorCode = kErrNoMemory;
+    return;
+  }
+  if (const int r = setter(pEo, name.data(), static_cast<long>(seconds->Value.Long))) pEo->ErrorCode = r;
+}
+
+void COMMAND_FOWNER(ExecuteObject *pEo) noexcept {
+  Result result(pEo);
+  FlowArguments args(pEo);
+  FlowMortals mortals(pEo);
+  Variable *s = nullptr;
+  if (stringArg(pEo, args.next(), mortals.list(), &s) == Arg::Error) return;
+  if (hasZero(s)) return result.error(kErrZeroByte);
+  SegmentBlock name(pEo), owner(pEo);
+  if (!nameOf(pEo, s, name)) return;
+  if (!owner.reserve(512)) return result.error(kErrNoMemory);
+  if (hook_getowner(pEo, name.data(), owner.data(), 512) != 0) return;
+  result.text(owner.data());
+}
+
+// crypt(key, salt): the first 12 characters of the traditional password hash.
+void COMMAND_FCRYPT(ExecuteObject *pEo) noexcept {
+  Result result(pEo);
+  FlowArguments args(pEo);
+  FlowMortals mortals(pEo);
+  Variable *key = nullptr, *salt = nullptr;
+  const Arg gotKey = stringArg(pEo, args.next(), mortals.list(), &key);
+  if (gotKey == Arg::Error) return;
+  const Arg gotSalt = stringArg(pEo, args.next(), mortals.list(), &salt);
+  if (gotSalt == Arg::Error || gotKey == Arg::Undef || gotSalt == Arg::Undef) return;
+  SegmentBlock keyText(pEo), saltText(pEo);
+  if (!nameOf(pEo, key, keyText) || !nameOf(pEo, salt, saltText)) return;
+  char hash[14] = {};
+  hook_fcrypt(pEo, keyText.data(), saltText.data(), hash);
+  result.bytes(hash, 12);
+}
+
+// open directory dir pattern pattern option options as number
+void COMMAND_OPENDIR(ExecuteObject *pEo) noexcept {
+  FlowMortals mortals(pEo);
+  Variable *dir = nullptr, *pattern = nullptr;
+  const Arg gotDir = stringArg(pEo, flow_Argument(pEo, 0), mortals.list(), &dir);
+  if (gotDir == Arg::Error) return;
+  if (stringArg(pEo, flow_Argument(pEo, 1), mortals.list(), &pattern) == Arg::Error) return;
+  int64_t options = 0;
+  const Arg gotOptions = integerArg(pEo, flow_Argument(pEo, 2), mortals.list(), &options);
+  if (gotOptions == Arg::Error) return;
+  const uint64_t numberExpression = flow_Argument(pEo, 3);
+  int err = 0;
+  Variable *number = flow_Value(pEo, numberExpression, mortals.list(), &err);
+  if (err) {
+    pEo->ErrorCode = err;
+    return;
+  }
+  if (!number) {
+    pEo->ErrorCode = kErrRange;
+    return;
+  }
+  DirectoryList **table = directoryTable(pEo);
+  if (!table) return;
+  int64_t n = 0;
+  if (number->Type == VTYPE_LONG && number->Value.Long == 0 && isVariableNode(pEo, numberExpression)) {
+    for (int i = 1; i < kDirectorySlots && !n; ++i)
+      if (!table[i]) n = i;
+    if (!n) {
+      pEo->ErrorCode = kErrRange;
+      return;
+    }
+    Variable **slot = targetSlot(pEo, numberExpression, mortals.list());
+    if (!slot) return;
+    if ((err = storeLong(pEo, slot, n))) {
+      pEo->ErrorCode = err;
+      return;
+    }
+  } else {
+    Variable *converted = execute_Convert2LongS(pEo, number, mortals.list());
+    if (!converted) {
+      pEo->ErrorCode = kErrNoMemory;
+      return;
+    }
+    n = converted->Value.Long;
+  }
+  if (n < 1 || n >= kDirectorySlots) {
+    pEo->ErrorCode = kErrRange;
+    return;
+  }
+  if (table[n]) {
+    pEo->ErrorCode = kErrUsed;
+    return;
+  }
+  if (gotDir == Arg::Undef) {
+    pEo->ErrorCode = kErrDirName;
+    return;
+  }
+  if (hasZero(dir)) {
+    pEo->ErrorCode = kErrZeroByte;
+    return;
+  }
+  if (gotOptions == Arg::Undef) {
+    pEo->ErrorCode = kErrDirOption;
+    return;
+  }
+
+  auto *c = static_cast<Collector *>(alloc_Alloc(sizeof(Collector), pEo->Segment));
+  auto *list = static_cast<DirectoryList *>(alloc_Alloc(sizeof(DirectoryList), pEo->Segment));
+  if (!c || !list) {
+    if (c) alloc_Free(c, pEo->Segment);
+    if (list) alloc_Free(list, pEo->Segment);
+    pEo->ErrorCode = kErrNoMemory;
+    return;
+  }
+  std::memset(static_cast<void *>(list), 0, sizeof *list);
+  std::memset(static_cast<void *>(c), 0, sizeof *c);
+  c->eo = pEo;
+  c->list = list;
+  c->options = static_cast<unsigned>(~static_cast<uint64_t>(options)) & 0xffffu;
+  c->sortBit = sortBitOf(c->options);
+  c->pattern = pattern ? reinterpret_cast<const char *>(pattern->Value.Bytes) : nullptr;
+  c->patternLength = pattern ? pattern->Size : 0;
+  c->fold = (options_Get(pEo, "compare") & 1) != 0;
+  size_t length = dir->Size;
+  bool ok = true;
+  if (length > kPathMax || (length == kPathMax && dir->Value.Bytes[length - 1] != '/')) {
+    ok = c->fail(kErrDirOpen);
+  } else {
+    if (length) std::memcpy(c->path, dir->Value.Bytes, length);
+    c->path[length] = 0;
+    c->skip = (c->options & kCollectFullPath) ? 0 : (length && c->path[length - 1] == '/' ? length : length + 1);
+    ok = c->step(length);
+  }
+  const int failure = c->error;
+  alloc_Free(c, pEo->Segment);
+  // The names stored so far are counted by EntryCursor; from here on EntryCount counts them.
+  list->EntryCount = list->EntryCursor;
+  list->EntryCursor = 0;
+  if (!ok) {
+    releaseList(pEo, list);
+    pEo->ErrorCode = failure ? failure : kErrDirOpen;
+    return;
+  }
+  const unsigned sortBit = sortBitOf(static_cast<unsigned>(~static_cast<uint64_t>(options)) & 0xffffu);
+  if (sortBit) sortList(list, sortBit, (~static_cast<uint64_t>(options) & kSortAscending) != 0);
+  table[n] = list;
+}
+
+void COMMAND_NEXTFILE(ExecuteObject *pEo) noexcept {
+  Result result(pEo);
+  FlowArguments args(pEo);
+  FlowMortals mortals(pEo);
+  int64_t n = 0;
+  DirectoryList **slot = nullptr;
+  if (!listArg(pEo, args.next(), mortals.list(), &n, &slot) || !slot) return;
+  DirectoryList *l = *slot;
+  if (!l || l->EntryCursor >= l->EntryCount) return;
+  const int64_t i = l->EntryCursor++;
+  result.bytes(l->EntryNames[i], static_cast<size_t>(l->EntryLengths[i]));
+}
+
+void COMMAND_EODFUN(ExecuteObject *pEo) noexcept {
+  Result result(pEo);
+  FlowArguments args(pEo);
+  FlowMortals mortals(pEo);
+  int64_t n = 0;
+  DirectoryList **slot = nullptr;
+  if (!listArg(pEo, args.next(), mortals.list(), &n, &slot) || !slot) return;
+  const DirectoryList *l = *slot;
+  result.longValue(!l || l->EntryCursor >= l->EntryCount ? -1 : 0);
+}
+
+void COMMAND_RESETDIR(ExecuteObject *pEo) noexcept {
+  FlowMortals mortals(pEo);
+  int64_t n = 0;
+  DirectoryList **slot = nullptr;
+  if (!listArg(pEo, flow_Argument(pEo, 0), mortals.list(), &n, &slot) || !slot) return;
+  if (*slot) (*slot)->EntryCursor = 0;
+}
+
+void COMMAND_CLOSEDIR(ExecuteObject *pEo) noexcept {
+  FlowMortals mortals(pEo);
+  int64_t n = 0;
+  DirectoryList **slot = nullptr;
+  if (!listArg(pEo, flow_Argument(pEo, 0), mortals.list(), &n, &slot) || !slot) return;
+  releaseList(pEo, *slot);
+  *slot = nullptr;
+}
+
+} // extern "C"

@@ -1,0 +1,204 @@
+// Helpers shared by the file, directory, process and environment command families: integer and
+// name arguments, NUL-terminated names copied into the run's segment, segment buffers that grow,
+// and the results of built-in functions. C++ only, never in a public header.
+#ifndef ORVELA_COMMANDS_FILEIO_SUPPORT_H
+#define ORVELA_COMMANDS_FILEIO_SUPPORT_H
+
+#include <cstdint>
+#include <cstring>
+
+#include "commands/flow_support.h"
+#include "orvela/alloc.h"
+
+namespace fileio {
+
+constexpr int kErrNoMemory = 1;
+
+// A block of the run's segment, released when the holder goes.
+class SegmentBlock {
+ public:
+  explicit SegmentBlock(ExecuteObject *pEo) noexcept : eo_(pEo) {}
+  ~SegmentBlock() { reset(); }
+  SegmentBlock(const SegmentBlock &) = delete;
+  SegmentBlock &operator=(const SegmentBlock &) = delete;
+
+  // Makes room for [size] bytes, keeping the first [length()] bytes. False without memory.
+  bool reserve(size_t size) noexcept {
+    if (size <= capacity_) return true;
+    char *fresh = static_cast<char *>(alloc_Alloc(size, eo_->Segment));
+    if (!fresh) return false;
+    if (length_) std::memcpy(fresh, data_, length_);
+    if (data_) alloc_Free(data_, eo_->Segment);
+    data_ = fresh;
+    capacity_ = size;
+    return true;
+  }
+  // Appends one byte, growing by [step] bytes when full. False without memory.
+  bool push(char c, size_t step) noexcept {
+    if (length_ == capacity_ && !reserve(capacity_ + step)) return false;
+    data_[length_++] = c;
+    return true;
+  }
+  // Makes the block a NUL-terminated copy of [n] bytes. False without memory.
+  bool assign(const void *bytes, size_t n) noexcept {
+    length_ = 0;
+    if (!reserve(n + 1)) return false;
+    if (n) std::memcpy(data_, bytes, n);
+    data_[n] = 0;
+    length_ = n;
+    return true;
+  }
+  void setLength(size_t n) noexcept { length_ = n; }
+  void reset() noexcept {
+    if (data_) alloc_Free(data_, eo_->Segment);
+    data_ = nullptr;
+    capacity_ = length_ = 0;
+  }
+  char *data() noexcept { return data_; }
+  size_t length() const noexcept { return length_; }
+  size_t capacity() const noexcept { return capacity_; }
+
+ private:
+  ExecuteObject *eo_;
+  char *data_ = nullptr;
+  size_t capacity_ = 0;
+  size_t length_ = 0;
+};
+
+// The outcome of reading one argument.
+enum class Arg { Value, Undef, Error };
+
+// Evaluates [expression] as a private copy converted to an integer. Undef (also a missing
+// argument) gives Arg::Undef with *out 0; an error goes to ErrorCode.
+inline Arg integerArg(ExecuteObject *pEo, uint64_t expression, MortalList *mortals, int64_t *out) noexcept {
+  *out = 0;
+  int err = 0;
+  Variable *v = expression ? flow_Copy(pEo, expression, mortals, &err) : nullptr;
+  if (err) {
+    pEo->ErrorCode = err;
+    return Arg::Error;
+  }
+  if (!v) return Arg::Undef;
+  if (!(v = execute_Convert2Long(pEo, v, mortals))) {
+    pEo->ErrorCode = kErrNoMemory;
+    return Arg::Error;
+  }
+  *out = v->Value.Long;
+  return Arg::Value;
+}
+
+// Evaluates [expression] and converts a private copy to a string, into *out (none for undef:
+// Arg::Undef). An error goes to ErrorCode.
+inline Arg stringArg(ExecuteObject *pEo, uint64_t expression, MortalList *mortals, Variable **out) noexcept {
+  *out = nullptr;
+  int err = 0;
+  Variable *v = expression ? flow_Copy(pEo, expression, mortals, &err) : nullptr;
+  if (err) {
+    pEo->ErrorCode = err;
+    return Arg::Error;
+  }
+  if (!v) return Arg::Undef;
+  if (!(v = execute_Convert2String(pEo, v, mortals))) {
+    pEo->ErrorCode = kErrNoMemory;
+    return Arg::Error;
+  }
+  *out = v;
+  return Arg::Value;
+}
+
+// True when the string holds a zero byte.
+inline bool hasZero(const Variable *s) noexcept {
+  return s && s->Type == VTYPE_STRING && s->Size && std::memchr(s->Value.Bytes, 0, s->Size);
+}
+
+// Copies a string value (none: the empty name) into [name] as a NUL-terminated name, which ends
+// at the first zero byte of the value. False (with error 1) without memory.
+inline bool nameOf(ExecuteObject *pEo, const Variable *s, SegmentBlock &name) noexcept {
+  size_t n = s && s->Type == VTYPE_STRING ? s->Size : 0;
+  if (!name.assign(n ? s->Value.Bytes : nullptr, n)) {
+    pEo->ErrorCode = kErrNoMemory;
+    return false;
+  }
+  name.setLength(std::strlen(name.data()));
+  return true;
+}
+
+// Takes a name: evaluates [expression], converts it to a string (undef is the empty string) and
+// copies it into [name]. False when an error was raised.
+inline bool takeName(ExecuteObject *pEo, uint64_t expression, MortalList *mortals, SegmentBlock &name) noexcept {
+  Variable *s = nullptr;
+  if (stringArg(pEo, expression, mortals, &s) == Arg::Error) return false;
+  return nameOf(pEo, s, name);
+}
+
+// The result of one built-in function call, chained on the OpMortals the call began with.
+class Result {
+ public:
+  explicit Result(ExecuteObject *pEo) noexcept : eo_(pEo), list_(pEo->OpMortals) { pEo->OpResult = nullptr; }
+  void undef() noexcept { eo_->OpResult = nullptr; }
+  void error(int code) noexcept { eo_->ErrorCode = code; }
+  void longValue(int64_t value) noexcept {
+    Variable *v = memory_NewMortalLong(eo_->Memory, list_);
+    if (!v) return error(kErrNoMemory);
+    v->Value.Long = value;
+    eo_->OpResult = v;
+  }
+  void bytes(const void *data, size_t n) noexcept {
+    Variable *v = memory_NewMortalString(eo_->Memory, n, list_);
+    if (!v) return error(kErrNoMemory);
+    if (n) std::memcpy(v->Value.Bytes, data, n);
+    eo_->OpResult = v;
+  }
+  void text(const char *s) noexcept { bytes(s, std::strlen(s)); }
+
+ private:
+  ExecuteObject *eo_;
+  MortalList *list_;
+};
+
+// The text of the keyword argument [index] of the running command (a string-table index), or
+// none.
+inline const char *wordArg(const ExecuteObject *pEo, int index) noexcept {
+  const uint64_t at = flow_Argument(pEo, index);
+  if (!pEo->StringTable || at < CODE_STRING_HEADER) return nullptr;
+  return code_String(pEo->StringTable, at);
+}
+
+// Stores a new integer into the variable slot [slot] (references already followed), releasing
+// the old value. Returns 0 or an error code.
+inline int storeLong(ExecuteObject *pEo, Variable **slot, int64_t value) noexcept {
+  MortalList list = nullptr;
+  Variable *v = memory_NewMortalLong(pEo->Memory, &list);
+  if (!v) return kErrNoMemory;
+  v->Value.Long = value;
+  const int err = memory_ReplaceVariable(pEo->Memory, slot, v, &list, 0);
+  memory_ReleaseMortals(pEo->Memory, &list);
+  return err;
+}
+
+// The slot the left value [expression] names, with references followed; none with the error
+// raised.
+inline Variable **targetSlot(ExecuteObject *pEo, uint64_t expression, MortalList *mortals) noexcept {
+  int err = 0;
+  Variable **slot = execute_LeftValue(pEo, expression, mortals, &err, 0);
+  if (!err && !slot) err = kErrNoMemory;
+  if (!err) slot = flow_FollowSlot(pEo, slot, &err);
+  if (err) {
+    pEo->ErrorCode = err;
+    return nullptr;
+  }
+  return slot;
+}
+
+// True when the expression node names a variable (a plain variable or an array element), so
+// that a number chosen for it may be stored there.
+inline bool isVariableNode(const ExecuteObject *pEo, uint64_t expression) noexcept {
+  const CodeNode *n = flow_Node(pEo, expression);
+  if (!n) return false;
+  return n->OpCode == NODE_GLOBALVAR || n->OpCode == NODE_LOCALVAR || n->OpCode == NODE_ARRAY ||
+         n->OpCode == NODE_SARRAY;
+}
+
+}  // namespace fileio
+
+#endif
