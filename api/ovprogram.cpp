@@ -1,11 +1,11 @@
 // The interpreter object: creation, settings, configuration and the entry points of the
 // pipeline, the cache and the run. Steps whose phases are not built yet answer ORVELA_NOT_BUILT.
+// Built code is saved to and loaded from program files here, also for the cache.
 #include "api/ovprogram.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "build/progfile_info.h"
 #include "orvela/alloc.h"
 #include "orvela/analyser.h"
 #include "orvela/builder.h"
@@ -16,6 +16,7 @@
 #include "orvela/lexer.h"
 #include "orvela/md5.h"
 #include "orvela/preproc.h"
+#include "orvela/progfile.h"
 #include "orvela/reader.h"
 #include "orvela/variable.h"
 #include "orvela/vocab.h"
@@ -34,28 +35,6 @@ char *copy_string(const char *s, void *segment) noexcept {
   char *p = static_cast<char *>(alloc_Alloc(n, segment));
   if (p) std::memcpy(p, s, n);
   return p;
-}
-
-// A binary program file: an optional "#!" line, the format byte '8', then a version record
-// this build accepts.
-int is_binary_program(const char *name) noexcept {
-  if (!name) return 0;
-  FILE *fp = file_fopen(name, "rb");
-  if (!fp) return 0;
-  int c = std::fgetc(fp);
-  if (c == '#') {
-    if (std::fgetc(fp) != '!') c = EOF;
-    else {
-      while ((c = std::fgetc(fp)) != EOF && c != '\n') {
-      }
-      if (c != EOF) c = std::fgetc(fp);
-    }
-  }
-  unsigned char record[BUILD_VERSION_RECORD_SIZE];
-  int answer = c == '8' && std::fread(record, 1, sizeof record, fp) == sizeof record &&
-               build_CheckVersionRecord(record);
-  file_fclose(fp);
-  return answer;
 }
 
 // Makes the object's preprocessor list, with a segment of its own, when it has none yet.
@@ -448,15 +427,49 @@ void orvela_PurgeSyntaxerMemory(OvProgram *pProgram) {
   pProgram->Analyser = nullptr;
 }
 
-int orvela_IsFileBinaryFormat(OvProgram *pProgram) { return is_binary_program(pProgram->FileName); }
+int orvela_IsFileBinaryFormat(OvProgram *pProgram) { return build_IsFileBinaryFormat(pProgram->FileName); }
 
-int orvela_LoadBinaryProgramWithOffset(OvProgram *, long, long) { return ORVELA_NOT_BUILT; }
+// A loaded program replaces the code the object had; the builder gets the object's allocation
+// functions and report fields. The result is the number of errors the loader reported.
+int orvela_LoadBinaryProgramWithOffset(OvProgram *pProgram, long lOffset, long lEOFfset) {
+  auto *builder = static_cast<BuildObject *>(alloc_Alloc(sizeof(BuildObject), pProgram->Segment));
+  if (!builder) return 1;
+  std::memset(builder, 0, sizeof *builder);
+  orvela_PurgeExecuteMemory(pProgram); // a run state made for the old code must not outlive it
+  orvela_PurgeBuilderMemory(pProgram);
+  pProgram->Builder = builder;
+  builder->AllocFunction = pProgram->AllocFunction;
+  builder->FreeFunction = pProgram->FreeFunction;
+  builder->ErrorCount = 0;
+  builder->ReportFunction = pProgram->ReportFunction;
+  builder->ReportPointer = pProgram->ReportPointer;
+  builder->ReportFlags = pProgram->ReportFlags;
+  builder->Preprocessors = pProgram->Preprocessors;
+  build_LoadCodeWithOffset(builder, pProgram->FileName, lOffset, lEOFfset);
+  return builder->ErrorCount;
+}
 
 int orvela_LoadBinaryProgram(OvProgram *pProgram) { return orvela_LoadBinaryProgramWithOffset(pProgram, 0, 0); }
 
-int orvela_SaveCode(OvProgram *, const char *) { return ORVELA_NOT_BUILT; }
-int orvela_SaveCCode(OvProgram *, const char *) { return ORVELA_NOT_BUILT; }
-int orvela_SaveECode(OvProgram *, const char *, const char *) { return ORVELA_NOT_BUILT; }
+// Saving needs built or loaded code; without it nothing can be written (59).
+int orvela_SaveCode(OvProgram *pProgram, const char *pszCodeFileName) {
+  if (!pProgram->Builder) return 59;
+  return build_SaveCode(pProgram->Builder, pszCodeFileName);
+}
+
+int orvela_SaveCCode(OvProgram *pProgram, const char *pszCodeFileName) {
+  if (!pProgram->Builder) return 59;
+  return build_SaveCCode(pProgram->Builder, pszCodeFileName);
+}
+
+// The errors of the executable writer are reported; the result is their number.
+int orvela_SaveECode(OvProgram *pProgram, const char *pszInterpreter, const char *pszCodeFileName) {
+  BuildObject *builder = pProgram->Builder;
+  if (!builder) return 59;
+  const int before = builder->ErrorCount;
+  build_SaveECode(builder, pszInterpreter, pszCodeFileName);
+  return builder->ErrorCount - before;
+}
 
 // The cache file of a program is the configured cache directory text followed by the 32
 // letters that the MD5 digest of the program's file name (its bytes exactly as given) makes.
@@ -481,7 +494,8 @@ int orvela_UseCacheFile(OvProgram *pProgram) {
   if (r) return r;
   long source_time = file_time_modified(pProgram->FileName);
   long cache_time = file_time_modified(pProgram->CacheFileName);
-  if (!source_time || !cache_time || source_time >= cache_time || !is_binary_program(pProgram->CacheFileName))
+  if (!source_time || !cache_time || source_time >= cache_time ||
+      !build_IsFileBinaryFormat(pProgram->CacheFileName))
     return kCacheMiss;
   return orvela_SetFileName(pProgram, pProgram->CacheFileName);
 }
