@@ -6,6 +6,7 @@
 
 #include "orvela/execute.h"
 #include "orvela/options.h"
+#include "exec/fastpath.h"
 
 namespace {
 
@@ -216,7 +217,33 @@ extern "C" {
 void COMMAND_LET(ExecuteObject *pEo) noexcept {
   Statement st(pEo);
   Variable **s = nullptr, *v = nullptr;
-  if (!target(st, 1, &s, &v)) return;
+  const uint64_t right = st.argument(1);
+  if (st.failed()) return;
+  if (right && right <= pEo->NodeCount && execute_IsFastOperator(pEo->CommandArray[right - 1].OpCode)) {
+    // A number computed on the stack goes straight into a number of its type; otherwise it gets
+    // a record and is stored as any value.
+    if (!(s = st.slot(st.argument(0), 0, true))) return;
+    Variable number;
+    if (execute_FastNumber(pEo, right, &number)) {
+      Variable *old = *s;
+      if (old && old->Type == number.Type) {
+        old->Value = number.Value;
+        return;
+      }
+      Variable *r = number.Type == VTYPE_LONG ? memory_NewMortalLong(pEo->Memory, st.mine())
+                                              : memory_NewMortalDouble(pEo->Memory, st.mine());
+      if (!r) return st.fail(kErrorNoMemory);
+      r->Value = number.Value;
+      if (int err = memory_ReplaceVariable(pEo->Memory, s, r, st.mine(), 1)) st.fail(err);
+      return;
+    }
+    const uint64_t generation = execute_SlotGeneration();
+    v = st.evaluate(right, 1);
+    if (st.failed()) return;
+    if (execute_SlotGeneration() != generation && !(s = st.slot(st.argument(0), 0, true))) return;
+  } else if (!target(st, 1, &s, &v)) {
+    return;
+  }
   if (v && v->Type == VTYPE_ARRAY) {
     Variable *copy = memory_CopyArray(pEo->Memory, v);
     if (!copy) return st.fail(kErrorNoMemory);

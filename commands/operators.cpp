@@ -5,6 +5,27 @@
 
 #include "orvela/execute.h"
 #include "orvela/options.h"
+#include "exec/fastpath.h"
+
+extern "C" {
+void COMMAND_PLUS(ExecuteObject *pEo) noexcept;
+void COMMAND_MINUS(ExecuteObject *pEo) noexcept;
+void COMMAND_MULT(ExecuteObject *pEo) noexcept;
+void COMMAND_DIV(ExecuteObject *pEo) noexcept;
+void COMMAND_IDIV(ExecuteObject *pEo) noexcept;
+void COMMAND_MOD(ExecuteObject *pEo) noexcept;
+void COMMAND_POWER(ExecuteObject *pEo) noexcept;
+void COMMAND_EQ(ExecuteObject *pEo) noexcept;
+void COMMAND_NE(ExecuteObject *pEo) noexcept;
+void COMMAND_LT(ExecuteObject *pEo) noexcept;
+void COMMAND_LE(ExecuteObject *pEo) noexcept;
+void COMMAND_GT(ExecuteObject *pEo) noexcept;
+void COMMAND_GE(ExecuteObject *pEo) noexcept;
+void COMMAND_AND(ExecuteObject *pEo) noexcept;
+void COMMAND_OR(ExecuteObject *pEo) noexcept;
+void COMMAND_XOR(ExecuteObject *pEo) noexcept;
+void COMMAND_NOT(ExecuteObject *pEo) noexcept;
+}
 
 namespace {
 
@@ -13,6 +34,37 @@ constexpr int kErrorDivision = 3;
 constexpr int kErrorUndefOperand = 4;
 constexpr int kErrorCorrupt = 79;
 constexpr double kTwo63 = 9223372036854775808.0;
+
+// What an operator computed from its operands: the value, undef, an error or a division by zero
+// (which is an error or undef as "raisematherror" says).
+struct Outcome {
+  enum Kind { Long, Double, Undef, Error, DivZero } kind = Undef;
+  VariableValue value{};
+  int error = 0;
+
+  void setLong(int64_t v) {
+    kind = Long;
+    value.Long = v;
+  }
+  void setDouble(double d) {
+    kind = Double;
+    value.Double = d;
+  }
+  // A double result: a long when it is integral and its magnitude below 2^63.
+  void setNumber(double d) {
+    if (d == std::floor(d) && std::fabs(d) < kTwo63)
+      setLong(static_cast<int64_t>(d));
+    else
+      setDouble(d);
+  }
+  void setBool(bool b) { setLong(b ? -1 : 0); }
+  void undef() { kind = Undef; }
+  void fail(int code) {
+    kind = Error;
+    error = code;
+  }
+  void divisionByZero() { kind = DivZero; }
+};
 
 // The bits of option "raisematherror"; the option is created with value 0 when it is missing.
 int64_t mathErrorBits(ExecuteObject *pEo) {
@@ -111,14 +163,16 @@ class Call {
     r->Value.Double = d;
     value_ = r;
   }
-  // A double result: a long when it is integral and its magnitude below 2^63.
-  void setNumber(double d) {
-    if (d == std::floor(d) && std::fabs(d) < kTwo63)
-      setLong(static_cast<int64_t>(d));
-    else
-      setDouble(d);
-  }
   void setBool(bool b) { setLong(b ? -1 : 0); }
+  void apply(const Outcome &o) {
+    switch (o.kind) {
+      case Outcome::Long: return setLong(o.value.Long);
+      case Outcome::Double: return setDouble(o.value.Double);
+      case Outcome::Undef: value_ = nullptr; return;
+      case Outcome::Error: return fail(o.error);
+      case Outcome::DivZero: return divisionByZero();
+    }
+  }
   Variable *newString(uint64_t n) {
     Variable *r = memory_NewMortalString(pEo_->Memory, n, results_);
     if (!r) fail(kErrorNoMemory);
@@ -162,58 +216,67 @@ double doubleResult(Arith op, double a, double b) {
   }
 }
 
-void unary(Call &call, bool negate) {
-  Variable *x = call.operand(0);
-  if (call.failed()) return;
-  if (!x) return call.undefOperand(OPTION_MATHERR_UNDEF);
-  ExecuteObject *pEo = call.eo();
+// The value of +x or -x; [x] is not undef.
+void unaryCore(ExecuteObject *pEo, bool negate, Variable *x, Outcome &out) {
   if (execute_IsInteger(x)) {
     const int64_t v = execute_GetLongValue(pEo, x);
-    if (!negate) return call.setLong(v);
-    if (v == INT64_MIN) return call.setNumber(kTwo63);
-    return call.setLong(-v);
+    if (!negate) return out.setLong(v);
+    if (v == INT64_MIN) return out.setNumber(kTwo63);
+    return out.setLong(-v);
   }
   const double d = execute_GetDoubleValue(pEo, x);
-  call.setNumber(negate ? -d : d);
+  out.setNumber(negate ? -d : d);
 }
 
-void arithmetic(ExecuteObject *pEo, Arith op) {
-  Call call(pEo);
-  if (call.failed()) return;
-  if ((op == Arith::Add || op == Arith::Sub) && call.count() == 1) return unary(call, op == Arith::Sub);
-  Variable *x = call.operand(0);
-  if (call.failed()) return;
-  if (!x) return call.undefOperand(OPTION_MATHERR_UNDEF);
-  Variable *y = call.operand(1);
-  if (call.failed()) return;
-  if (!y) return call.undefOperand(OPTION_MATHERR_UNDEF);
-
+// The value of x op y; neither is undef.
+void arithmeticCore(ExecuteObject *pEo, Arith op, Variable *x, Variable *y, Outcome &out) {
   if (op == Arith::Mod) {
     const int64_t a = execute_GetLongValue(pEo, x), b = execute_GetLongValue(pEo, y);
-    if (b == 0) return call.divisionByZero();
-    return call.setLong(b == -1 ? 0 : a % b);
+    if (b == 0) return out.divisionByZero();
+    return out.setLong(b == -1 ? 0 : a % b);
   }
   if (execute_IsInteger(x) && execute_IsInteger(y)) {
     const int64_t a = execute_GetLongValue(pEo, x), b = execute_GetLongValue(pEo, y);
     int64_t r = 0;
     switch (op) {
       case Arith::Div:
-        if (b == 0) return call.divisionByZero();
-        if (!(a == INT64_MIN && b == -1) && a % b == 0) return call.setLong(a / b);
-        return call.setNumber(static_cast<double>(a) / static_cast<double>(b));
+        if (b == 0) return out.divisionByZero();
+        if (!(a == INT64_MIN && b == -1) && a % b == 0) return out.setLong(a / b);
+        return out.setNumber(static_cast<double>(a) / static_cast<double>(b));
       case Arith::IDiv:
-        if (b == 0) return call.divisionByZero();
-        if (a == INT64_MIN && b == -1) return call.setNumber(kTwo63);
-        return call.setLong(a / b);
+        if (b == 0) return out.divisionByZero();
+        if (a == INT64_MIN && b == -1) return out.setNumber(kTwo63);
+        return out.setLong(a / b);
       default:
-        if (longResult(op, a, b, &r)) return call.setLong(r);
-        return call.setNumber(doubleResult(op, static_cast<double>(a), static_cast<double>(b)));
+        if (longResult(op, a, b, &r)) return out.setLong(r);
+        return out.setNumber(doubleResult(op, static_cast<double>(a), static_cast<double>(b)));
     }
   }
   const double a = execute_GetDoubleValue(pEo, x), b = execute_GetDoubleValue(pEo, y);
-  if ((op == Arith::Div || op == Arith::IDiv) && b == 0.0) return call.divisionByZero();
-  if (op == Arith::IDiv) return call.setNumber(std::trunc(a / b));
-  call.setNumber(doubleResult(op, a, b));
+  if ((op == Arith::Div || op == Arith::IDiv) && b == 0.0) return out.divisionByZero();
+  if (op == Arith::IDiv) return out.setNumber(std::trunc(a / b));
+  out.setNumber(doubleResult(op, a, b));
+}
+
+void arithmetic(ExecuteObject *pEo, Arith op) {
+  Call call(pEo);
+  if (call.failed()) return;
+  Outcome out;
+  if ((op == Arith::Add || op == Arith::Sub) && call.count() == 1) {
+    Variable *x = call.operand(0);
+    if (call.failed()) return;
+    if (!x) return call.undefOperand(OPTION_MATHERR_UNDEF);
+    unaryCore(pEo, op == Arith::Sub, x, out);
+    return call.apply(out);
+  }
+  Variable *x = call.operand(0);
+  if (call.failed()) return;
+  if (!x) return call.undefOperand(OPTION_MATHERR_UNDEF);
+  Variable *y = call.operand(1);
+  if (call.failed()) return;
+  if (!y) return call.undefOperand(OPTION_MATHERR_UNDEF);
+  arithmeticCore(pEo, op, x, y, out);
+  call.apply(out);
 }
 
 // b^n by repeated squaring on longs; false when a step overflows.
@@ -240,13 +303,9 @@ double doublePower(double b, uint64_t n) {
 
 uint64_t magnitude(int64_t n) { return n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n); }
 
-void power(ExecuteObject *pEo) {
-  Call call(pEo);
-  if (call.failed()) return;
-  Variable *x = call.operand(0);
-  if (call.failed() || !x) return; // an undef operand gives undef whatever the option
-  Variable *y = call.operand(1);
-  if (call.failed() || !y) return;
+// x^y; neither is undef. Some powers are undef.
+void powerCore(ExecuteObject *pEo, Variable *x, Variable *y, Outcome &out) {
+  out.undef();
   if (execute_IsInteger(y)) {
     const int64_t n = execute_GetLongValue(pEo, y);
     if (execute_IsInteger(x)) {
@@ -255,23 +314,35 @@ void power(ExecuteObject *pEo) {
       int64_t p = 0;
       if (n >= 0) {
         // An overflowing power continues in double precision instead of wrapping.
-        if (longPower(b, magnitude(n), &p)) return call.setLong(p);
-        return call.setNumber(doublePower(static_cast<double>(b), magnitude(n)));
+        if (longPower(b, magnitude(n), &p)) return out.setLong(p);
+        return out.setNumber(doublePower(static_cast<double>(b), magnitude(n)));
       }
-      if (b == 0) return call.setLong(0);
-      if (b == 1) return call.setLong(1);
-      if (longPower(b, magnitude(n), &p)) return call.setNumber(1.0 / static_cast<double>(p));
-      return call.setNumber(1.0 / doublePower(static_cast<double>(b), magnitude(n)));
+      if (b == 0) return out.setLong(0);
+      if (b == 1) return out.setLong(1);
+      if (longPower(b, magnitude(n), &p)) return out.setNumber(1.0 / static_cast<double>(p));
+      return out.setNumber(1.0 / doublePower(static_cast<double>(b), magnitude(n)));
     }
     const double r = doublePower(execute_GetDoubleValue(pEo, x), magnitude(n));
-    return call.setNumber(n < 0 ? 1.0 / r : r);
+    return out.setNumber(n < 0 ? 1.0 / r : r);
   }
   const double b = execute_GetDoubleValue(pEo, x), e = execute_GetDoubleValue(pEo, y);
-  if (b >= 0.0) return call.setNumber(std::pow(b, e));
+  if (b >= 0.0) return out.setNumber(std::pow(b, e));
   // A negative base has a real power only for an odd root.
   const double root = 1.0 / e;
   if (root == std::floor(root) && std::fabs(root) < 9007199254740992.0 && std::fabs(std::fmod(root, 2.0)) == 1.0)
-    return call.setNumber(-std::pow(-b, e));
+    return out.setNumber(-std::pow(-b, e));
+}
+
+void power(ExecuteObject *pEo) {
+  Call call(pEo);
+  if (call.failed()) return;
+  Variable *x = call.operand(0);
+  if (call.failed() || !x) return; // an undef operand gives undef whatever the option
+  Variable *y = call.operand(1);
+  if (call.failed() || !y) return;
+  Outcome out;
+  powerCore(pEo, x, y, out);
+  call.apply(out);
 }
 
 enum class Cmp { Eq, Ne, Lt, Le, Gt, Ge };
@@ -300,6 +371,25 @@ int compareBytes(const Variable *a, const Variable *b, bool fold) {
   return a->Size < b->Size ? -1 : a->Size > b->Size ? 1 : 0;
 }
 
+// x op y for two values that are not undef; strings are compared on [mine].
+void compareCore(ExecuteObject *pEo, Cmp op, Variable *x, Variable *y, MortalList *mine, Outcome &out) {
+  int order;
+  if (x->Type == VTYPE_STRING || y->Type == VTYPE_STRING) {
+    Variable *sx = mine ? execute_Convert2String(pEo, x, mine) : nullptr;
+    Variable *sy = mine ? execute_Convert2String(pEo, y, mine) : nullptr;
+    if (!sx || !sy) return out.fail(kErrorNoMemory);
+    order = compareBytes(sx, sy, (options_Get(pEo, "compare") & OPTION_COMPARE_CASEINSENSITIVE) != 0);
+  } else if (x->Type == VTYPE_DOUBLE || y->Type == VTYPE_DOUBLE) {
+    const double a = execute_GetDoubleValue(pEo, x), b = execute_GetDoubleValue(pEo, y);
+    if (a != a || b != b) return out.setBool(op == Cmp::Ne); // NaN is ordered with nothing
+    order = a < b ? -1 : a > b ? 1 : 0;
+  } else {
+    const int64_t a = execute_GetLongValue(pEo, x), b = execute_GetLongValue(pEo, y);
+    order = a < b ? -1 : a > b ? 1 : 0;
+  }
+  out.setBool(decide(op, order));
+}
+
 void compare(ExecuteObject *pEo, Cmp op) {
   Call call(pEo);
   if (call.failed()) return;
@@ -313,24 +403,17 @@ void compare(ExecuteObject *pEo, Cmp op) {
     if (op == Cmp::Ne) return call.setBool(x || y);
     return call.setBool(false);
   }
-  int order;
-  if (x->Type == VTYPE_STRING || y->Type == VTYPE_STRING) {
-    Variable *sx = execute_Convert2String(pEo, x, call.mine());
-    Variable *sy = execute_Convert2String(pEo, y, call.mine());
-    if (!sx || !sy) return call.fail(kErrorNoMemory);
-    order = compareBytes(sx, sy, (options_Get(pEo, "compare") & OPTION_COMPARE_CASEINSENSITIVE) != 0);
-  } else if (x->Type == VTYPE_DOUBLE || y->Type == VTYPE_DOUBLE) {
-    const double a = execute_GetDoubleValue(pEo, x), b = execute_GetDoubleValue(pEo, y);
-    if (a != a || b != b) return call.setBool(op == Cmp::Ne); // NaN is ordered with nothing
-    order = a < b ? -1 : a > b ? 1 : 0;
-  } else {
-    const int64_t a = execute_GetLongValue(pEo, x), b = execute_GetLongValue(pEo, y);
-    order = a < b ? -1 : a > b ? 1 : 0;
-  }
-  call.setBool(decide(op, order));
+  Outcome out;
+  compareCore(pEo, op, x, y, call.mine(), out);
+  call.apply(out);
 }
 
 enum class Bits { And, Or, Xor };
+
+int64_t bitwiseCore(ExecuteObject *pEo, Bits op, Variable *x, Variable *y) {
+  const int64_t a = execute_GetLongValue(pEo, x), b = execute_GetLongValue(pEo, y);
+  return op == Bits::And ? (a & b) : op == Bits::Or ? (a | b) : (a ^ b);
+}
 
 void bitwise(ExecuteObject *pEo, Bits op) {
   Call call(pEo);
@@ -341,11 +424,127 @@ void bitwise(ExecuteObject *pEo, Bits op) {
   Variable *y = call.operand(1);
   if (call.failed()) return;
   if (!y) return call.undefOperand(OPTION_MATHERR_UNDEF);
-  const int64_t a = execute_GetLongValue(pEo, x), b = execute_GetLongValue(pEo, y);
-  call.setLong(op == Bits::And ? (a & b) : op == Bits::Or ? (a | b) : (a ^ b));
+  call.setLong(bitwiseCore(pEo, op, x, y));
+}
+
+// ---- numbers without records ----
+// An expression made only of these operators over numeric constants and variables that hold
+// numbers runs no code and touches no memory, so it can be computed on the stack. Whatever else
+// turns up (a string, undef, an error, a replaced operator) gives up, and the caller evaluates
+// the expression the ordinary way, which then meets the same values.
+
+constexpr int kFastDepth = 48;
+
+bool fastOperands(const ExecuteObject *pEo, uint64_t n, uint64_t operands[2], int *count) {
+  uint64_t cell = pEo->CommandArray[n - 1].Word1.Node;
+  *count = 0;
+  while (cell && *count < 2) {
+    if (cell > pEo->NodeCount || pEo->CommandArray[cell - 1].OpCode != NODE_LIST) return false;
+    operands[(*count)++] = pEo->CommandArray[cell - 1].Word1.Node;
+    cell = pEo->CommandArray[cell - 1].Word2.Node;
+  }
+  return true;
+}
+
+inline bool holdNumber(const Variable *v, Variable *out) {
+  if (!v || (v->Type != VTYPE_LONG && v->Type != VTYPE_DOUBLE)) return false;
+  out->Type = v->Type;
+  out->Value = v->Value;
+  return true;
+}
+
+inline bool fromOutcome(const Outcome &o, Variable *out) {
+  if (o.kind == Outcome::Long)
+    out->Type = VTYPE_LONG;
+  else if (o.kind == Outcome::Double)
+    out->Type = VTYPE_DOUBLE;
+  else
+    return false;
+  out->Value = o.value;
+  return true;
+}
+
+bool fastNumber(ExecuteObject *pEo, uint64_t n, Variable *out, int depth) {
+  if (!n || n > pEo->NodeCount) return false;
+  const CodeNode *c = &pEo->CommandArray[n - 1];
+  switch (c->OpCode) {
+    case NODE_LONG:
+    case NODE_DOUBLE: {
+      if (!pEo->ConstantCache) return false;
+      // The cached record is what evaluation gives (a conversion may have changed it in place).
+      if (const Variable *cached = pEo->ConstantCache[n - 1]) return holdNumber(cached, out);
+      if (c->OpCode == NODE_LONG) {
+        out->Type = VTYPE_LONG;
+        out->Value.Long = c->Word1.Long;
+      } else {
+        out->Type = VTYPE_DOUBLE;
+        std::memcpy(&out->Value.Double, &c->Word1.Bits, sizeof(double));
+      }
+      return true;
+    }
+    case NODE_LOCALVAR:
+    case NODE_GLOBALVAR: {
+      const Variable *array = c->OpCode == NODE_LOCALVAR ? pEo->LocalVariables : pEo->GlobalVariables;
+      const int64_t serial = c->Word1.Long;
+      if (!array || serial < array->LowBound || serial > array->HighBound) return false;
+      const Variable *v = array->Value.Elements[serial - array->LowBound];
+      int64_t steps = 0;
+      const int64_t limit = pEo->Memory->MaxDereference;
+      while (v) {
+        if (v->Type == VTYPE_ARRAY)
+          v = v->HighBound >= v->LowBound ? v->Value.Elements[0] : nullptr;
+        else if (v->Type == VTYPE_REF && ++steps <= limit)
+          v = *v->Value.Target;
+        else
+          break;
+      }
+      return holdNumber(v, out);
+    }
+    default: break;
+  }
+  if (depth > kFastDepth || c->OpCode < VOCAB_OPCODE_FIRST || c->OpCode > VOCAB_OPCODE_LAST) return false;
+  const CommandFunctionType function = pEo->CommandFunctions[c->OpCode - VOCAB_OPCODE_FIRST];
+  uint64_t operand[2] = {0, 0};
+  int count = 0;
+  if (!fastOperands(pEo, n, operand, &count) || !operand[0]) return false;
+  Variable x{}, y{};
+  if (!fastNumber(pEo, operand[0], &x, depth + 1)) return false;
+  Outcome o;
+  if (function == COMMAND_NOT) {
+    out->Type = VTYPE_LONG;
+    out->Value.Long = ~execute_GetLongValue(pEo, &x);
+    return true;
+  }
+  if ((function == COMMAND_PLUS || function == COMMAND_MINUS) && count == 1) {
+    unaryCore(pEo, function == COMMAND_MINUS, &x, o);
+    return fromOutcome(o, out);
+  }
+  if (!operand[1] || !fastNumber(pEo, operand[1], &y, depth + 1)) return false;
+  if (function == COMMAND_PLUS) arithmeticCore(pEo, Arith::Add, &x, &y, o);
+  else if (function == COMMAND_MINUS) arithmeticCore(pEo, Arith::Sub, &x, &y, o);
+  else if (function == COMMAND_MULT) arithmeticCore(pEo, Arith::Mul, &x, &y, o);
+  else if (function == COMMAND_DIV) arithmeticCore(pEo, Arith::Div, &x, &y, o);
+  else if (function == COMMAND_IDIV) arithmeticCore(pEo, Arith::IDiv, &x, &y, o);
+  else if (function == COMMAND_MOD) arithmeticCore(pEo, Arith::Mod, &x, &y, o);
+  else if (function == COMMAND_POWER) powerCore(pEo, &x, &y, o);
+  else if (function == COMMAND_EQ) compareCore(pEo, Cmp::Eq, &x, &y, nullptr, o);
+  else if (function == COMMAND_NE) compareCore(pEo, Cmp::Ne, &x, &y, nullptr, o);
+  else if (function == COMMAND_LT) compareCore(pEo, Cmp::Lt, &x, &y, nullptr, o);
+  else if (function == COMMAND_LE) compareCore(pEo, Cmp::Le, &x, &y, nullptr, o);
+  else if (function == COMMAND_GT) compareCore(pEo, Cmp::Gt, &x, &y, nullptr, o);
+  else if (function == COMMAND_GE) compareCore(pEo, Cmp::Ge, &x, &y, nullptr, o);
+  else if (function == COMMAND_AND) o.setLong(bitwiseCore(pEo, Bits::And, &x, &y));
+  else if (function == COMMAND_OR) o.setLong(bitwiseCore(pEo, Bits::Or, &x, &y));
+  else if (function == COMMAND_XOR) o.setLong(bitwiseCore(pEo, Bits::Xor, &x, &y));
+  else return false;
+  return fromOutcome(o, out);
 }
 
 } // namespace
+
+bool execute_FastNumber(ExecuteObject *pEo, uint64_t node, Variable *out) noexcept {
+  return fastNumber(pEo, node, out, 0);
+}
 
 extern "C" {
 

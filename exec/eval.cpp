@@ -8,6 +8,7 @@
 #include "orvela/alloc.h"
 #include "orvela/execute.h"
 #include "orvela/options.h"
+#include "exec/fastpath.h"
 
 namespace {
 
@@ -597,6 +598,21 @@ OV_API Variable *execute_Evaluate(ExecuteObject *pEo, uint64_t lExpressionRootNo
       if (!function) {
         *piErrorCode = kErrorNoFunction;
         return nullptr;
+      }
+      if (execute_IsFastOperator(op)) {
+        // Numbers computed on the stack: only the result gets a record.
+        Variable number;
+        if (execute_FastNumber(pEo, lExpressionRootNode, &number)) {
+          Variable *r = number.Type == VTYPE_LONG ? memory_NewMortalLong(pEo->Memory, pMyMortal)
+                                                  : memory_NewMortalDouble(pEo->Memory, pMyMortal);
+          if (!r) {
+            *piErrorCode = kErrorNoMemory;
+            return nullptr;
+          }
+          r->Value = number.Value;
+          pEo->OpResult = r;
+          return r;
+        }
       }
       MortalList *const savedMortals = pEo->OpMortals;
       const uint64_t savedNode = pEo->OpNode;
