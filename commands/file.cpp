@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
+#include <unistd.h>
 
 #include "commands/fileio_hooks.h"
 #include "commands/fileio_support.h"
@@ -43,9 +44,11 @@ bool isSocket(const FileEntry &e) { return e.FileKind == 's'; }
 
 void closeEntry(ExecuteObject *pEo, FileEntry &e) {
   if (!e.FileKind) return;
-  if (isSocket(e))
-    hook_tcpclose(pEo, socketOf(e));
-  else if (e.FileStream)
+  if (isSocket(e)) {
+    // A connection whose shutdown fails (the peer reset it) is still closed, so that freeing the
+    // number never leaves the descriptor behind.
+    if (hook_tcpclose(pEo, socketOf(e)) != 0) ::close(socketOf(e));
+  } else if (e.FileStream)
     hook_fclose(pEo, streamOf(e));
   e.FileKind = 0;
   e.FileStream = nullptr;
@@ -246,7 +249,7 @@ bool openEntryAs(ExecuteObject *pEo, FileEntry &e, char *name, const char *mode)
   if (m->kind == 's') {
     int socket = -1;
     if (hook_tcpconnect(pEo, &socket, name) != 0) {
-      if (socket >= 0) hook_tcpclose(pEo, socket); // a socket made before connecting failed
+      if (socket >= 0) ::close(socket); // made before connecting failed; never connected, so no shutdown
       return false;
     }
     e.FileStream = reinterpret_cast<void *>(static_cast<intptr_t>(socket));
