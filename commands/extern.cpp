@@ -1,0 +1,198 @@
+// Declared external functions: DECLARE SUB name ALIAS "function" LIB "module" (EXTERNAL), whose
+// module function gets the evaluated arguments as an array, and DECLARE COMMAND (EXTERNAM), whose
+// module function evaluates its arguments itself like a built-in function. The declaration line
+// is the head of the user function [name]; each call loads the module when needed, resolves the
+// function once per run (cached at the declaration's command node) and calls it.
+#include <cstring>
+
+#include "commands/flow_support.h"
+#include "orvela/alloc.h"
+#include "orvela/support.h"
+
+namespace {
+
+constexpr int kErrorNoMemory = 1;
+constexpr int kErrorNoSuchFunction = 17;
+
+// What a declaration resolved to, kept for the rest of the run.
+struct ExternalBinding {
+  void *Function;
+  ModuleRecord **Module; // the list link that held the module's record when it was resolved
+  ModuleRecord *Record;
+};
+
+// The text that argument [index] of the running command names: its value is an index into the
+// string table. None for an index that cannot be one.
+const char *stringArgument(const ExecuteObject *pEo, int index) {
+  const uint64_t at = flow_Argument(pEo, index);
+  if (!pEo->StringTable || at < CODE_STRING_HEADER) return nullptr;
+  return code_String(pEo->StringTable, at);
+}
+
+// The binding of the running declaration, resolved on the first call. 0 or an error code.
+int resolve(ExecuteObject *pEo, ExternalBinding **binding) {
+  if (int err = modu_Init(pEo, 0)) return err;
+  const CodeNode *list = flow_Node(pEo, pEo->ProgramCounter);
+  const uint64_t command = list ? list->Word1.Node : 0;
+  if (!command || command > pEo->NodeCount || !pEo->ConstantCache) return kErrorNoSuchFunction;
+  auto *&cached = reinterpret_cast<ExternalBinding *&>(pEo->ConstantCache[command - 1]);
+  if (cached) {
+    *binding = cached;
+    return cached->Function ? 0 : kErrorNoSuchFunction;
+  }
+  const char *function = stringArgument(pEo, 0);
+  const char *module = stringArgument(pEo, 1);
+  if (!function || !module) return kErrorNoSuchFunction;
+  void *address = nullptr;
+  ModuleRecord **link = nullptr;
+  if (int err = modu_GetFunctionByName(pEo, module, function, &address, &link)) return err;
+  if (!address) return kErrorNoSuchFunction;
+  auto *b = static_cast<ExternalBinding *>(alloc_Alloc(sizeof(ExternalBinding), pEo->Segment));
+  if (!b) return kErrorNoMemory;
+  b->Function = address;
+  b->Record = link ? *link : nullptr;
+  b->Module = &b->Record;
+  cached = b;
+  *binding = b;
+  return 0;
+}
+
+void storeErrorText(ExecuteObject *pEo, ModuleRecord *rec, int error) {
+  pEo->ModuleErrorText = nullptr;
+  if (!error || !rec) return;
+  auto emsg = reinterpret_cast<modu_ErrorMessageFunction>(modu_GetModuleFunctionByName(rec, "emsgmodu"));
+  if (emsg) pEo->ModuleErrorText = emsg(static_cast<SupportTable *>(pEo->SupportTable), &rec->ModulePointer, error);
+}
+
+// The slot of a caller's variable or element named by [expression]; none for other expressions.
+Variable **referenceSlot(ExecuteObject *pEo, uint64_t expression, MortalList *mortals, int *err, bool *byReference) {
+  const CodeNode *n = flow_Node(pEo, expression);
+  *byReference = true;
+  switch (n ? n->OpCode : 0) {
+    case NODE_LOCALVAR:
+    case NODE_GLOBALVAR: return execute_LeftValue(pEo, expression, mortals, err, 1);
+    case NODE_ARRAY: return execute_LeftValueArray(pEo, expression, mortals, err);
+    case NODE_SARRAY: return execute_LeftValueSarray(pEo, expression, mortals, err);
+    default: *byReference = false; return nullptr;
+  }
+}
+
+// The argument array of a DECLARE SUB call: variables by reference, other values as immortal
+// copies. None without arguments.
+int buildArguments(ExecuteObject *pEo, uint64_t arguments, Variable **array) {
+  *array = nullptr;
+  int64_t count = 0;
+  for (uint64_t cell = arguments; const CodeNode *c = flow_Node(pEo, cell); cell = c->Word2.Node) {
+    if (c->OpCode != NODE_LIST) break;
+    ++count;
+  }
+  if (!count) return 0;
+  Variable *a = memory_NewArray(pEo->Memory, 1, count);
+  if (!a) return kErrorNoMemory;
+  *array = a;
+  FlowMortals mortals(pEo);
+  int64_t i = 0;
+  for (uint64_t cell = arguments; i < count; ++i) {
+    const CodeNode *c = flow_Node(pEo, cell);
+    cell = c->Word2.Node;
+    const uint64_t expression = c->Word1.Node;
+    int err = 0;
+    bool byReference = false;
+    Variable **target = referenceSlot(pEo, expression, mortals.list(), &err, &byReference);
+    if (byReference) {
+      if (err) return err;
+      if (!target) return kErrorNoMemory;
+      Variable **element = &a->Value.Elements[i];
+      if (!(*element = memory_NewRef(pEo->Memory))) return kErrorNoMemory;
+      if ((err = memory_SetRef(pEo->Memory, element, target))) {
+        memory_ReleaseVariable(pEo->Memory, *element);
+        *element = nullptr;
+        return err;
+      }
+      continue;
+    }
+    Variable *value = flow_Copy(pEo, expression, mortals.list(), &err);
+    if (err) return err;
+    if (value) {
+      memory_Immortalize(value, mortals.list());
+      a->Value.Elements[i] = value;
+    }
+  }
+  return 0;
+}
+
+} // namespace
+
+extern "C" {
+
+void COMMAND_EXTERNAL(ExecuteObject *pEo) noexcept {
+  if (!pEo->FunctionCallFlag) return;
+  const uint64_t arguments = pEo->FunctionArguments;
+  Variable *const callerLocals = pEo->LocalVariables;
+  pEo->LocalVariables = nullptr;
+  ExternalBinding *binding = nullptr;
+  int err = resolve(pEo, &binding);
+  pEo->LocalVariables = callerLocals;
+  if (err) {
+    pEo->ErrorCode = err;
+    return;
+  }
+  Variable *args = nullptr;
+  if ((err = buildArguments(pEo, arguments, &args))) {
+    memory_ReleaseVariable(pEo->Memory, args);
+    pEo->ErrorCode = err;
+    return;
+  }
+
+  MortalList mortals = nullptr;
+  MortalList *const savedMortals = pEo->OpMortals;
+  pEo->FunctionResult = nullptr;
+  pEo->OpMortals = &mortals;
+  pEo->LocalVariables = nullptr;
+  ModuleRecord *rec = binding->Record;
+  if (rec) rec->ModuleActive = 1;
+  err = reinterpret_cast<modu_SubFunction>(binding->Function)(static_cast<SupportTable *>(pEo->SupportTable),
+                                                               rec ? &rec->ModulePointer : nullptr, args,
+                                                               &pEo->FunctionResult);
+  if (rec) rec->ModuleActive = 0;
+  storeErrorText(pEo, rec, err);
+  if (pEo->FunctionResult && pEo->FunctionResult->State == VSTATE_MORTAL)
+    memory_Immortalize(pEo->FunctionResult, &mortals);
+  memory_ReleaseVariable(pEo->Memory, args);
+  memory_ReleaseMortals(pEo->Memory, &mortals);
+  pEo->OpMortals = savedMortals;
+  if (err) pEo->ErrorCode = err;
+  else pEo->StopFlag = 1;
+}
+
+void COMMAND_EXTERNAM(ExecuteObject *pEo) noexcept {
+  if (!pEo->FunctionCallFlag) return;
+  const uint64_t arguments = pEo->FunctionArguments;
+  MortalList mortals = nullptr;
+  MortalList *const savedMortals = pEo->OpMortals;
+  pEo->LocalVariables = nullptr;
+  pEo->OpMortals = &mortals;
+  ExternalBinding *binding = nullptr;
+  if (int err = resolve(pEo, &binding)) {
+    pEo->OpMortals = savedMortals;
+    pEo->ErrorCode = err;
+    return;
+  }
+  pEo->OpResult = nullptr;
+  pEo->ErrorCode = 0;
+  pEo->OpNode = arguments;
+  ModuleRecord *rec = binding->Record;
+  if (rec) rec->ModuleActive = 1;
+  reinterpret_cast<modu_CommandFunction>(binding->Function)(pEo, rec ? &rec->ModulePointer : nullptr, binding->Module,
+                                                            arguments);
+  if (rec) rec->ModuleActive = 0;
+  storeErrorText(pEo, rec, static_cast<int>(pEo->ErrorCode));
+  pEo->FunctionResult = pEo->OpResult;
+  if (pEo->FunctionResult && pEo->FunctionResult->State == VSTATE_MORTAL)
+    memory_Immortalize(pEo->FunctionResult, &mortals);
+  if (!pEo->ErrorCode) pEo->StopFlag = 1;
+  memory_ReleaseMortals(pEo->Memory, &mortals);
+  pEo->OpMortals = savedMortals;
+}
+
+} // extern "C"

@@ -1,0 +1,296 @@
+// The hook table: the default hooks that stand between the built-in file, directory, network and
+// process commands and the operating-system layer, with the access check an embedder may replace,
+// and the call of a BASIC function on behalf of native code.
+#include <cstring>
+
+#include "orvela/support.h"
+
+namespace {
+
+constexpr int kErrorNoMemory = 1;
+constexpr int kErrorChown = 43;
+constexpr int kErrorCreateTime = 45;
+constexpr int kErrorModifyTime = 46;
+constexpr int kErrorAccessTime = 47;
+constexpr int kErrorNoFunction = 97;
+
+// The access mask the run's check grants for [name]; the default check when there is no table.
+int access(ExecuteObject *pEo, const char *name) {
+  HookTable *t = pEo ? pEo->HookTable : nullptr;
+  if (t && t->hook_file_access) return t->hook_file_access(pEo, name);
+  return HOOK_ACCESS_READ | HOOK_ACCESS_WRITE;
+}
+
+bool mayRead(ExecuteObject *pEo, const char *name) { return access(pEo, name) & HOOK_ACCESS_READ; }
+
+} // namespace
+
+extern "C" {
+
+OV_API int hook_file_access(ExecuteObject *, const char *) noexcept { return HOOK_ACCESS_READ | HOOK_ACCESS_WRITE; }
+
+OV_API FILE *hook_fopen(ExecuteObject *pEo, const char *pszFileName, const char *pszOpenMode) noexcept {
+  if (!pszFileName || !pszOpenMode) return nullptr;
+  int needed = 0;
+  if (pszOpenMode[0] == 'r') needed = HOOK_ACCESS_READ;
+  else if (pszOpenMode[0] == 'a' || pszOpenMode[0] == 'w') needed = HOOK_ACCESS_WRITE;
+  else return nullptr;
+  if (!(access(pEo, pszFileName) & needed)) return nullptr;
+  return file_fopen(pszFileName, pszOpenMode);
+}
+
+OV_API int hook_fclose(ExecuteObject *, FILE *fp) noexcept { return file_fclose(fp); }
+
+OV_API long hook_size(ExecuteObject *pEo, char *pszFileName) noexcept {
+  return mayRead(pEo, pszFileName) ? file_size(pszFileName) : -1;
+}
+OV_API long hook_time_accessed(ExecuteObject *pEo, char *pszFileName) noexcept {
+  return mayRead(pEo, pszFileName) ? file_time_accessed(pszFileName) : 0;
+}
+OV_API long hook_time_modified(ExecuteObject *pEo, char *pszFileName) noexcept {
+  return mayRead(pEo, pszFileName) ? file_time_modified(pszFileName) : 0;
+}
+OV_API long hook_time_created(ExecuteObject *pEo, char *pszFileName) noexcept {
+  return mayRead(pEo, pszFileName) ? file_time_created(pszFileName) : 0;
+}
+OV_API int hook_isdir(ExecuteObject *pEo, char *pszFileName) noexcept {
+  return mayRead(pEo, pszFileName) ? file_isdir(pszFileName) : 0;
+}
+OV_API int hook_isreg(ExecuteObject *pEo, char *pszFileName) noexcept {
+  return mayRead(pEo, pszFileName) ? file_isreg(pszFileName) : 0;
+}
+OV_API int hook_exists(ExecuteObject *pEo, char *pszFileName) noexcept {
+  return mayRead(pEo, pszFileName) ? file_exists(pszFileName) : 0;
+}
+
+OV_API int hook_truncate(ExecuteObject *, FILE *fp, long lNewFileSize) noexcept { return file_truncate(fp, lNewFileSize); }
+OV_API int hook_fgetc(ExecuteObject *, FILE *fp) noexcept { return file_fgetc(fp); }
+OV_API int hook_ferror(ExecuteObject *, FILE *fp) noexcept { return file_ferror(fp); }
+OV_API long hook_fread(ExecuteObject *, void *pBuffer, long lSize, long lCount, FILE *fp) noexcept {
+  return file_fread(pBuffer, lSize, lCount, fp);
+}
+OV_API void hook_setmode(ExecuteObject *, FILE *fp, int mode) noexcept { file_setmode(fp, mode); }
+OV_API void hook_binmode(ExecuteObject *, FILE *fp) noexcept { file_binmode(fp); }
+OV_API void hook_textmode(ExecuteObject *, FILE *fp) noexcept { file_textmode(fp); }
+OV_API long hook_fwrite(ExecuteObject *, const void *pBuffer, long lSize, long lCount, FILE *fp) noexcept {
+  return file_fwrite(pBuffer, lSize, lCount, fp);
+}
+OV_API int hook_fputc(ExecuteObject *, int c, FILE *fp) noexcept { return file_fputc(c, fp); }
+OV_API int hook_flock(ExecuteObject *, FILE *fp, int iLockType) noexcept { return file_flock(fp, iLockType); }
+OV_API int hook_lock(ExecuteObject *, FILE *fp, int iLockType, long lStart, long lLength) noexcept {
+  return file_lock(fp, iLockType, lStart, lLength);
+}
+OV_API int hook_feof(ExecuteObject *, FILE *fp) noexcept { return file_feof(fp); }
+OV_API int hook_mkdir(ExecuteObject *, char *pszDirectoryName) noexcept { return file_mkdir(pszDirectoryName); }
+OV_API int hook_rmdir(ExecuteObject *, char *pszDirectoryName) noexcept { return file_rmdir(pszDirectoryName); }
+OV_API int hook_remove(ExecuteObject *pEo, char *pszFileName) noexcept {
+  return mayRead(pEo, pszFileName) ? file_remove(pszFileName) : -1;
+}
+OV_API int hook_deltree(ExecuteObject *pEo, char *pszDirectoryName) noexcept {
+  return mayRead(pEo, pszDirectoryName) ? file_deltree(pszDirectoryName) : -1;
+}
+OV_API int hook_MakeDirectory(ExecuteObject *pEo, char *pszDirectoryName) noexcept {
+  return mayRead(pEo, pszDirectoryName) ? file_MakeDirectory(pszDirectoryName) : -1;
+}
+OV_API DIR *hook_opendir(ExecuteObject *, const char *pszDirectoryName, void *pIgnored) noexcept {
+  return file_opendir(pszDirectoryName, pIgnored);
+}
+OV_API struct dirent *hook_readdir(ExecuteObject *, DIR *pDirectory) noexcept { return file_readdir(pDirectory); }
+OV_API int hook_closedir(ExecuteObject *, DIR *pDirectory) noexcept { return file_closedir(pDirectory); }
+OV_API long hook_sleep(ExecuteObject *, long lSeconds) noexcept { return sys_sleep(lSeconds); }
+OV_API int hook_curdir(ExecuteObject *, char *pszBuffer, long cbBuffer) noexcept { return file_curdir(pszBuffer, cbBuffer); }
+OV_API int hook_chdir(ExecuteObject *, const char *pszDirectoryName) noexcept { return file_chdir(pszDirectoryName); }
+OV_API int hook_chown(ExecuteObject *pEo, const char *pszFileName, const char *pszOwner) noexcept {
+  return mayRead(pEo, pszFileName) ? file_chown(pszFileName, pszOwner) : kErrorChown;
+}
+OV_API int hook_SetCreateTime(ExecuteObject *pEo, const char *pszFileName, long lTime) noexcept {
+  return mayRead(pEo, pszFileName) ? file_SetCreateTime(pszFileName, lTime) : kErrorCreateTime;
+}
+OV_API int hook_SetModifyTime(ExecuteObject *pEo, const char *pszFileName, long lTime) noexcept {
+  return mayRead(pEo, pszFileName) ? file_SetModifyTime(pszFileName, lTime) : kErrorModifyTime;
+}
+OV_API int hook_SetAccessTime(ExecuteObject *pEo, const char *pszFileName, long lTime) noexcept {
+  return mayRead(pEo, pszFileName) ? file_SetAccessTime(pszFileName, lTime) : kErrorAccessTime;
+}
+OV_API int hook_gethostname(ExecuteObject *, char *pszBuffer, long cbBuffer) noexcept {
+  return file_gethostname(pszBuffer, cbBuffer);
+}
+OV_API int hook_gethost(ExecuteObject *, const char *pszHost, struct hostent *pHost) noexcept {
+  return file_gethost(pszHost, pHost);
+}
+OV_API int hook_tcpconnect(ExecuteObject *, int *pSocket, const char *pszRemoteSocket) noexcept {
+  return file_tcpconnect(pSocket, pszRemoteSocket);
+}
+OV_API long hook_tcpsend(ExecuteObject *, int sClient, const void *pBuffer, long cbBuffer, int iFlags) noexcept {
+  return file_tcpsend(sClient, pBuffer, cbBuffer, iFlags);
+}
+OV_API long hook_tcprecv(ExecuteObject *, int sClient, void *pBuffer, long cbBuffer, int iFlags) noexcept {
+  return file_tcprecv(sClient, pBuffer, cbBuffer, iFlags);
+}
+OV_API int hook_tcpclose(ExecuteObject *, int sClient) noexcept { return file_tcpclose(sClient); }
+OV_API int hook_killproc(ExecuteObject *, long lPid) noexcept { return file_killproc(lPid); }
+OV_API int hook_getowner(ExecuteObject *, const char *pszFileName, char *pszOwnerBuffer, long cbOwnerBuffer) noexcept {
+  return file_getowner(pszFileName, pszOwnerBuffer, cbOwnerBuffer);
+}
+OV_API char *hook_fcrypt(ExecuteObject *, const char *pszKey, const char *pszSalt, char *pszResult) noexcept {
+  return file_fcrypt(pszKey, pszSalt, pszResult);
+}
+OV_API long hook_CreateProcess(ExecuteObject *, const char *pszCommandLine) noexcept {
+  return file_CreateProcess(pszCommandLine);
+}
+OV_API int hook_CreateProcessEx(ExecuteObject *, const char *pszCommandLine, long lTimeOut, unsigned long *plPid,
+                                unsigned long *plExitCode) noexcept {
+  return file_CreateProcessEx(pszCommandLine, lTimeOut, plPid, plExitCode);
+}
+OV_API int hook_waitpid(ExecuteObject *, long lPid, unsigned long *plExitCode) noexcept {
+  return file_waitpid(lPid, plExitCode);
+}
+
+OV_API int hook_CallOrvelaFunction(ExecuteObject *pEo, uint64_t lStartNode, Variable **pArgv, long iArgc,
+                                   Variable **ppResult) noexcept {
+  if (ppResult) *ppResult = nullptr;
+  if (!pEo) return kErrorNoFunction;
+  // The caller's frame, restored on every return.
+  Variable *const savedLocals = pEo->LocalVariables;
+  const int64_t savedLocalCount = pEo->LocalVariableCount;
+  const uint64_t savedPc = pEo->ProgramCounter;
+  Variable *const savedResult = pEo->FunctionResult;
+  const int64_t savedSteps = pEo->LocalStepCounter;
+  const int32_t savedMode = pEo->ErrorMode;
+  const uint64_t savedHandler = pEo->ErrorHandler;
+  const uint64_t savedResume = pEo->ErrorResume;
+  const int64_t savedLevel = pEo->FunctionLevel;
+  const int32_t savedCallFlag = pEo->FunctionCallFlag;
+  const int64_t savedErrorCode = pEo->ErrorCode;
+  const int32_t savedStop = pEo->StopFlag;
+  auto restore = [&](Variable *result) {
+    if (pEo->LocalVariables && pEo->LocalVariables != savedLocals)
+      memory_ReleaseVariable(pEo->Memory, pEo->LocalVariables);
+    pEo->LocalVariables = savedLocals;
+    pEo->LocalVariableCount = savedLocalCount;
+    pEo->ProgramCounter = savedPc;
+    pEo->FunctionResult = savedResult;
+    pEo->LocalStepCounter = savedSteps;
+    pEo->ErrorMode = savedMode;
+    pEo->ErrorHandler = savedHandler;
+    pEo->ErrorResume = savedResume;
+    pEo->FunctionLevel = savedLevel;
+    pEo->FunctionCallFlag = savedCallFlag;
+    pEo->ErrorCode = savedErrorCode;
+    pEo->StopFlag = savedStop;
+    if (ppResult) *ppResult = result;
+    else if (result) memory_ReleaseVariable(pEo->Memory, result);
+  };
+  if (lStartNode == 0 || lStartNode > pEo->NodeCount) {
+    restore(nullptr);
+    return kErrorNoFunction;
+  }
+  pEo->FunctionResult = nullptr;
+  pEo->LocalStepCounter = 0;
+  pEo->ErrorMode = EXECUTE_ERRMODE_NONE;
+  pEo->ErrorHandler = 0;
+  pEo->ErrorResume = 0;
+  pEo->ProgramCounter = lStartNode;
+  pEo->LocalVariables = nullptr;
+
+  // The head command's first argument is the local count, its second the parameter count.
+  const CodeNode *list = &pEo->CommandArray[lStartNode - 1];
+  const uint64_t head = list->OpCode == NODE_LIST ? list->Word1.Node : 0;
+  if (!head || head > pEo->NodeCount) {
+    restore(nullptr);
+    return kErrorNoFunction;
+  }
+  const CodeNode *command = &pEo->CommandArray[head - 1];
+  const int64_t locals = static_cast<int64_t>(command->Word2.Node);
+  int64_t formals = 0;
+  const uint64_t second = command->Word1.Node;
+  if (second && second <= pEo->NodeCount && pEo->CommandArray[second - 1].OpCode == NODE_ARG)
+    formals = static_cast<int64_t>(pEo->CommandArray[second - 1].Word2.Node);
+  pEo->LocalVariableCount = locals;
+  if (locals > 0) {
+    if (!(pEo->LocalVariables = memory_NewArray(pEo->Memory, 1, locals))) {
+      restore(nullptr);
+      return kErrorNoMemory;
+    }
+    for (long i = 0; i < iArgc && i < formals && i < locals; ++i) {
+      int err = 0;
+      Variable *copy = pArgv[i] ? memory_DupVar(pEo->Memory, pArgv[i], nullptr, &err) : nullptr;
+      if (err) {
+        restore(nullptr);
+        return err;
+      }
+      if (copy) memory_Immortalize(copy, nullptr);
+      pEo->LocalVariables->Value.Elements[i] = copy;
+    }
+  }
+  ++pEo->FunctionLevel;
+  pEo->ProgramCounter = list->Word2.Node; // the function's first command after its head
+  int err = 0;
+  execute_SlotsMoved();
+  execute_Execute_r(pEo, &err);
+  Variable *result = pEo->FunctionResult;
+  pEo->FunctionResult = nullptr;
+  restore(result);
+  return err;
+}
+
+OV_API int hook_Init(ExecuteObject *pEo, HookTable **ppHookTable) noexcept {
+  if (!pEo || !ppHookTable) return kErrorNoMemory;
+  auto *t = static_cast<HookTable *>(alloc_Alloc(sizeof(HookTable), pEo->Segment));
+  if (!t) return kErrorNoMemory;
+  std::memset(static_cast<void *>(t), 0, sizeof *t);
+  t->hook_file_access = hook_file_access;
+  t->hook_fopen = hook_fopen;
+  t->hook_fclose = hook_fclose;
+  t->hook_size = hook_size;
+  t->hook_time_accessed = hook_time_accessed;
+  t->hook_time_modified = hook_time_modified;
+  t->hook_time_created = hook_time_created;
+  t->hook_isdir = hook_isdir;
+  t->hook_isreg = hook_isreg;
+  t->hook_exists = hook_exists;
+  t->hook_truncate = hook_truncate;
+  t->hook_fgetc = hook_fgetc;
+  t->hook_ferror = hook_ferror;
+  t->hook_fread = hook_fread;
+  t->hook_setmode = hook_setmode;
+  t->hook_binmode = hook_binmode;
+  t->hook_textmode = hook_textmode;
+  t->hook_fwrite = hook_fwrite;
+  t->hook_fputc = hook_fputc;
+  t->hook_flock = hook_flock;
+  t->hook_lock = hook_lock;
+  t->hook_feof = hook_feof;
+  t->hook_mkdir = hook_mkdir;
+  t->hook_rmdir = hook_rmdir;
+  t->hook_remove = hook_remove;
+  t->hook_deltree = hook_deltree;
+  t->hook_MakeDirectory = hook_MakeDirectory;
+  t->hook_opendir = hook_opendir;
+  t->hook_readdir = hook_readdir;
+  t->hook_closedir = hook_closedir;
+  t->hook_sleep = hook_sleep;
+  t->hook_curdir = hook_curdir;
+  t->hook_chdir = hook_chdir;
+  t->hook_chown = hook_chown;
+  t->hook_SetCreateTime = hook_SetCreateTime;
+  t->hook_SetModifyTime = hook_SetModifyTime;
+  t->hook_SetAccessTime = hook_SetAccessTime;
+  t->hook_gethostname = hook_gethostname;
+  t->hook_gethost = hook_gethost;
+  t->hook_tcpconnect = hook_tcpconnect;
+  t->hook_tcpsend = hook_tcpsend;
+  t->hook_tcprecv = hook_tcprecv;
+  t->hook_tcpclose = hook_tcpclose;
+  t->hook_killproc = hook_killproc;
+  t->hook_getowner = hook_getowner;
+  t->hook_fcrypt = hook_fcrypt;
+  t->hook_CreateProcess = hook_CreateProcess;
+  t->hook_CallOrvelaFunction = hook_CallOrvelaFunction;
+  t->hook_CreateProcessEx = hook_CreateProcessEx;
+  t->hook_waitpid = hook_waitpid;
+  *ppHookTable = t;
+  return 0;
+}
+
+} // extern "C"
