@@ -113,6 +113,16 @@ open directory d & "/bb.txt" pattern "" option ovcollectfiles as 1
 open directory d pattern "" option ovcollectfiles as 1
 print eod(1), "\n"
 ' expect: 0
+close directory 1
+' patterns ignore case when the option compare has bit 0 set
+open directory d pattern "*.TXT" option ovcollectfiles as 1
+print eod(1), "\n"
+' expect: -1
+close directory 1
+option compare 1
+open directory d pattern "*.TXT" option ovcollectfiles and ovsortbyname and ovsortascending as 1
+call show(1)
+' expect: bb.txt ccc.txt zz.txt 
 deltree d
 print fileexists(d), "\n"
 ' expect: 0
