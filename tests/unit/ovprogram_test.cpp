@@ -182,6 +182,72 @@ TEST_F(OvProgramTest, UseCacheFileTakesOnlyANewerBinaryCacheFile) {
   orvela_destroy(p);
 }
 
+std::string captured;
+void capture_stdout(char c, void *) { captured += c; }
+
+// The first object builds the source and saves its cache file; a later object finds it up to
+// date and runs the loaded program without reading the source.
+TEST_F(OvProgramTest, SavedCacheFileServesTheNextObject) {
+  fs::create_directories(dir / "cache");
+  std::string source = (dir / "prog.bas").string();
+  std::ofstream(source) << "print \"from source\"\n";
+  std::string config = config_file("cache \"" + (dir / "cache").string() + "/\"\n");
+
+  OvProgram *p = orvela_new(counting_alloc, counting_free);
+  EXPECT_EQ(orvela_LoadConfiguration(p, config.c_str()), 0);
+  orvela_SetFileName(p, source.c_str());
+  EXPECT_EQ(orvela_UseCacheFile(p), 131);
+  ASSERT_EQ(orvela_LoadSourceProgram(p), 0);
+  EXPECT_EQ(orvela_SaveCacheFile(p), 0);
+  std::string cache = p->CacheFileName;
+  orvela_destroy(p);
+  EXPECT_EQ(live_blocks, 0);
+  ASSERT_TRUE(fs::exists(cache));
+  set_mtime(source, 1000);
+
+  // The source changes but stays older: the cached program runs.
+  std::ofstream(source) << "print \"changed\"\n";
+  set_mtime(source, 1000);
+  p = orvela_new(counting_alloc, counting_free);
+  EXPECT_EQ(orvela_LoadConfiguration(p, config.c_str()), 0);
+  orvela_SetFileName(p, source.c_str());
+  ASSERT_EQ(orvela_UseCacheFile(p), 0);
+  EXPECT_EQ(std::string(p->FileName), cache);
+  ASSERT_EQ(orvela_LoadBinaryProgram(p), 0);
+  captured.clear();
+  orvela_SetStdout(p, capture_stdout);
+  EXPECT_EQ(orvela_Run(p, ""), 0);
+  EXPECT_EQ(captured, "from source");
+
+  // Loading another program replaces the code and the run state made for the old one.
+  std::string other = (dir / "other.bin").string();
+  OvProgram *q = orvela_new(std::malloc, std::free);
+  std::string text = "print \"other\"\n";
+  ASSERT_EQ(orvela_LoadProgramString(q, text.data(), static_cast<long>(text.size())), 0);
+  ASSERT_EQ(orvela_SaveCode(q, other.c_str()), 0);
+  orvela_destroy(q);
+  orvela_SetFileName(p, other.c_str());
+  ASSERT_EQ(orvela_LoadBinaryProgram(p), 0);
+  captured.clear();
+  EXPECT_EQ(orvela_Run(p, ""), 0);
+  EXPECT_EQ(captured, "other");
+  orvela_destroy(p);
+  EXPECT_EQ(live_blocks, 0);
+
+  // A cache directory that does not exist: the cache file cannot be saved (59), and a failed
+  // load leaves nothing behind either.
+  p = orvela_new(counting_alloc, counting_free);
+  EXPECT_EQ(orvela_LoadConfiguration(p, config_file("cache \"" + (dir / "none").string() + "/\"\n").c_str()), 0);
+  orvela_SetReportPointer(p, std::tmpfile());
+  orvela_SetFileName(p, source.c_str());
+  ASSERT_EQ(orvela_LoadSourceProgram(p), 0);
+  EXPECT_EQ(orvela_SaveCacheFile(p), 59);
+  orvela_SetFileName(p, source.c_str()); // source text is no binary program
+  EXPECT_EQ(orvela_LoadBinaryProgram(p), 1);
+  orvela_destroy(p);
+  EXPECT_EQ(live_blocks, 0);
+}
+
 TEST_F(OvProgramTest, InternalPreprocessorsGetAListOfTheirOwn) {
   OvProgram *p = orvela_new(counting_alloc, counting_free);
   char *none[] = {nullptr};
