@@ -180,7 +180,9 @@ OV_API int modu_LoadModule(ExecuteObject *pEo, const char *pszModule, ModuleReco
   ModuleRecord **link = listHead(pEo);
   while (*link && std::strcmp((*link)->ModuleName, pszModule) != 0) link = &(*link)->NextModule;
   if (pppModule) *pppModule = link;
-  if (*link) return 0;
+  // A module that refused its version or failed its boot is never booted again; its functions
+  // are not handed out either, since it never set itself up.
+  if (*link) return (*link)->ModuleLoadError;
 
   if (int err = modu_Init(pEo, 0)) return err;
   auto *rec = static_cast<ModuleRecord *>(alloc_Alloc(sizeof(ModuleRecord), pEo->Segment));
@@ -202,19 +204,19 @@ OV_API int modu_LoadModule(ExecuteObject *pEo, const char *pszModule, ModuleReco
     rec->ModuleActive = 1;
     const int wanted = vers(MODULE_INTERFACE_VERSION, pEo->VersionInfo.Variation, &rec->ModulePointer);
     rec->ModuleActive = 0;
-    if (wanted == 0) return kErrorBadInit;
+    if (wanted == 0) return rec->ModuleLoadError = kErrorBadInit;
     if (wanted != MODULE_INTERFACE_VERSION) {
       if (GlobalDebugDisplayFlag)
         std::fprintf(stderr, "The module requests the interface version %d\nThe interpreter supports the interface version %d\n",
                      wanted, MODULE_INTERFACE_VERSION);
-      return kErrorBadVersion;
+      return rec->ModuleLoadError = kErrorBadVersion;
     }
   }
   if (auto boot = entry<modu_BootFunction>(rec, "bootmodu")) {
     rec->ModuleActive = 1;
     const int result = boot(support(pEo), &rec->ModulePointer, nullptr, nullptr);
     rec->ModuleActive = 0;
-    return result;
+    return rec->ModuleLoadError = result;
   }
   return 0;
 }

@@ -260,6 +260,7 @@ typedef struct ModuleRecord {
   int32_t ModuleActive; /* 1 while the loader or a module function call is inside the module */
   int32_t ModuleStatic; /* 1 for a statically linked module */
   struct ModuleRecord *NextModule;
+  int32_t ModuleLoadError; /* the error of a refused version check or boot: later requests get it */
 } ModuleRecord;
 
 /* A function table of a statically linked module, ended by a pair whose name is none. */

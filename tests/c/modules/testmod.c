@@ -26,6 +26,10 @@ typedef struct TestState {
 
 static ExecuteObject *run(SupportTable *pSt) { return SUPPORT_EXECUTE_OBJECT(pSt); }
 
+/* Set at boot when the configuration has "testmodtrace": entry points then also say so on the
+   standard output. */
+static int trace;
+
 /* The log of entry points, kept in the environment so that every build of the module and the
    program see one list. */
 static void note(const char *what) {
@@ -33,7 +37,7 @@ static void note(const char *what) {
   char buffer[1024];
   snprintf(buffer, sizeof buffer, "%s%s:%s ", old ? old : "", TESTMOD_NAME, what);
   setenv("OVTEST_EVENTS", buffer, 1);
-  if (getenv("OVTEST_TRACE")) {
+  if (trace) {
     fprintf(stdout, "[%s %s]\n", TESTMOD_NAME, what);
     fflush(stdout);
   }
@@ -53,6 +57,7 @@ EXPORT int bootmodu(SupportTable *pSt, void **ppModuleInternal, void *p1, void *
   if (!s) return 1;
   memset(s, 0, sizeof *s);
   *ppModuleInternal = s;
+  trace = SUPPORT_FUNCTION(pSt, cft_GetString)(pEo->Configuration, "testmodtrace") != NULL;
   note("boot");
   return 0;
 }
@@ -120,7 +125,7 @@ EXPORT int tm_add(SupportTable *pSt, void **ppModuleInternal, Variable *pArgs, V
   int64_t a = 0, b = 0;
   int err = SUPPORT_FUNCTION(pSt, basext_GetArgsF)(pSt, pArgs, "ii", &a, &b);
   if (err) return err;
-  ((TestState *)*ppModuleInternal)->Calls++;
+  if (*ppModuleInternal) ((TestState *)*ppModuleInternal)->Calls++;
   return returnLong(pSt, ppResult, a + b);
 }
 
@@ -376,6 +381,18 @@ EXPORT int tm_chown(SupportTable *pSt, void **ppModuleInternal, Variable *pArgs,
   long size = pEo->HookTable->hook_size(pEo, name);
   SUPPORT_FUNCTION(pSt, alloc_Free)(name, pEo->Segment);
   return returnLong(pSt, ppResult, result * 1000 + size);
+}
+
+/* tm_remove(name): the result of the remove hook (0 removed, -1 failed or refused). */
+EXPORT int tm_remove(SupportTable *pSt, void **ppModuleInternal, Variable *pArgs, Variable **ppResult) {
+  char *name = NULL;
+  (void)ppModuleInternal;
+  int err = SUPPORT_FUNCTION(pSt, basext_GetArgsF)(pSt, pArgs, "z", &name);
+  if (err) return err;
+  ExecuteObject *pEo = run(pSt);
+  int result = pEo->HookTable->hook_remove(pEo, name);
+  SUPPORT_FUNCTION(pSt, alloc_Free)(name, pEo->Segment);
+  return returnLong(pSt, ppResult, result);
 }
 
 /* The operator "+^" once tm_operator installed it: 1000 * left + right, or 1000 + operand. */

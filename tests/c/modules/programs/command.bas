@@ -1,0 +1,16 @@
+' DECLARE COMMAND: the module function gets the interpreter and evaluates the arguments itself;
+' its error codes above 132 belong to it.
+declare command counted alias "tm_command" lib "ovtestmod"
+print counted(1, 2, 3), "\n"
+' expect: 306
+print counted(), "\n"
+' expect: 0
+v = 10
+print counted(v, v * 2), "\n"
+' expect: 230
+on error goto h
+print counted(-1), "\n"
+print "not reached\n"
+h:
+print "error ", error(), "\n"
+' expect: error 140
