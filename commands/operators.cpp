@@ -435,36 +435,110 @@ void bitwise(ExecuteObject *pEo, Bits op) {
 
 constexpr int kFastDepth = 48;
 
-bool fastOperands(const ExecuteObject *pEo, uint64_t n, uint64_t operands[2], int *count) {
-  uint64_t cell = pEo->CommandArray[n - 1].Word1.Node;
-  *count = 0;
-  while (cell && *count < 2) {
-    if (cell > pEo->NodeCount || pEo->CommandArray[cell - 1].OpCode != NODE_LIST) return false;
-    operands[(*count)++] = pEo->CommandArray[cell - 1].Word1.Node;
-    cell = pEo->CommandArray[cell - 1].Word2.Node;
-  }
-  return true;
-}
+// A number on the stack: Type long or double and the value word.
+struct Number {
+  uint8_t type;
+  VariableValue value;
+};
 
-inline bool holdNumber(const Variable *v, Variable *out) {
+inline bool holdNumber(const Variable *v, Number *out) {
   if (!v || (v->Type != VTYPE_LONG && v->Type != VTYPE_DOUBLE)) return false;
-  out->Type = v->Type;
-  out->Value = v->Value;
+  out->type = v->Type;
+  out->value = v->Value;
   return true;
 }
 
-inline bool fromOutcome(const Outcome &o, Variable *out) {
+inline bool fromOutcome(const Outcome &o, Number *out) {
   if (o.kind == Outcome::Long)
-    out->Type = VTYPE_LONG;
+    out->type = VTYPE_LONG;
   else if (o.kind == Outcome::Double)
-    out->Type = VTYPE_DOUBLE;
+    out->type = VTYPE_DOUBLE;
   else
     return false;
-  out->Value = o.value;
+  out->value = o.value;
   return true;
 }
 
-bool fastNumber(ExecuteObject *pEo, uint64_t n, Variable *out, int depth) {
+// A record standing for a number, for the operator cores.
+inline Variable record(const Number &n) {
+  Variable v;
+  v.Type = n.type;
+  v.Value = n.value;
+  v.SizeClass = n.type == VTYPE_LONG ? MEMORY_CLASS_LONG : MEMORY_CLASS_DOUBLE;
+  v.State = VSTATE_FRESH;
+  v.Size = 0;
+  v.Next = nullptr;
+  v.Prev = nullptr;
+  v.LowBound = 1;
+  v.HighBound = 0;
+  return v;
+}
+
+// The operator computed for the node: its arithmetic kind as a small code, or -1.
+enum FastOp { kAdd, kSub, kMul, kDiv, kIDiv, kMod, kPow, kEq, kNe, kLt, kLe, kGt, kGe, kAnd, kOr, kXor, kNot };
+
+int fastOp(CommandFunctionType f, int64_t op) {
+  // The opcode says which operator is meant; the function must still be the built-in one (a
+  // module may have put its own in the table).
+  switch (op) {
+    case CMD_PLUS: return f == COMMAND_PLUS ? kAdd : -1;
+    case CMD_MINUS: return f == COMMAND_MINUS ? kSub : -1;
+    case CMD_MULT: return f == COMMAND_MULT ? kMul : -1;
+    case CMD_DIV: return f == COMMAND_DIV ? kDiv : -1;
+    case CMD_IDIV: return f == COMMAND_IDIV ? kIDiv : -1;
+    case CMD_MOD: return f == COMMAND_MOD ? kMod : -1;
+    case CMD_POWER: return f == COMMAND_POWER ? kPow : -1;
+    case CMD_EQ: return f == COMMAND_EQ ? kEq : -1;
+    case CMD_NE: return f == COMMAND_NE ? kNe : -1;
+    case CMD_LT: return f == COMMAND_LT ? kLt : -1;
+    case CMD_LE: return f == COMMAND_LE ? kLe : -1;
+    case CMD_GT: return f == COMMAND_GT ? kGt : -1;
+    case CMD_GE: return f == COMMAND_GE ? kGe : -1;
+    case CMD_AND: return f == COMMAND_AND ? kAnd : -1;
+    case CMD_OR: return f == COMMAND_OR ? kOr : -1;
+    case CMD_XOR: return f == COMMAND_XOR ? kXor : -1;
+    case CMD_NOT: return f == COMMAND_NOT ? kNot : -1;
+    default: return -1;
+  }
+}
+
+bool fastNumber(ExecuteObject *pEo, uint64_t n, Number *out, int depth);
+
+// Two long operands: the common cases directly; false sends the rest to the cores.
+inline bool longPair(int op, int64_t a, int64_t b, Number *out) {
+  int64_t r = 0;
+  switch (op) {
+    case kAdd:
+      if (__builtin_add_overflow(a, b, &r)) break;
+      out->value.Long = r;
+      return true;
+    case kSub:
+      if (__builtin_sub_overflow(a, b, &r)) break;
+      out->value.Long = r;
+      return true;
+    case kMul:
+      if (__builtin_mul_overflow(a, b, &r)) break;
+      out->value.Long = r;
+      return true;
+    case kMod:
+      if (b == 0) break;
+      out->value.Long = b == -1 ? 0 : a % b;
+      return true;
+    case kEq: out->value.Long = a == b ? -1 : 0; return true;
+    case kNe: out->value.Long = a != b ? -1 : 0; return true;
+    case kLt: out->value.Long = a < b ? -1 : 0; return true;
+    case kLe: out->value.Long = a <= b ? -1 : 0; return true;
+    case kGt: out->value.Long = a > b ? -1 : 0; return true;
+    case kGe: out->value.Long = a >= b ? -1 : 0; return true;
+    case kAnd: out->value.Long = a & b; return true;
+    case kOr: out->value.Long = a | b; return true;
+    case kXor: out->value.Long = a ^ b; return true;
+    default: break;
+  }
+  return false;
+}
+
+bool fastNumber(ExecuteObject *pEo, uint64_t n, Number *out, int depth) {
   if (!n || n > pEo->NodeCount) return false;
   const CodeNode *c = &pEo->CommandArray[n - 1];
   switch (c->OpCode) {
@@ -473,13 +547,8 @@ bool fastNumber(ExecuteObject *pEo, uint64_t n, Variable *out, int depth) {
       if (!pEo->ConstantCache) return false;
       // The cached record is what evaluation gives (a conversion may have changed it in place).
       if (const Variable *cached = pEo->ConstantCache[n - 1]) return holdNumber(cached, out);
-      if (c->OpCode == NODE_LONG) {
-        out->Type = VTYPE_LONG;
-        out->Value.Long = c->Word1.Long;
-      } else {
-        out->Type = VTYPE_DOUBLE;
-        std::memcpy(&out->Value.Double, &c->Word1.Bits, sizeof(double));
-      }
+      out->type = c->OpCode == NODE_LONG ? VTYPE_LONG : VTYPE_DOUBLE;
+      out->value.Long = c->Word1.Long; // the bits of a double alike
       return true;
     }
     case NODE_LOCALVAR:
@@ -488,6 +557,11 @@ bool fastNumber(ExecuteObject *pEo, uint64_t n, Variable *out, int depth) {
       const int64_t serial = c->Word1.Long;
       if (!array || serial < array->LowBound || serial > array->HighBound) return false;
       const Variable *v = array->Value.Elements[serial - array->LowBound];
+      if (v && v->Type == VTYPE_LONG) {
+        out->type = VTYPE_LONG;
+        out->value = v->Value;
+        return true;
+      }
       int64_t steps = 0;
       const int64_t limit = pEo->Memory->MaxDereference;
       while (v) {
@@ -503,47 +577,66 @@ bool fastNumber(ExecuteObject *pEo, uint64_t n, Variable *out, int depth) {
     default: break;
   }
   if (depth > kFastDepth || c->OpCode < VOCAB_OPCODE_FIRST || c->OpCode > VOCAB_OPCODE_LAST) return false;
-  const CommandFunctionType function = pEo->CommandFunctions[c->OpCode - VOCAB_OPCODE_FIRST];
+  const int op = fastOp(pEo->CommandFunctions[c->OpCode - VOCAB_OPCODE_FIRST], c->OpCode);
+  if (op < 0) return false;
+  // Up to two operands, with the list checked against the code.
   uint64_t operand[2] = {0, 0};
   int count = 0;
-  if (!fastOperands(pEo, n, operand, &count) || !operand[0]) return false;
-  Variable x{}, y{};
-  if (!fastNumber(pEo, operand[0], &x, depth + 1)) return false;
+  for (uint64_t cell = c->Word1.Node; cell && count < 2;) {
+    if (cell > pEo->NodeCount || pEo->CommandArray[cell - 1].OpCode != NODE_LIST) return false;
+    operand[count++] = pEo->CommandArray[cell - 1].Word1.Node;
+    cell = pEo->CommandArray[cell - 1].Word2.Node;
+  }
+  Number x, y;
+  if (!operand[0] || !fastNumber(pEo, operand[0], &x, depth + 1)) return false;
   Outcome o;
-  if (function == COMMAND_NOT) {
-    out->Type = VTYPE_LONG;
-    out->Value.Long = ~execute_GetLongValue(pEo, &x);
+  if (op == kNot) {
+    Variable vx = record(x);
+    out->type = VTYPE_LONG;
+    out->value.Long = ~execute_GetLongValue(pEo, &vx);
     return true;
   }
-  if ((function == COMMAND_PLUS || function == COMMAND_MINUS) && count == 1) {
-    unaryCore(pEo, function == COMMAND_MINUS, &x, o);
+  if ((op == kAdd || op == kSub) && count == 1) {
+    Variable vx = record(x);
+    unaryCore(pEo, op == kSub, &vx, o);
     return fromOutcome(o, out);
   }
   if (!operand[1] || !fastNumber(pEo, operand[1], &y, depth + 1)) return false;
-  if (function == COMMAND_PLUS) arithmeticCore(pEo, Arith::Add, &x, &y, o);
-  else if (function == COMMAND_MINUS) arithmeticCore(pEo, Arith::Sub, &x, &y, o);
-  else if (function == COMMAND_MULT) arithmeticCore(pEo, Arith::Mul, &x, &y, o);
-  else if (function == COMMAND_DIV) arithmeticCore(pEo, Arith::Div, &x, &y, o);
-  else if (function == COMMAND_IDIV) arithmeticCore(pEo, Arith::IDiv, &x, &y, o);
-  else if (function == COMMAND_MOD) arithmeticCore(pEo, Arith::Mod, &x, &y, o);
-  else if (function == COMMAND_POWER) powerCore(pEo, &x, &y, o);
-  else if (function == COMMAND_EQ) compareCore(pEo, Cmp::Eq, &x, &y, nullptr, o);
-  else if (function == COMMAND_NE) compareCore(pEo, Cmp::Ne, &x, &y, nullptr, o);
-  else if (function == COMMAND_LT) compareCore(pEo, Cmp::Lt, &x, &y, nullptr, o);
-  else if (function == COMMAND_LE) compareCore(pEo, Cmp::Le, &x, &y, nullptr, o);
-  else if (function == COMMAND_GT) compareCore(pEo, Cmp::Gt, &x, &y, nullptr, o);
-  else if (function == COMMAND_GE) compareCore(pEo, Cmp::Ge, &x, &y, nullptr, o);
-  else if (function == COMMAND_AND) o.setLong(bitwiseCore(pEo, Bits::And, &x, &y));
-  else if (function == COMMAND_OR) o.setLong(bitwiseCore(pEo, Bits::Or, &x, &y));
-  else if (function == COMMAND_XOR) o.setLong(bitwiseCore(pEo, Bits::Xor, &x, &y));
-  else return false;
+  if (x.type == VTYPE_LONG && y.type == VTYPE_LONG) {
+    out->type = VTYPE_LONG;
+    if (longPair(op, x.value.Long, y.value.Long, out)) return true;
+  }
+  Variable vx = record(x), vy = record(y);
+  switch (op) {
+    case kAdd: arithmeticCore(pEo, Arith::Add, &vx, &vy, o); break;
+    case kSub: arithmeticCore(pEo, Arith::Sub, &vx, &vy, o); break;
+    case kMul: arithmeticCore(pEo, Arith::Mul, &vx, &vy, o); break;
+    case kDiv: arithmeticCore(pEo, Arith::Div, &vx, &vy, o); break;
+    case kIDiv: arithmeticCore(pEo, Arith::IDiv, &vx, &vy, o); break;
+    case kMod: arithmeticCore(pEo, Arith::Mod, &vx, &vy, o); break;
+    case kPow: powerCore(pEo, &vx, &vy, o); break;
+    case kEq: compareCore(pEo, Cmp::Eq, &vx, &vy, nullptr, o); break;
+    case kNe: compareCore(pEo, Cmp::Ne, &vx, &vy, nullptr, o); break;
+    case kLt: compareCore(pEo, Cmp::Lt, &vx, &vy, nullptr, o); break;
+    case kLe: compareCore(pEo, Cmp::Le, &vx, &vy, nullptr, o); break;
+    case kGt: compareCore(pEo, Cmp::Gt, &vx, &vy, nullptr, o); break;
+    case kGe: compareCore(pEo, Cmp::Ge, &vx, &vy, nullptr, o); break;
+    case kAnd: o.setLong(bitwiseCore(pEo, Bits::And, &vx, &vy)); break;
+    case kOr: o.setLong(bitwiseCore(pEo, Bits::Or, &vx, &vy)); break;
+    case kXor: o.setLong(bitwiseCore(pEo, Bits::Xor, &vx, &vy)); break;
+    default: return false;
+  }
   return fromOutcome(o, out);
 }
 
 } // namespace
 
 bool execute_FastNumber(ExecuteObject *pEo, uint64_t node, Variable *out) noexcept {
-  return fastNumber(pEo, node, out, 0);
+  Number number;
+  if (!fastNumber(pEo, node, &number, 0)) return false;
+  out->Type = number.type;
+  out->Value = number.value;
+  return true;
 }
 
 extern "C" {
