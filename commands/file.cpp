@@ -192,6 +192,12 @@ void writeValue(ExecuteObject *pEo, FileEntry &e, const Variable *v) {
   writeBytes(pEo, e, buffer, static_cast<size_t>(n) < sizeof buffer ? static_cast<size_t>(n) : sizeof buffer - 1);
 }
 
+// Prepares a file entry for writing: a stream that was read last must be positioned before it
+// is written, so it is positioned where it stands.
+void beginWriting(FileEntry &e) {
+  if (!isSocket(e)) std::fseek(streamOf(e), 0, SEEK_CUR);
+}
+
 // Flushes a file entry after printing: 25 when that fails.
 void flushPrinted(ExecuteObject *pEo, FileEntry &e) {
   if (isSocket(e)) return;
@@ -277,7 +283,8 @@ void COMMAND_OPEN(ExecuteObject *pEo) noexcept {
   if (stringArg(pEo, flow_Argument(pEo, 0), mortals.list(), &name) == Arg::Error) return;
   const uint64_t numberExpression = flow_Argument(pEo, 2);
   int err = 0;
-  Variable *number = flow_Value(pEo, numberExpression, mortals.list(), &err);
+  // A copy, so that evaluating the record length cannot change or release it.
+  Variable *number = flow_Copy(pEo, numberExpression, mortals.list(), &err);
   if (err) {
     pEo->ErrorCode = err;
     return;
@@ -440,6 +447,7 @@ void COMMAND_FPRINT(ExecuteObject *pEo) noexcept {
   FlowMortals mortals(pEo);
   FileEntry *e = nullptr;
   if (!quietNumberedEntry(pEo, 0, mortals.list(), &e) || !e) return;
+  beginWriting(*e);
   for (uint64_t cell = flow_Argument(pEo, 1); cell;) {
     const CodeNode *node = flow_Node(pEo, cell);
     if (!node || node->OpCode != NODE_LIST) break;
@@ -461,6 +469,7 @@ void COMMAND_FPRINTNL(ExecuteObject *pEo) noexcept {
   FlowMortals mortals(pEo);
   FileEntry *e = nullptr;
   if (!quietNumberedEntry(pEo, 0, mortals.list(), &e) || !e) return;
+  beginWriting(*e);
   writeBytes(pEo, *e, "\n", 1);
   flushPrinted(pEo, *e);
 }

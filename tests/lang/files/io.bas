@@ -108,6 +108,18 @@ lock 5, release
 reset
 print freefile(), "\n"
 ' expect: 2
+' writing after reading continues where the reading stopped
+open d & "/rw.dat" for output as 1
+print #1, "abcdef"
+close 1
+open d & "/rw.dat" for random as 1
+print input(2, 1), "\n"
+' expect: ab
+print #1, "XY"
+rewind #1
+print input(10, 1), "\n"
+' expect: abXYef
+close 1
 deltree d
 print fileexists(d), "\n"
 ' expect: 0
