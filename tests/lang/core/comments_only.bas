@@ -1,0 +1,6 @@
+' A source of comments and blank lines builds no code: that is reported without a file name and
+' the status is 0, as for other build errors.
+
+rem nothing here either
+' expect stderr: (0): error &H3a:The compiled program contains no executable code.
+' no-roundtrip

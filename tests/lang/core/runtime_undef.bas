@@ -1,0 +1,8 @@
+' An undef operand under raisematherror bit value 2 that nothing traps: error 4 is the status.
+option raisematherror ovmatherrundef
+print "start\n"
+' expect: start
+x = 1 + y
+print "never\n"
+' expect stderr: (0): error &H4:Argument to operator is undefined
+' status: 4
