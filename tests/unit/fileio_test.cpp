@@ -99,7 +99,7 @@ TEST_F(FileIo, SocketNumbersSendReceiveAndSeeTheEnd) {
       received.push_back(ch);
       if (ch == '\n') break;
     }
-    const char reply[] = "one\ntwo";
+    const char reply[] = "one\ntwo\nthree";
     (void)::send(c, reply, sizeof reply - 1, 0);
     ::shutdown(c, SHUT_RDWR);
     ::close(c);
@@ -113,11 +113,13 @@ TEST_F(FileIo, SocketNumbersSendReceiveAndSeeTheEnd) {
       "printnl #1\n"
       "line input #1, a\n"
       "print \"[\", a, \"]\", eof(1), \"|\"\n"
+      "b = input(4, 1)\n"
+      "print b, eof(1), \"|\"\n"
       "line input #1, b\n"
       "print b, \"|\"\n"
       "line input #1, c\n"
       "print \"[\", c, \"]\", eof(1), \"|\"\n"
-      "print loc(1), lof(1), \"|\"\n"
+      "print loc(1), lof(1), \"|\", input(3, 1), eof(1), \"|\"\n"
       "seek 1, 0\n"
       "truncate #1, 0\n"
       "lock #1, write\n"
@@ -133,7 +135,7 @@ TEST_F(FileIo, SocketNumbersSendReceiveAndSeeTheEnd) {
   ::close(server);
   EXPECT_EQ(received, "hello42\n");
   // the last line has no newline; an empty read marks the end; positions are undef for sockets
-  EXPECT_EQ(embed.out, "[one\n]0|two|[]-1|undefundef|error 51|error 51|2\n");
+  EXPECT_EQ(embed.out, "[one\n]0|two\n0|three|[]-1|undefundef|-1|error 51|error 51|2\n");
 }
 
 TEST_F(FileIo, ConnectionsThatFailLeaveTheNumberFree) {
