@@ -66,7 +66,7 @@ using DirectoryTable = DirectoryList *[kDirectorySlots];
 
 void releaseList(ExecuteObject *pEo, DirectoryList *list) {
   if (!list) return;
-  // While collecting, EntryCursor counts the names; afterwards EntryCount does.
+  // Called only once collecting has ended, when EntryCount is the number of names.
   const int64_t stored = list->EntryCount;
   for (int64_t i = 0; i < stored; ++i)
     if (list->EntryNames && list->EntryNames[i]) alloc_Free(list->EntryNames[i], pEo->Segment);
