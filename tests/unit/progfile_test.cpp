@@ -514,6 +514,37 @@ TEST_F(ProgFileTest, ExecutableIsTheInterpreterTheProgramAndTheTrailer) {
   EXPECT_EQ(build_GetExeCodeOffset(const_cast<char *>((dir / "tiny").c_str()), &offset, &end), 0);
 }
 
+// A build object of its own, without a report function: errors are only counted. The dump
+// names the start node and the opcodes.
+TEST_F(ProgFileTest, LoadingIntoABareBuildObjectAndTheDump) {
+  std::string file = (dir / "p.bin").string();
+  writeFile(file, saved("print 1\n"));
+  BuildObject b;
+  std::memset(&b, 0, sizeof b);
+  b.AllocFunction = std::malloc;
+  b.FreeFunction = std::free;
+  build_LoadCode(&b, file.c_str());
+  ASSERT_EQ(b.ErrorCount, 0);
+  EXPECT_EQ(b.NodeCount, 4u);
+  FILE *out = std::tmpfile();
+  build_pprint(&b, out);
+  std::rewind(out);
+  char text[2048] = {0};
+  text[std::fread(text, 1, sizeof text - 1, out)] = 0;
+  std::fclose(out);
+  EXPECT_EQ(std::string(text).rfind("Start node is 4\n", 0), 0u);
+  EXPECT_NE(std::strstr(text, "PRINT"), nullptr);
+  EXPECT_NE(std::strstr(text, " car=2\n cdr=0\n"), nullptr);
+  alloc_FinishSegment(b.Segment);
+
+  std::memset(&b, 0, sizeof b);
+  b.AllocFunction = std::malloc;
+  b.FreeFunction = std::free;
+  build_LoadCode(&b, (dir / "missing.bin").string().c_str());
+  EXPECT_EQ(b.ErrorCount, 1);
+  alloc_FinishSegment(b.Segment);
+}
+
 TEST_F(ProgFileTest, SavingFailuresAnswer59) {
   BuildObject *b = built("print 1\n")->Builder;
   EXPECT_EQ(build_SaveCode(b, (dir / "no" / "such.bin").string().c_str()), 59);
