@@ -9,6 +9,7 @@
 #include "orvela/config.h"
 #include "orvela/dynlolib.h"
 #include "orvela/orvela.h"
+#include "orvela/support.h"
 
 namespace {
 
@@ -93,12 +94,15 @@ int load_library(const PreprocessorList *list, const char *name, void **library)
   return kErrNotAvailable;
 }
 
-// The support table shared by every preprocessor of the list, made with the first one.
+// The support table shared by every preprocessor of the list, made with the first one from the
+// list's segment; none when it cannot be made.
 void *support_table(PreprocessorList *list) {
   ExecuteObject &host = list->SupportHost;
-  if (!host.Segment) host.Segment = list->ListSegment;
-  // The module loader's table (modu_Init on the support host) is not part of this build yet:
-  // preprocessors get none until it is.
+  if (!host.SupportTable) {
+    host.Segment = list->ListSegment;
+    host.Configuration = const_cast<CompiledConfig *>(configuration(list));
+    if (modu_Init(&host, 0) != 0) return nullptr;
+  }
   return host.SupportTable;
 }
 
@@ -191,6 +195,10 @@ OV_API int ipreproc_LoadInternalPreprocessor(PreprocessorList *list, char *name)
   }
   std::memcpy(record->PreprocessorName, name, length + 1);
   record->Context.PreprocessorSupport = support_table(list);
+  if (!record->Context.PreprocessorSupport) {
+    unload(list, record);
+    return kErrMemory;
+  }
 
   int64_t word = PREPROC_LOAD;
   const int result = entry(&record->Context, &word, nullptr);

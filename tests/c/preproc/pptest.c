@@ -7,20 +7,23 @@
      PPTEST_<TAG>_COUNT  set: when the lexer is done, "pptest <tag>: N lexemes" goes to stderr
 
    pptest_log() gives the log: "phase," per call, with "!" after a phase whose context was not
-   the one set up at loading. pptest_reset() empties it. */
+   the one set up at loading (tag 1, a segment, the support table, and the private pointer set
+   at loading to a block allocated from the segment through the support table). pptest_reset()
+   empties it. */
 #include <ctype.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include "orvela/alloc.h"
 #include "orvela/lexer.h"
 #include "orvela/preproc.h"
+#include "orvela/support.h"
 
 #define EXPORT __attribute__((visibility("default")))
 
 static char log_text[8192];
 static long lexeme_count;
-static int private_data;
 
 EXPORT const char *pptest_log(void) { return log_text; }
 
@@ -54,10 +57,17 @@ static int rule(int64_t phase, int64_t *answer, int *result) {
 EXPORT int preproc(PreprocessorContext *context, int64_t *phase, void *data) {
   int64_t number = *phase;
   size_t used = strlen(log_text);
-  int sound = context->ContextTag == 1 && context->PreprocessorSegment != NULL &&
-              (number == PREPROC_LOAD ? context->PrivatePointer == NULL : context->PrivatePointer == &private_data);
+  SupportTable *support = (SupportTable *)context->PreprocessorSupport;
+  int sound = context->ContextTag == 1 && context->PreprocessorSegment != NULL && support != NULL &&
+              support->Slots[0].Object != NULL;
+  if (sound && number == PREPROC_LOAD) {
+    sound = context->PrivatePointer == NULL;
+    context->PrivatePointer = SUPPORT_FUNCTION(support, alloc_Alloc)(16, context->PreprocessorSegment);
+    if (context->PrivatePointer) memcpy(context->PrivatePointer, "pptest " PPTEST_TAG, sizeof "pptest " PPTEST_TAG);
+  } else if (sound) {
+    sound = context->PrivatePointer != NULL && strcmp((const char *)context->PrivatePointer, "pptest " PPTEST_TAG) == 0;
+  }
   if (used + 24 < sizeof log_text) snprintf(log_text + used, sizeof log_text - used, "%ld%s,", (long)number, sound ? "" : "!");
-  if (number == PREPROC_LOAD) context->PrivatePointer = &private_data;
 
   if (number >= PREPROC_LEX_OPERATOR && number <= PREPROC_LEX_CHARACTER) {
     Lexeme *lexeme = *(Lexeme **)data;
