@@ -62,6 +62,29 @@ k[2] = x
 x[0] = "later"
 print k[2, 0], " ", k[2, 1, 0], " ", lbound(k), ubound(k), "\n"
 ' expect: 1 inner 22
+' assigning an array to a variable that holds one nests the copy in its first element
+na[0] = 1
+nb[0] = "nb"
+na = nb
+print isarray(na[0]), " ", na[0, 0], "\n"
+' expect: -1 nb
+' a copy keeps the references its elements hold
+tb = 1
+ref rx[0] = tb
+rx[1] = "plain"
+ry = rx
+ry[0] = 5
+ry[1] = "changed"
+print tb, " ", rx[0], " ", rx[1], "\n"
+' expect: 5 5 plain
+' UNDEF of an element empties it; of the variable, drops the whole array
+ua[0] = 1
+ua[1] = 2
+undef ua[1]
+print lbound(ua), ubound(ua), " ", ua[1], " "
+undef ua
+print isarray(ua), "\n"
+' expect: 01 undef 0
 ' the left value is formed first: the array already has the element when the value is computed
 h[5] = ubound(h)
 h[8] = lbound(h) & ".." & ubound(h)

@@ -43,6 +43,13 @@ w{"x", "z"} = "xz"
 n[2]{"k"} = "n2k"
 print w{"x"}{"y"}, " ", w{"x"}{"z"}, " ", w{"x", "y"}, " ", n[2, 0], " ", n[2]{"k"}, "\n"
 ' expect: xy xz xy k n2k
+' keys go in pairs from the lower bound: an indexed array of three elements gets its new key at 3
+ia[0] = 1
+ia[1] = 2
+ia[2] = 3
+ia{"x"} = "X"
+print lbound(ia), ubound(ia), " ", ia[3], " ", ia[4], " ", ia{1}, "\n"
+' expect: 04 x X 2
 ' an array as key stands for its first element
 k[0] = 1
 q{k} = "one"

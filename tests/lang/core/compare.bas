@@ -22,6 +22,12 @@ print "ABC" = "abc", " ", "B" < "a", " ", "[" < "A", " ", "A" <> "a", " ", "Zebr
 ' only letters fold: other bytes keep their values
 print "@" = "`", " ", chr(196) = chr(228), "\n"
 ' expect: 0 0
+' only bit 0 of the option counts
+option compare 3
+print "A" = "a", " "
+option compare 2
+print "A" = "a", "\n"
+' expect: -1 0
 option compare ovcasesensitive
 print "ABC" = "abc", "\n"
 ' expect: 0

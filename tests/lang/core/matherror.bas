@@ -77,6 +77,10 @@ x = 2 >= undef
 ' expect: error 4
 print undef ^ 2, "\n"
 ' expect: undef
+' each bit acts alone
+option raisematherror ovmatherrundef + ovmatherrundefcompare
+print 1 / 0, " ", 1 \ 0, "\n"
+' expect: undef undef
 option raisematherror 0
 print undef + 1, " ", 1 / 0, " ", undef = undef, "\n"
 ' expect: undef undef -1

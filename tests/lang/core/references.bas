@@ -66,6 +66,19 @@ g[2] = "g2"
 swap g[2], h
 print g[2], " ", h, "\n"
 ' expect: undef g2
+' REF and SWAP take the first element of a variable that holds an array
+za[0] = 1
+za[1] = 2
+ref za = zb
+zb = "B"
+print za[0], " ", za[1], " ", isarray(za), "\n"
+' expect: B 2 -1
+sx[0] = 1
+sx[1] = 2
+sy[0] = 10
+swap sx, sy
+print sx[0], sx[1], " ", sy[0], " ", isarray(sx), isarray(sy), "\n"
+' expect: 102 1 -1-1
 ' arguments: variables and elements by reference, expressions and BYVAL by value
 function setarg(v)
   v = "changed"
