@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "orvela/execute.h"
+#include "exec/memory_inline.h"
 #include "orvela/options.h"
 #include "exec/fastpath.h"
 
@@ -48,7 +49,7 @@ class Statement {
     }
     command_ = &pEo->CommandArray[command - 1];
   }
-  ~Statement() { memory_ReleaseMortals(pEo_->Memory, &mine_); }
+  ~Statement() { mem::releaseMortals(pEo_->Memory, &mine_); }
   Statement(const Statement &) = delete;
   Statement &operator=(const Statement &) = delete;
 
@@ -97,12 +98,12 @@ class Statement {
   Variable *evaluate(uint64_t node, int arrays) {
     int err = 0;
     Variable *v = execute_Evaluate(pEo_, node, &mine_, &err, arrays);
-    v = execute_Dereference(pEo_, v, &err);
+    v = mem::dereference(pEo_, v, &err);
     if (err) {
       fail(err);
       return nullptr;
     }
-    return memory_SelfOrRealUndef(v);
+    return mem::selfOrRealUndef(v);
   }
 
   // Stores a new value made on the private list into [s] (none: undef).
@@ -110,13 +111,13 @@ class Statement {
     if (int err = memory_ReplaceVariable(pEo_->Memory, s, value, &mine_, 0)) fail(err);
   }
   void replaceLong(Variable **s, int64_t v) {
-    Variable *r = memory_NewMortalLong(pEo_->Memory, &mine_);
+    Variable *r = mem::newMortalLong(pEo_->Memory, &mine_);
     if (!r) return fail(kErrorNoMemory);
     r->Value.Long = v;
     replace(s, r);
   }
   void replaceDouble(Variable **s, double d) {
-    Variable *r = memory_NewMortalDouble(pEo_->Memory, &mine_);
+    Variable *r = mem::newMortalDouble(pEo_->Memory, &mine_);
     if (!r) return fail(kErrorNoMemory);
     r->Value.Double = d;
     replace(s, r);
@@ -170,7 +171,7 @@ void compound(ExecuteObject *pEo, Op op) {
   Statement st(pEo);
   Variable **s = nullptr, *r = nullptr;
   if (!target(st, 0, &s, &r)) return;
-  Variable *c = memory_SelfOrRealUndef(*s);
+  Variable *c = mem::selfOrRealUndef(*s);
   if (isDouble(c)) {
     const double x = inDoubles(op, c->Value.Double, execute_GetDoubleValue(pEo, r));
     const int64_t t = truncate(x);
@@ -230,8 +231,8 @@ void COMMAND_LET(ExecuteObject *pEo) noexcept {
         old->Value = number.Value;
         return;
       }
-      Variable *r = number.Type == VTYPE_LONG ? memory_NewMortalLong(pEo->Memory, st.mine())
-                                              : memory_NewMortalDouble(pEo->Memory, st.mine());
+      Variable *r = number.Type == VTYPE_LONG ? mem::newMortalLong(pEo->Memory, st.mine())
+                                              : mem::newMortalDouble(pEo->Memory, st.mine());
       if (!r) return st.fail(kErrorNoMemory);
       r->Value = number.Value;
       if (int err = memory_ReplaceVariable(pEo->Memory, s, r, st.mine(), 1)) st.fail(err);
@@ -264,7 +265,7 @@ void COMMAND_LETD(ExecuteObject *pEo) noexcept {
   Statement st(pEo);
   Variable **s = nullptr, *r = nullptr;
   if (!target(st, 0, &s, &r)) return;
-  Variable *c = memory_SelfOrRealUndef(*s);
+  Variable *c = mem::selfOrRealUndef(*s);
   if (isDouble(c)) {
     const double d = execute_GetDoubleValue(pEo, r);
     if (d == 0.0) return zeroDivisor(st, s, false);
@@ -297,7 +298,7 @@ void COMMAND_LETI(ExecuteObject *pEo) noexcept {
   Statement st(pEo);
   Variable **s = nullptr, *r = nullptr;
   if (!target(st, 0, &s, &r)) return;
-  Variable *c = memory_SelfOrRealUndef(*s);
+  Variable *c = mem::selfOrRealUndef(*s);
   if (longish(c) && longish(r)) {
     const int64_t a = execute_GetLongValue(pEo, c), d = execute_GetLongValue(pEo, r);
     if (d == 0) return zeroDivisor(st, s, true);
@@ -318,7 +319,7 @@ void COMMAND_LETC(ExecuteObject *pEo) noexcept {
   Variable *sr = execute_Convert2String(pEo, r, st.mine());
   if (!sr) return st.fail(kErrorNoMemory);
   if (sr->Size == 0) return;
-  Variable *sc = execute_Convert2String(pEo, memory_SelfOrRealUndef(*s), st.mine());
+  Variable *sc = execute_Convert2String(pEo, mem::selfOrRealUndef(*s), st.mine());
   if (!sc) return st.fail(kErrorNoMemory);
   Variable *n = memory_NewMortalString(pEo->Memory, sc->Size + sr->Size, st.mine());
   if (!n) return st.fail(kErrorNoMemory);
@@ -399,7 +400,7 @@ void COMMAND_CUNDEF(ExecuteObject *pEo) noexcept {
     // slot is left empty either way.
     memory_ReleaseVariable(pEo->Memory, *s);
     *s = nullptr;
-    memory_ReleaseMortals(pEo->Memory, st.mine());
+    mem::releaseMortals(pEo->Memory, st.mine());
     cell = pEo->CommandArray[cell - 1].Word2.Node;
   }
 }
@@ -412,7 +413,7 @@ void COMMAND_CBYVAL(ExecuteObject *pEo) noexcept {
     if (!s) return;
     if (*s && (*s)->Type == VTYPE_REF) {
       int err = 0;
-      Variable *target = execute_Dereference(pEo, *s, &err);
+      Variable *target = mem::dereference(pEo, *s, &err);
       if (err) return st.fail(err);
       Variable *copy = nullptr;
       if (target && !(copy = memory_DupImmortal(pEo->Memory, target, &err))) return st.fail(err ? err : kErrorNoMemory);
@@ -420,7 +421,7 @@ void COMMAND_CBYVAL(ExecuteObject *pEo) noexcept {
       memory_ReleaseVariable(pEo->Memory, *s);
       *s = copy;
     }
-    memory_ReleaseMortals(pEo->Memory, st.mine());
+    mem::releaseMortals(pEo->Memory, st.mine());
     cell = pEo->CommandArray[cell - 1].Word2.Node;
   }
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "orvela/execute.h"
+#include "exec/memory_inline.h"
 #include "orvela/options.h"
 #include "exec/fastpath.h"
 
@@ -112,7 +113,7 @@ class Call {
   }
   ~Call() {
     if (!pEo_->ErrorCode) pEo_->OpResult = value_;
-    memory_ReleaseMortals(pEo_->Memory, &mine_);
+    mem::releaseMortals(pEo_->Memory, &mine_);
   }
   Call(const Call &) = delete;
   Call &operator=(const Call &) = delete;
@@ -131,14 +132,14 @@ class Call {
   Variable *operand(int i) {
     int err = 0;
     Variable *v = execute_Evaluate(pEo_, operand_[i], &mine_, &err, 0);
-    v = execute_Dereference(pEo_, v, &err);
+    v = mem::dereference(pEo_, v, &err);
     if (!err && v && v->State != VSTATE_MORTAL && i == 0 && count_ > 1 && mayRunCode(pEo_, operand_[1]))
       v = memory_DupVar(pEo_->Memory, v, &mine_, &err);
     if (err) {
       fail(err);
       return nullptr;
     }
-    return memory_SelfOrRealUndef(v);
+    return mem::selfOrRealUndef(v);
   }
 
   // An undef operand: error 4 when [bit] of "raisematherror" is set, else an undef result.
@@ -152,13 +153,13 @@ class Call {
   }
 
   void setLong(int64_t v) {
-    Variable *r = memory_NewMortalLong(pEo_->Memory, results_);
+    Variable *r = mem::newMortalLong(pEo_->Memory, results_);
     if (!r) return fail(kErrorNoMemory);
     r->Value.Long = v;
     value_ = r;
   }
   void setDouble(double d) {
-    Variable *r = memory_NewMortalDouble(pEo_->Memory, results_);
+    Variable *r = mem::newMortalDouble(pEo_->Memory, results_);
     if (!r) return fail(kErrorNoMemory);
     r->Value.Double = d;
     value_ = r;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "orvela/execute.h"
+#include "exec/memory_inline.h"
 
 namespace {
 
@@ -53,16 +54,16 @@ void COMMAND_PRINT(ExecuteObject *pEo) noexcept {
     }
     int err = 0;
     Variable *v = execute_Evaluate(pEo, pEo->CommandArray[cell - 1].Word1.Node, &mortals, &err, 1);
-    v = execute_Dereference(pEo, v, &err);
+    v = mem::dereference(pEo, v, &err);
     if (err) {
       pEo->ErrorCode = err;
       break;
     }
-    printValue(pEo, memory_SelfOrRealUndef(v));
-    memory_ReleaseMortals(pEo->Memory, &mortals);
+    printValue(pEo, mem::selfOrRealUndef(v));
+    mem::releaseMortals(pEo->Memory, &mortals);
     cell = pEo->CommandArray[cell - 1].Word2.Node;
   }
-  memory_ReleaseMortals(pEo->Memory, &mortals);
+  mem::releaseMortals(pEo->Memory, &mortals);
 }
 
 void COMMAND_PRINTNL(ExecuteObject *pEo) noexcept { write(pEo, "\n", 1); }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "orvela/execute.h"
+#include "exec/memory_inline.h"
 
 namespace {
 
@@ -141,13 +142,13 @@ Variable *valueOf(ExecuteObject *pEo, Variable *p) {
 }
 
 Variable *newLong(ExecuteObject *pEo, MortalList *list, int64_t v) {
-  Variable *r = memory_NewMortalLong(pEo->Memory, list);
+  Variable *r = mem::newMortalLong(pEo->Memory, list);
   if (r) r->Value.Long = v;
   return r;
 }
 
 Variable *newDouble(ExecuteObject *pEo, MortalList *list, double v) {
-  Variable *r = memory_NewMortalDouble(pEo->Memory, list);
+  Variable *r = mem::newMortalDouble(pEo->Memory, list);
   if (r) r->Value.Double = v;
   return r;
 }

@@ -7,6 +7,7 @@
 
 #include "orvela/alloc.h"
 #include "orvela/execute.h"
+#include "exec/memory_inline.h"
 #include "orvela/options.h"
 #include "exec/fastpath.h"
 
@@ -202,7 +203,7 @@ Variable *keyValue(Variable *p, int64_t limit) {
   int64_t steps = 0;
   while (p && p->Type == VTYPE_REF && ++steps <= limit) p = *p->Value.Target;
   if (p && p->Type == VTYPE_REF) return p; // too long a chain: compared as a reference (error)
-  return memory_SelfOrRealUndef(p);
+  return mem::selfOrRealUndef(p);
 }
 
 // An immortal copy of a key; an undef key is stored as an empty slot.
@@ -603,8 +604,8 @@ OV_API Variable *execute_Evaluate(ExecuteObject *pEo, uint64_t lExpressionRootNo
         // Numbers computed on the stack: only the result gets a record.
         Variable number;
         if (execute_FastNumber(pEo, lExpressionRootNode, &number)) {
-          Variable *r = number.Type == VTYPE_LONG ? memory_NewMortalLong(pEo->Memory, pMyMortal)
-                                                  : memory_NewMortalDouble(pEo->Memory, pMyMortal);
+          Variable *r = number.Type == VTYPE_LONG ? mem::newMortalLong(pEo->Memory, pMyMortal)
+                                                  : mem::newMortalDouble(pEo->Memory, pMyMortal);
           if (!r) {
             *piErrorCode = kErrorNoMemory;
             return nullptr;
@@ -629,7 +630,7 @@ OV_API Variable *execute_Evaluate(ExecuteObject *pEo, uint64_t lExpressionRootNo
       if (!*piErrorCode) pEo->ErrorCode = savedError;
       pEo->OpMortals = savedMortals;
       pEo->OpNode = savedNode;
-      return memory_SelfOrRealUndef(v);
+      return mem::selfOrRealUndef(v);
     }
   }
   // Variables and elements: arrays stand for their first element unless accepted; references
@@ -649,7 +650,7 @@ OV_API Variable *execute_Evaluate(ExecuteObject *pEo, uint64_t lExpressionRootNo
       break;
     }
   }
-  return memory_SelfOrRealUndef(v);
+  return mem::selfOrRealUndef(v);
 }
 
 } // extern "C"

@@ -5,6 +5,7 @@
 #include "orvela/alloc.h"
 #include "orvela/config.h"
 #include "orvela/execute.h"
+#include "exec/memory_inline.h"
 
 // The module loader and the hook table live in their own unit; a build without them runs with
 // no modules and empty hooks.
@@ -375,12 +376,12 @@ OV_API Variable *execute_CallUserFunction(ExecuteObject *pEo, uint64_t lStartNod
     if (slot) *slot = nullptr;
     memory_ReleaseVariable(pEo->Memory, array);
   }
-  if (value && value->State != VSTATE_MORTAL) memory_Mortalize(value, pMyMortal);
+  if (value && value->State != VSTATE_MORTAL) mem::mortalize(value, pMyMortal);
   if (err) {
     *piErrorCode = err;
     return nullptr;
   }
-  return memory_SelfOrRealUndef(value);
+  return mem::selfOrRealUndef(value);
 }
 
 OV_API void execute_Execute(ExecuteObject *pEo, int *piErrorCode) noexcept {

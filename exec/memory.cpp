@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "orvela/alloc.h"
+#include "exec/memory_inline.h"
 
 namespace {
 
@@ -542,14 +543,7 @@ OV_API Variable *memory_CheckArrayIndex(MemoryObject *pMo, Variable *array, int6
   return array;
 }
 
-OV_API void memory_Mortalize(Variable *p, MortalList *list) noexcept {
-  if (!p || !list || p->State == VSTATE_MORTAL) return; // pushing twice would loop the list
-  p->Next = *list;
-  if (*list) (*list)->Prev = p;
-  p->Prev = nullptr;
-  p->State = VSTATE_MORTAL;
-  *list = p;
-}
+OV_API void memory_Mortalize(Variable *p, MortalList *list) noexcept { mem::mortalize(p, list); }
 
 OV_API void memory_Immortalize(Variable *p, MortalList *list) noexcept {
   if (!p) return;
@@ -569,19 +563,12 @@ OV_API void memory_Immortalize(Variable *p, MortalList *list) noexcept {
   p->State = VSTATE_IMMORTAL;
 }
 
-OV_API void memory_ReleaseMortals(MemoryObject *pMo, MortalList *list) noexcept {
-  if (!list) return;
-  while (Variable *p = *list) {
-    *list = p->Next;
-    if (*list) (*list)->Prev = nullptr;
-    memory_ReleaseVariable(pMo, p);
-  }
-}
+OV_API void memory_ReleaseMortals(MemoryObject *pMo, MortalList *list) noexcept { mem::releaseMortals(pMo, list); }
 
-OV_API int memory_IsUndef(Variable *p) noexcept { return !p || p->Type == VTYPE_UNDEF; }
+OV_API int memory_IsUndef(Variable *p) noexcept { return mem::isUndef(p); }
 
 OV_API int memory_Type(Variable *p) noexcept { return p ? p->Type : VTYPE_UNDEF; }
 
-OV_API Variable *memory_SelfOrRealUndef(Variable *p) noexcept { return memory_IsUndef(p) ? nullptr : p; }
+OV_API Variable *memory_SelfOrRealUndef(Variable *p) noexcept { return mem::selfOrRealUndef(p); }
 
 } // extern "C"

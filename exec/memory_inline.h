@@ -1,0 +1,84 @@
+// Inline forms of the small, hot functions of the variable memory, for the executor and the
+// commands it owns. They behave exactly as the exported functions of the same name without the
+// "memory_" prefix (which call them), and fall back to those for every case out of the ordinary.
+#ifndef ORVELA_EXEC_MEMORY_INLINE_H
+#define ORVELA_EXEC_MEMORY_INLINE_H
+
+#include "orvela/execute.h"
+#include "orvela/variable.h"
+
+namespace mem {
+
+inline bool isUndef(const Variable *p) { return !p || p->Type == VTYPE_UNDEF; }
+
+inline Variable *selfOrRealUndef(Variable *p) { return isUndef(p) ? nullptr : p; }
+
+inline void mortalize(Variable *p, MortalList *list) {
+  if (!p || !list || p->State == VSTATE_MORTAL) return; // pushing twice would loop the list
+  p->Next = *list;
+  if (*list) (*list)->Prev = p;
+  p->Prev = nullptr;
+  p->State = VSTATE_MORTAL;
+  *list = p;
+}
+
+// A bufferless immortal record of class 0 or 1 with [type], its value word zero.
+inline Variable *newNumber(MemoryObject *pMo, int type_class, int type) {
+  Variable *p = pMo->FreeLists[0];
+  if (p) {
+    pMo->FreeLists[0] = p->Next;
+    p->Size = 0;
+    p->SizeClass = static_cast<uint8_t>(type_class);
+    p->Next = nullptr;
+    p->Prev = nullptr;
+    p->LowBound = 1;
+    p->HighBound = 0;
+  } else if (!(p = memory_NewVariable(pMo, type_class, 0))) {
+    return nullptr;
+  }
+  p->Type = static_cast<uint8_t>(type);
+  p->State = VSTATE_IMMORTAL;
+  p->Value.Long = 0;
+  return p;
+}
+
+inline Variable *newMortalLong(MemoryObject *pMo, MortalList *list) {
+  Variable *p = newNumber(pMo, MEMORY_CLASS_LONG, VTYPE_LONG);
+  if (p && list) mortalize(p, list);
+  return p;
+}
+
+inline Variable *newMortalDouble(MemoryObject *pMo, MortalList *list) {
+  Variable *p = newNumber(pMo, MEMORY_CLASS_DOUBLE, VTYPE_DOUBLE);
+  if (p) p->Value.Double = 0.0;
+  if (p && list) mortalize(p, list);
+  return p;
+}
+
+inline void releaseMortals(MemoryObject *pMo, MortalList *list) {
+  if (!list) return;
+  while (Variable *p = *list) {
+    *list = p->Next;
+    if (*list) (*list)->Prev = nullptr;
+    if (p->State == VSTATE_MORTAL && p->Type != VTYPE_ARRAY && p->SizeClass < MEMORY_CLASS_COUNT) {
+      // A plain mortal carries no chain and owns no elements: back to its free list.
+      Variable **head = &pMo->FreeLists[p->SizeClass < MEMORY_FIRST_REGISTERED_CLASS ? 0 : p->SizeClass];
+      p->Next = *head;
+      p->Prev = nullptr;
+      p->State = VSTATE_FREE;
+      *head = p;
+    } else {
+      memory_ReleaseVariable(pMo, p);
+    }
+  }
+}
+
+// Follows references; [p] unchanged when the error word is already set.
+inline Variable *dereference(ExecuteObject *pEo, Variable *p, int *piErrorCode) {
+  if (*piErrorCode || !p || p->Type != VTYPE_REF) return p;
+  return execute_Dereference(pEo, p, piErrorCode);
+}
+
+} // namespace mem
+
+#endif
