@@ -15,7 +15,7 @@
 #include "orvela/options.h"
 
 using namespace fileio;
-using namespace fileio_hook;
+namespace fh = fileio_hook;
 
 namespace {
 
@@ -165,10 +165,10 @@ struct Collector {
   // [own].
   uint64_t keyOf(size_t own) {
     switch (sortBit) {
-      case kSortBySize: return static_cast<uint64_t>(hook_size(eo, path));
-      case kSortByCreateTime: return static_cast<uint64_t>(hook_time_created(eo, path));
-      case kSortByAccessTime: return static_cast<uint64_t>(hook_time_accessed(eo, path));
-      case kSortByModifyTime: return static_cast<uint64_t>(hook_time_modified(eo, path));
+      case kSortBySize: return static_cast<uint64_t>(fh::hook_size(eo, path));
+      case kSortByCreateTime: return static_cast<uint64_t>(fh::hook_time_created(eo, path));
+      case kSortByAccessTime: return static_cast<uint64_t>(fh::hook_time_accessed(eo, path));
+      case kSortByModifyTime: return static_cast<uint64_t>(fh::hook_time_modified(eo, path));
       case kSortByName: return own - skip;
       default: return 0;
     }
@@ -181,11 +181,11 @@ struct Collector {
       path[length++] = '/';
       path[length] = 0;
     }
-    DIR *dir = hook_opendir(eo, path);
+    DIR *dir = fh::hook_opendir(eo, path);
     if (!dir) return fail(kErrDirOpen);
     bool ok = true;
     while (ok) {
-      struct dirent *entry = hook_readdir(eo, dir);
+      struct dirent *entry = fh::hook_readdir(eo, dir);
       if (!entry) break;
       const char *own = entry->d_name;
       const size_t ownLength = std::strlen(own);
@@ -208,13 +208,13 @@ struct Collector {
             break;
           }
         }
-        const bool isDirectory = hook_isdir(eo, path) != 0;
+        const bool isDirectory = fh::hook_isdir(eo, path) != 0;
         if (matched && (!isDirectory || (options & kCollectDirectories))) ok = store(full, keyOf(length));
         if (ok && isDirectory && (options & kCollectRecursively)) ok = step(full);
       }
       path[length] = 0;
     }
-    hook_closedir(eo, dir);
+    fh::hook_closedir(eo, dir);
     return ok;
   }
 };
@@ -293,8 +293,8 @@ void deleteName(ExecuteObject *pEo, Hook directoryHook) {
   FlowMortals mortals(pEo);
   SegmentBlock name(pEo);
   if (!takeName(pEo, flow_Argument(pEo, 0), mortals.list(), name)) return;
-  if (!hook_exists(pEo, name.data())) return;
-  const int r = hook_isdir(pEo, name.data()) ? directoryHook(pEo, name.data()) : hook_remove(pEo, name.data());
+  if (!fh::hook_exists(pEo, name.data())) return;
+  const int r = fh::hook_isdir(pEo, name.data()) ? directoryHook(pEo, name.data()) : fh::hook_remove(pEo, name.data());
   if (r == -1) pEo->ErrorCode = kErrDelete;
 }
 
@@ -302,32 +302,32 @@ void deleteName(ExecuteObject *pEo, Hook directoryHook) {
 
 extern "C" {
 
-void COMMAND_FILELEN(ExecuteObject *pEo) noexcept { statusFunction(pEo, hook_size, true); }
-void COMMAND_FTACCESS(ExecuteObject *pEo) noexcept { statusFunction(pEo, hook_time_accessed, true); }
-void COMMAND_FTMODIFY(ExecuteObject *pEo) noexcept { statusFunction(pEo, hook_time_modified, true); }
-void COMMAND_FTCREATED(ExecuteObject *pEo) noexcept { statusFunction(pEo, hook_time_created, true); }
-void COMMAND_ISDIR(ExecuteObject *pEo) noexcept { statusFunction(pEo, hook_isdir, false); }
-void COMMAND_ISREG(ExecuteObject *pEo) noexcept { statusFunction(pEo, hook_isreg, false); }
-void COMMAND_FILEXISTS(ExecuteObject *pEo) noexcept { statusFunction(pEo, hook_exists, false); }
+void COMMAND_FILELEN(ExecuteObject *pEo) noexcept { statusFunction(pEo, fh::hook_size, true); }
+void COMMAND_FTACCESS(ExecuteObject *pEo) noexcept { statusFunction(pEo, fh::hook_time_accessed, true); }
+void COMMAND_FTMODIFY(ExecuteObject *pEo) noexcept { statusFunction(pEo, fh::hook_time_modified, true); }
+void COMMAND_FTCREATED(ExecuteObject *pEo) noexcept { statusFunction(pEo, fh::hook_time_created, true); }
+void COMMAND_ISDIR(ExecuteObject *pEo) noexcept { statusFunction(pEo, fh::hook_isdir, false); }
+void COMMAND_ISREG(ExecuteObject *pEo) noexcept { statusFunction(pEo, fh::hook_isreg, false); }
+void COMMAND_FILEXISTS(ExecuteObject *pEo) noexcept { statusFunction(pEo, fh::hook_exists, false); }
 
 void COMMAND_MKDIR(ExecuteObject *pEo) noexcept {
   FlowMortals mortals(pEo);
   SegmentBlock name(pEo);
   if (!takeName(pEo, flow_Argument(pEo, 0), mortals.list(), name)) return;
-  if (hook_MakeDirectory(pEo, name.data()) == -1) pEo->ErrorCode = kErrMkdir;
+  if (fh::hook_MakeDirectory(pEo, name.data()) == -1) pEo->ErrorCode = kErrMkdir;
 }
 
-void COMMAND_DELETE(ExecuteObject *pEo) noexcept { deleteName(pEo, hook_rmdir); }
-void COMMAND_DELETEF(ExecuteObject *pEo) noexcept { deleteName(pEo, hook_deltree); }
+void COMMAND_DELETE(ExecuteObject *pEo) noexcept { deleteName(pEo, fh::hook_rmdir); }
+void COMMAND_DELETEF(ExecuteObject *pEo) noexcept { deleteName(pEo, fh::hook_deltree); }
 
 // filecopy source, target: a byte copy; the target's missing directories are created.
 void COMMAND_FCOPY(ExecuteObject *pEo) noexcept {
   FlowMortals mortals(pEo);
   SegmentBlock source(pEo), target(pEo);
   if (!takeName(pEo, flow_Argument(pEo, 0), mortals.list(), source)) return;
-  if (!hook_exists(pEo, source.data())) return;
+  if (!fh::hook_exists(pEo, source.data())) return;
   if (!takeName(pEo, flow_Argument(pEo, 1), mortals.list(), target)) return;
-  FILE *in = hook_fopen(pEo, source.data(), "rb");
+  FILE *in = fh::hook_fopen(pEo, source.data(), "rb");
   if (!in) {
     pEo->ErrorCode = kErrCannotRead;
     return;
@@ -337,17 +337,17 @@ void COMMAND_FCOPY(ExecuteObject *pEo) noexcept {
     if (target.data()[i] == '/' || target.data()[i] == '\\') cut = i;
   if (cut) {
     SegmentBlock dir(pEo);
-    if (dir.assign(target.data(), cut)) hook_MakeDirectory(pEo, dir.data());
+    if (dir.assign(target.data(), cut)) fh::hook_MakeDirectory(pEo, dir.data());
   }
-  FILE *out = hook_fopen(pEo, target.data(), "wb");
+  FILE *out = fh::hook_fopen(pEo, target.data(), "wb");
   if (!out) {
-    hook_fclose(pEo, in);
+    fh::hook_fclose(pEo, in);
     pEo->ErrorCode = kErrCannotWrite;
     return;
   }
-  for (int c; (c = hook_fgetc(pEo, in)) != EOF;) hook_fputc(pEo, c, out);
-  hook_fclose(pEo, in);
-  hook_fclose(pEo, out);
+  for (int c; (c = fh::hook_fgetc(pEo, in)) != EOF;) fh::hook_fputc(pEo, c, out);
+  fh::hook_fclose(pEo, in);
+  fh::hook_fclose(pEo, out);
 }
 
 // name old, new: renames an existing file or directory.
@@ -355,7 +355,7 @@ void COMMAND_NAME(ExecuteObject *pEo) noexcept {
   FlowMortals mortals(pEo);
   SegmentBlock from(pEo), to(pEo);
   if (!takeName(pEo, flow_Argument(pEo, 0), mortals.list(), from)) return;
-  if (!hook_exists(pEo, from.data())) return;
+  if (!fh::hook_exists(pEo, from.data())) return;
   if (!takeName(pEo, flow_Argument(pEo, 1), mortals.list(), to)) return;
   (void)std::rename(from.data(), to.data());
 }
@@ -365,7 +365,7 @@ void COMMAND_CURDIR(ExecuteObject *pEo) noexcept {
   SegmentBlock buffer(pEo);
   for (long size = 256; size <= 1024; size += 256) {
     if (!buffer.reserve(static_cast<size_t>(size))) return result.error(kErrNoMemory);
-    if (hook_curdir(pEo, buffer.data(), size) == 0) return result.text(buffer.data());
+    if (fh::hook_curdir(pEo, buffer.data(), size) == 0) return result.text(buffer.data());
   }
   result.error(kErrCurdir);
 }
@@ -385,7 +385,7 @@ void COMMAND_CHDIR(ExecuteObject *pEo) noexcept {
   }
   SegmentBlock name(pEo);
   if (!nameOf(pEo, s, name)) return;
-  if (hook_chdir(pEo, name.data()) != 0) pEo->ErrorCode = kErrChdir;
+  if (fh::hook_chdir(pEo, name.data()) != 0) pEo->ErrorCode = kErrChdir;
 }
 
 // set file name attribute = value: the owner or one of the times.
@@ -427,16 +427,16 @@ void COMMAND_SETFILE(ExecuteObject *pEo) noexcept {
       return;
     }
     if (!nameOf(pEo, text, owner)) return;
-    if (const int r = hook_chown(pEo, name.data(), owner.data())) pEo->ErrorCode = r;
+    if (const int r = fh::hook_chown(pEo, name.data(), owner.data())) pEo->ErrorCode = r;
     return;
   }
   int (*setter)(ExecuteObject *, const char *, long) = nullptr;
   if (!strcasecmp(word, "createtime"))
-    setter = hook_SetCreateTime;
+    setter = fh::hook_SetCreateTime;
   else if (!strcasecmp(word, "modifytime"))
-    setter = hook_SetModifyTime;
+    setter = fh::hook_SetModifyTime;
   else if (!strcasecmp(word, "accesstime"))
-    setter = hook_SetAccessTime;
+    setter = fh::hook_SetAccessTime;
   if (!setter) {
     pEo->ErrorCode = kErrAttribute;
     return;
@@ -459,7 +459,7 @@ void COMMAND_FOWNER(ExecuteObject *pEo) noexcept {
   SegmentBlock name(pEo), owner(pEo);
   if (!nameOf(pEo, s, name)) return;
   if (!owner.reserve(512)) return result.error(kErrNoMemory);
-  if (hook_getowner(pEo, name.data(), owner.data(), 512) != 0) return;
+  if (fh::hook_getowner(pEo, name.data(), owner.data(), 512) != 0) return;
   result.text(owner.data());
 }
 
@@ -476,7 +476,7 @@ void COMMAND_FCRYPT(ExecuteObject *pEo) noexcept {
   SegmentBlock keyText(pEo), saltText(pEo);
   if (!nameOf(pEo, key, keyText) || !nameOf(pEo, salt, saltText)) return;
   char hash[14] = {};
-  hook_fcrypt(pEo, keyText.data(), saltText.data(), hash);
+  fh::hook_fcrypt(pEo, keyText.data(), saltText.data(), hash);
   result.bytes(hash, 12);
 }
 

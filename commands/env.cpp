@@ -9,7 +9,7 @@
 extern char **environ;
 
 using namespace fileio;
-using namespace fileio_hook;
+namespace fh = fileio_hook;
 
 namespace {
 
@@ -66,7 +66,7 @@ void COMMAND_COMMANDF(ExecuteObject *pEo) noexcept {
 void COMMAND_HOSTNAME(ExecuteObject *pEo) noexcept {
   Result result(pEo);
   char buffer[kHostNameSize] = {};
-  if (hook_gethostname(pEo, buffer, kHostNameSize) != 0) return;
+  if (fh::hook_gethostname(pEo, buffer, kHostNameSize) != 0) return;
   buffer[kHostNameSize - 1] = 0;
   result.text(buffer);
 }

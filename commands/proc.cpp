@@ -6,7 +6,7 @@
 #include "commands/fileio_support.h"
 
 using namespace fileio;
-using namespace fileio_hook;
+namespace fh = fileio_hook;
 
 namespace {
 
@@ -51,7 +51,7 @@ void COMMAND_CREATEPROCESS(ExecuteObject *pEo) noexcept {
   FlowMortals mortals(pEo);
   SegmentBlock line(pEo);
   if (!commandLine(pEo, args.next(), mortals.list(), line)) return;
-  result.longValue(hook_CreateProcess(pEo, line.data()));
+  result.longValue(fh::hook_CreateProcess(pEo, line.data()));
 }
 
 // execute(command line, time limit, process id variable): the exit code of a program that
@@ -68,7 +68,7 @@ void COMMAND_CREATEPROCESSEX(ExecuteObject *pEo) noexcept {
   if (!slot) return;
   unsigned long pid = 0, code = 0;
   const long seconds = limit < 0 || limit > LONG_MAX ? LONG_MAX : static_cast<long>(limit);
-  const int r = hook_CreateProcessEx(pEo, line.data(), seconds, &pid, &code);
+  const int r = fh::hook_CreateProcessEx(pEo, line.data(), seconds, &pid, &code);
   if (r == FILE_PROCESS_FINISHED) return result.longValue(static_cast<int64_t>(code));
   if (r == FILE_PROCESS_TIMEOUT) {
     if (const int err = storeLong(pEo, slot, static_cast<int64_t>(pid))) return result.error(err);
@@ -90,7 +90,7 @@ void COMMAND_WAITPID(ExecuteObject *pEo) noexcept {
   Variable **slot = targetSlot(pEo, args.next(), mortals.list());
   if (!slot) return;
   unsigned long code = 0;
-  const int finished = hook_waitpid(pEo, static_cast<long>(pid), &code);
+  const int finished = fh::hook_waitpid(pEo, static_cast<long>(pid), &code);
   if (const int err = storeLong(pEo, slot, finished ? static_cast<int64_t>(code) : 0)) return result.error(err);
   result.longValue(finished ? 1 : 0);
 }
@@ -101,7 +101,7 @@ void COMMAND_KILL(ExecuteObject *pEo) noexcept {
   FlowMortals mortals(pEo);
   int64_t pid = 0;
   if (integerArg(pEo, args.next(), mortals.list(), &pid) == Arg::Error) return;
-  result.longValue(hook_killproc(pEo, static_cast<long>(pid)) == 0 ? -1 : 0);
+  result.longValue(fh::hook_killproc(pEo, static_cast<long>(pid)) == 0 ? -1 : 0);
 }
 
 } // extern "C"

@@ -9,13 +9,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 
 #include "orvela/orvela.h"
+#include "orvela/support.h"
 
 namespace {
 
@@ -52,8 +55,10 @@ class FileIo : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // Runs [source] with the embedder's functions; the run's error code.
-  int run(const std::string &source, Embed &embed, bool withEnvironment = false) {
+  // Runs [source] with the embedder's functions; the run's error code. [adjust], when given,
+  // changes the run's hook table after set-up and before the program runs.
+  int run(const std::string &source, Embed &embed, bool withEnvironment = false,
+          void (*adjust)(HookTable *) = nullptr) {
     const fs::path file = dir_ / "prog.bas";
     std::ofstream(file) << source;
     OvProgram *p = orvela_new(std::malloc, std::free);
@@ -64,6 +69,10 @@ class FileIo : public ::testing::Test {
     orvela_SetStdin(p, feed);
     if (withEnvironment) orvela_SetEnvironment(p, environment);
     int r = orvela_LoadSourceProgram(p);
+    if (r == 0 && adjust) {
+      r = orvela_PreRun(p);
+      if (r == 0) adjust(p->Execution->HookTable);
+    }
     if (r == 0) r = orvela_Run(p, "");
     orvela_destroy(p);
     return r;
@@ -188,6 +197,47 @@ TEST_F(FileIo, TheEndOfARunClosesItsFilesAndListings) {
   Embed again;
   EXPECT_EQ(run("open \"" + d + "/c.txt\" for output as 1\nclose 2\n", again), 23);
   EXPECT_EQ(openDescriptors(), before);
+}
+
+// An access check that lets the run read only, and nothing at all for names with "secret".
+int readOnly(ExecuteObject *, const char *name) { return std::strstr(name, "secret") ? 0 : HOOK_ACCESS_READ; }
+long fakeProcess(ExecuteObject *, const char *) { return 4242; }
+int fakeHostName(ExecuteObject *, char *buffer, long size) {
+  std::snprintf(buffer, static_cast<size_t>(size), "embedded-host");
+  return 0;
+}
+
+TEST_F(FileIo, CommandsGoThroughTheRunsHookTable) {
+  const std::string d = dir_.string();
+  std::ofstream(dir_ / "plain.txt") << "readable\n";
+  std::ofstream(dir_ / "secret.txt") << "hidden\n";
+  Embed embed;
+  const std::string program = "on error goto h\n"
+                              "open \"" + d + "/new.txt\" for output as 1\n"
+                              "open \"" + d + "/plain.txt\" for append as 1\n"
+                              "open \"" + d + "/plain.txt\" for input as 1\n"
+                              "line input #1, a\n"
+                              "print a\n"
+                              "print filelen(\"" + d + "/plain.txt\"), \" \", filelen(\"" + d + "/secret.txt\"), \" \", "
+                              "fileexists(\"" + d + "/secret.txt\"), \"\\n\"\n"
+                              "delete \"" + d + "/secret.txt\"\n"
+                              "mkdir \"" + d + "/secret\"\n"
+                              "print system(\"anything\"), \" \", hostname(), \"\\n\"\n"
+                              "end\n"
+                              "h:\n"
+                              "print \"error \", error(), \"\\n\"\n"
+                              "on error goto h\n"
+                              "resume next\n";
+  EXPECT_EQ(run(program, embed, false,
+                [](HookTable *t) {
+                  t->hook_file_access = readOnly;
+                  t->hook_CreateProcess = fakeProcess;
+                  t->hook_gethostname = fakeHostName;
+                }),
+            0);
+  EXPECT_EQ(embed.out, "error 22\nerror 22\nreadable\n9 undef 0\nerror 26\n4242 embedded-host\n");
+  EXPECT_TRUE(fs::exists(dir_ / "secret.txt")); // refused as if it did not exist
+  EXPECT_FALSE(fs::exists(dir_ / "new.txt"));
 }
 
 TEST_F(FileIo, StandardInputComesFromTheEmbedder) {
