@@ -14,12 +14,32 @@ namespace {
 constexpr int kErrorNoMemory = 1;
 constexpr int kErrorNoSuchFunction = 17;
 
-// What a declaration resolved to, kept for the rest of the run.
+constexpr int kBindingSlot = CMD_EXTERNAL - VOCAB_OPCODE_FIRST;
+
+// What a declaration resolved to, kept for the rest of the run. The bindings of a run are also
+// chained under the CommandData slot of EXTERNAL: the run's end unloads the modules, so the
+// finish function drops every binding and its cache entry, and a later run of the same program
+// resolves afresh instead of calling into a released library.
 struct ExternalBinding {
   void *Function;
-  ModuleRecord **Module; // the list link that held the module's record when it was resolved
+  ModuleRecord **Module; // the address of Record, handed to DECLARE COMMAND functions
   ModuleRecord *Record;
+  void *Library;         // the record's ModuleHandle when the binding was made
+  uint64_t Node;         // the declaration's command node, whose cache entry holds the binding
+  ExternalBinding *Next;
 };
+
+ExternalBinding *&bindings(ExecuteObject *pEo) {
+  return reinterpret_cast<ExternalBinding *&>(pEo->CommandData[kBindingSlot]);
+}
+
+void finishExternals(ExecuteObject *pEo) noexcept {
+  while (ExternalBinding *b = bindings(pEo)) {
+    bindings(pEo) = b->Next;
+    if (pEo->ConstantCache && b->Node && b->Node <= pEo->NodeCount) pEo->ConstantCache[b->Node - 1] = nullptr;
+    alloc_Free(b, pEo->Segment);
+  }
+}
 
 // The text that argument [index] of the running command names: its value is an index into the
 // string table. None for an index that cannot be one.
@@ -29,6 +49,14 @@ const char *stringArgument(const ExecuteObject *pEo, int index) {
   return code_String(pEo->StringTable, at);
 }
 
+// A binding is good while its module record is still loaded in this run: a run set up again
+// starts with a new module list, and a module may have been unloaded through the support table.
+bool stillLoaded(ExecuteObject *pEo, const ExternalBinding *b) {
+  for (auto *r = static_cast<ModuleRecord *>(pEo->ModuleList); r; r = r->NextModule)
+    if (r == b->Record) return r->ModuleHandle == b->Library;
+  return false;
+}
+
 // The binding of the running declaration, resolved on the first call. 0 or an error code.
 int resolve(ExecuteObject *pEo, ExternalBinding **binding) {
   if (int err = modu_Init(pEo, 0)) return err;
@@ -36,10 +64,11 @@ int resolve(ExecuteObject *pEo, ExternalBinding **binding) {
   const uint64_t command = list ? list->Word1.Node : 0;
   if (!command || command > pEo->NodeCount || !pEo->ConstantCache) return kErrorNoSuchFunction;
   auto *&cached = reinterpret_cast<ExternalBinding *&>(pEo->ConstantCache[command - 1]);
-  if (cached) {
+  if (cached && stillLoaded(pEo, cached)) {
     *binding = cached;
-    return cached->Function ? 0 : kErrorNoSuchFunction;
+    return 0;
   }
+  cached = nullptr;
   const char *function = stringArgument(pEo, 0);
   const char *module = stringArgument(pEo, 1);
   if (!function || !module) return kErrorNoSuchFunction;
@@ -52,6 +81,11 @@ int resolve(ExecuteObject *pEo, ExternalBinding **binding) {
   b->Function = address;
   b->Record = link ? *link : nullptr;
   b->Module = &b->Record;
+  b->Library = b->Record ? b->Record->ModuleHandle : nullptr;
+  b->Node = command;
+  b->Next = bindings(pEo);
+  bindings(pEo) = b;
+  pEo->FinishFunctions[kBindingSlot] = finishExternals;
   cached = b;
   *binding = b;
   return 0;

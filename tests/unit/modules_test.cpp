@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "orvela/orvela.h"
 #include "orvela/support.h"
 
 namespace fs = std::filesystem;
@@ -457,6 +458,82 @@ TEST_F(ModulesTest, HooksPassThroughAndHonourTheAccessCheck) {
   EXPECT_EQ(h->hook_remove(eo, file.data()), 0);
   EXPECT_FALSE(fs::exists(file));
   fs::remove_all(dir);
+}
+
+// ---- declared functions across runs ----
+
+void collect(char c, void *embed) { static_cast<std::string *>(embed)->push_back(c); }
+
+TEST_F(ModulesTest, ASecondRunOfTheSameProgramResolvesItsFunctionsAfresh) {
+  const fs::path dir = fs::temp_directory_path() / ("orvela_reruns_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string text = (dir / "conf.txt").string(), bin = (dir / "conf.bin").string();
+  std::ofstream(text) << "module \"" << kModuleDir << "/\"\n";
+  CompiledConfig c;
+  cft_init(&c, nullptr, nullptr, nullptr);
+  ASSERT_EQ(cft_ReadTextConfig(&c, text.c_str()), 0);
+  ASSERT_EQ(cft_WriteConfig(&c, bin.c_str()), 0);
+  cft_DropConfig(&c);
+  const std::string program = (dir / "prog.bas").string();
+  std::ofstream(program) << "declare sub add alias \"tm_add\" lib \"ovtestmod\"\n"
+                            "declare command counted alias \"tm_command\" lib \"ovtestmod\"\n"
+                            "print add(40, 2), counted(5), \"\\n\"\n";
+
+  OvProgram *p = orvela_new(std::malloc, std::free);
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  orvela_SetStdout(p, collect);
+  orvela_SetEmbedPointer(p, &out);
+  ASSERT_EQ(orvela_LoadConfiguration(p, bin.c_str()), 0);
+  ASSERT_EQ(orvela_SetFileName(p, program.c_str()), 0);
+  ASSERT_EQ(orvela_LoadSourceProgram(p), 0);
+  EXPECT_EQ(orvela_Run(p, ""), 0);
+  EXPECT_EQ(orvela_Run(p, ""), 0);
+  EXPECT_EQ(out, "42105\n42105\n");
+  // The second run set up a new module list, in which the module was loaded and booted again.
+  EXPECT_EQ(events().rfind("ovtestmod:boot ovtestmod:boot ", 0), 0u) << events();
+  orvela_destroy(p);
+  const std::string all = events();
+  EXPECT_EQ(all.substr(all.size() - std::strlen("ovtestmod:fini ")), "ovtestmod:fini ") << all;
+  fs::remove_all(dir);
+}
+
+// ---- file names are joined, never interpreted ----
+
+TEST_F(ModulesTest, ModuleDirectoriesAreTakenLiterally) {
+  const fs::path base = fs::temp_directory_path() / ("orvela_literal_" + std::to_string(::getpid()));
+  const fs::path odd = base / "a dir;touch $(echo pwned) `x` *";
+  fs::create_directories(odd);
+  fs::create_symlink(kModuleDir + "/ovtestmod.so", odd / "ovtestmod.so");
+  {
+    ModuleRun run("module \"" + base.string() + "/;touch pwned;\"\nmodule \"" + odd.string() + "/\"\n");
+    EXPECT_EQ(modu_LoadModule(run.eo(), "ovtestmod", nullptr), 0);
+    EXPECT_EQ(modu_LoadModule(run.eo(), "$(touch pwned)", nullptr), 16);
+  }
+  EXPECT_FALSE(fs::exists("pwned"));
+  EXPECT_FALSE(fs::exists(base / "pwned"));
+  fs::remove_all(base);
+}
+
+TEST_F(ModulesTest, VersionRequestIsExplainedWithTheDebugFlag) {
+  ModuleRun run("module \"" + kModuleDir + "/\"\n");
+  const int saved = GlobalDebugDisplayFlag;
+  GlobalDebugDisplayFlag = 1;
+  testing::internal::CaptureStderr();
+  const int result = modu_LoadModule(run.eo(), "ovtestold", nullptr);
+  const std::string err = testing::internal::GetCapturedStderr();
+  GlobalDebugDisplayFlag = saved;
+  EXPECT_EQ(result, 19);
+  EXPECT_NE(err.find("The module requests the interface version 10\nThe interpreter supports the interface version 11\n"),
+            std::string::npos)
+      << err;
+}
+
+TEST_F(ModulesTest, CallingABasicFunctionWithoutAStartNodeFails) {
+  ModuleRun run;
+  Variable *result = reinterpret_cast<Variable *>(&result);
+  EXPECT_EQ(hook_CallOrvelaFunction(run.eo(), 0, nullptr, 0, &result), 97);
+  EXPECT_EQ(result, nullptr);
 }
 
 } // namespace
