@@ -101,6 +101,23 @@ end function
 m = "orig"
 print private(m), " ", m, "\n"
 ' expect: changed orig
+' BYVAL of an argument bound to an empty variable gives an empty private variable
+function fillprivate(v)
+  byval v
+  v = 1
+end function
+fillprivate never
+print isdefined(never), "\n"
+' expect: 0
+' compound assignments reach the caller's variable through the argument
+function bump(v)
+  v += 1
+  v &= "!"
+end function
+bk = 1
+bump bk
+print bk, "\n"
+' expect: 2!
 ' BYVAL copies arrays deeply and leaves non-references alone
 function keeparray(v)
   byval v
