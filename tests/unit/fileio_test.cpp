@@ -240,6 +240,39 @@ TEST_F(FileIo, CommandsGoThroughTheRunsHookTable) {
   EXPECT_FALSE(fs::exists(dir_ / "new.txt"));
 }
 
+std::string gLocks; // the lock requests that reached the hook table, "type:start+length;" each
+
+int recordLock(ExecuteObject *pEo, FILE *fp, int type, long start, long length) {
+  gLocks += std::to_string(type) + ":" + std::to_string(start) + "+" + std::to_string(length) + ";";
+  return hook_lock(pEo, fp, type, start, length);
+}
+int recordFileLock(ExecuteObject *pEo, FILE *fp, int type) {
+  gLocks += std::to_string(type) + ":file;";
+  return hook_flock(pEo, fp, type);
+}
+
+TEST_F(FileIo, LocksCoverWholeRecords) {
+  gLocks.clear();
+  Embed embed;
+  const std::string program = "open \"" + dir_.string() + "/r.dat\" for random as 1 len = 10\n"
+                              "lock region #1 from 5 to 2 for write\n"
+                              "lock region 1 from 0 to 0 for read\n"
+                              "lock region 1 from 3 to -1 for release\n"
+                              "lock #1, read\n"
+                              "lock 1, Write\n"
+                              "lock 1, RELEASE\n"
+                              "lock 2, write\n"
+                              "open \"" + dir_.string() + "/s.dat\" for output as 2\n"
+                              "lock region 2 from 7 to 7 for write\n";
+  EXPECT_EQ(run(program, embed, false,
+                [](HookTable *t) {
+                  t->hook_lock = recordLock;
+                  t->hook_flock = recordFileLock;
+                }),
+            0);
+  EXPECT_EQ(gLocks, "2:20+40;1:0+10;1:file;2:file;8:file;2:7+1;");
+}
+
 TEST_F(FileIo, StandardInputComesFromTheEmbedder) {
   Embed embed;
   embed.in = "first line\nsecond\nrest";
