@@ -62,6 +62,20 @@ bool boundsOk(int64_t low, int64_t high) {
   return slotCount(low, high) || (low > INT64_MIN && high == low - 1);
 }
 
+// The block of an array: spare slots in front, one header word holding their count, the
+// elements from Value.Elements on, spare slots behind; Size is the byte size of the whole block.
+// Room on both sides lets an array grow towards lower and higher indices alike in amortised
+// constant time.
+inline uint64_t frontRoom(Variable *const *elements) {
+  uint64_t f = 0;
+  std::memcpy(&f, elements - 1, sizeof f);
+  return f;
+}
+
+inline void setFrontRoom(Variable **elements, uint64_t f) { std::memcpy(elements - 1, &f, sizeof f); }
+
+inline Variable **blockOf(const Variable *array) { return array->Value.Elements - 1 - frontRoom(array->Value.Elements); }
+
 // Takes a reference out of the chain it belongs to: its predecessor skips to its successor.
 void unlinkRef(Variable *r) {
   Variable *pred = r->Next;
@@ -102,7 +116,8 @@ void destroy(MemoryObject *pMo, Variable *p) {
     }
   }
   if (p->SizeClass == MEMORY_CLASS_EXACT) {
-    alloc_Free(p->Value.Pointer, pMo->Segment);
+    alloc_Free(p->Type == VTYPE_ARRAY && p->Value.Elements ? static_cast<void *>(blockOf(p)) : p->Value.Pointer,
+               pMo->Segment);
     alloc_Free(p, pMo->Segment);
     return;
   }
@@ -288,10 +303,11 @@ OV_API Variable *memory_NewCString(MemoryObject *pMo, uint64_t length) noexcept 
 OV_API Variable *memory_NewArray(MemoryObject *pMo, int64_t low, int64_t high) noexcept {
   if (!boundsOk(low, high)) return nullptr;
   const uint64_t n = slotCount(low, high);
-  const uint64_t bytes = n ? n * kSlot : kSlot; // an empty array keeps one spare slot
+  const uint64_t bytes = (n ? n + 1 : 2) * kSlot; // the header word; an empty array keeps one spare slot
   Variable *p = memory_NewVariable(pMo, MEMORY_CLASS_EXACT, bytes);
   if (!p) return nullptr;
   std::memset(p->Value.Pointer, 0, bytes);
+  p->Value.Elements = static_cast<Variable **>(p->Value.Pointer) + 1; // no room in front
   p->Type = VTYPE_ARRAY;
   p->LowBound = low;
   p->HighBound = high;
@@ -488,49 +504,72 @@ OV_API Variable *memory_CopyArray(MemoryObject *pMo, Variable *p) noexcept {
 }
 
 OV_API Variable *memory_ReDimArray(MemoryObject *pMo, Variable *array, int64_t low, int64_t high) noexcept {
-  if (!array || array->Type != VTYPE_ARRAY) return nullptr;
+  if (!array || array->Type != VTYPE_ARRAY || !array->Value.Elements) return nullptr;
   if (!boundsOk(low, high)) return nullptr;
   const uint64_t n = slotCount(low, high);
   const int64_t old_low = array->LowBound, old_high = array->HighBound;
   const uint64_t old_n = slotCount(old_low, old_high);
-  Variable **old_block = array->Value.Elements;
-  // Elements kept: indices keep_low..keep_high, present in both ranges.
+  Variable **const old_elements = array->Value.Elements;
+  Variable **const block = blockOf(array);
+  const uint64_t total = array->Size / kSlot; // slots of the block, the header word included
+  const uint64_t front = frontRoom(old_elements);
+
+  // In place when the block holds the new range with the kept elements where they are: the new
+  // first element sits (low - old_low) slots from the old one, the header word just before it.
+  // An array that had no elements may put its range anywhere in the block.
+  const __int128 header = old_n ? static_cast<__int128>(front) + low - old_low : 0;
+  if (header >= 0 && header + 1 + static_cast<__int128>(n) <= static_cast<__int128>(total)) {
+    const uint64_t h = static_cast<uint64_t>(header);
+    // Every slot of the block outside the header word and the elements is kept empty: clear
+    // the old elements that fall outside the new range, and the old header word.
+    if (old_n) {
+      const uint64_t old_begin = front + 1, old_end = front + 1 + old_n;
+      const uint64_t new_begin = h + 1, new_end = h + 1 + n;
+      const uint64_t below = old_end < new_begin ? old_end : new_begin;
+      if (below > old_begin) std::memset(block + old_begin, 0, (below - old_begin) * kSlot);
+      const uint64_t above = old_begin > new_end ? old_begin : new_end;
+      if (old_end > above) std::memset(block + above, 0, (old_end - above) * kSlot);
+    }
+    block[front] = nullptr;
+    array->Value.Elements = block + h + 1;
+    setFrontRoom(array->Value.Elements, h);
+    array->LowBound = low;
+    array->HighBound = high;
+    return array;
+  }
+
+  // A new block with room to spare on the side (or sides) the array grows towards, so that
+  // filling an array one index at a time stays linear in either direction; when the segment
+  // cannot give that much, the exact size is tried.
+  const bool down = low < old_low, up = high > old_high;
+  uint64_t spare = n < kMaxSlots - n ? n : 0;
+  if (spare < 4) spare = 4;
+  uint64_t spare_front = down ? (up ? spare / 2 : spare) : 0;
+  uint64_t spare_back = up ? spare - spare_front : (down ? 0 : spare);
+  const uint64_t need = (n ? n : 1) + 1;
+  Variable **fresh = nullptr;
+  uint64_t slots = need + spare_front + spare_back;
+  if (slots > need && slots <= kMaxSlots) fresh = static_cast<Variable **>(alloc_Alloc(slots * kSlot, pMo->Segment));
+  if (!fresh) {
+    spare_front = spare_back = 0;
+    slots = need;
+    if (!(fresh = static_cast<Variable **>(alloc_Alloc(slots * kSlot, pMo->Segment)))) return nullptr;
+  }
+  std::memset(fresh, 0, slots * kSlot);
+  Variable **elements = fresh + spare_front + 1;
+  setFrontRoom(elements, spare_front);
   const int64_t keep_low = low > old_low ? low : old_low;
   const int64_t keep_high = high < old_high ? high : old_high;
   const uint64_t kept = old_n ? slotCount(keep_low, keep_high) : 0;
-  const uint64_t to = kept ? static_cast<uint64_t>(keep_low) - static_cast<uint64_t>(low) : 0;
-  const uint64_t from = kept ? static_cast<uint64_t>(keep_low) - static_cast<uint64_t>(old_low) : 0;
-
-  if (n * kSlot > array->Size) {
-    // Grow with room to spare, so that filling an array one index at a time stays linear;
-    // when the segment cannot give that much, the exact size is tried.
-    uint64_t bytes = n * kSlot;
-    Variable **block = nullptr;
-    if (array->Size * 2 > bytes)
-      block = static_cast<Variable **>(alloc_Alloc(array->Size * 2, pMo->Segment));
-    if (block)
-      bytes = array->Size * 2;
-    else if (!(block = static_cast<Variable **>(alloc_Alloc(bytes, pMo->Segment))))
-      return nullptr;
-    std::memset(block, 0, bytes);
-    if (kept) {
-      std::memcpy(block + to, old_block + from, kept * kSlot);
-      fixMovedSlots(block + to, kept);
-    }
-    alloc_Free(old_block, pMo->Segment);
-    array->Value.Elements = block;
-    array->Size = bytes;
-  } else {
-    // Same block; memmove copies top down or bottom up as the direction of the shift needs.
-    if (kept && to != from) std::memmove(old_block + to, old_block + from, kept * kSlot);
-    // Slots of the new range that hold no kept element are empty, and so is every slot above
-    // the new range that the old range used.
-    std::memset(old_block, 0, to * kSlot);
-    const uint64_t kept_end = to + kept;
-    const uint64_t used_end = old_n > n ? old_n : n;
-    if (used_end > kept_end) std::memset(old_block + kept_end, 0, (used_end - kept_end) * kSlot);
-    if (kept && to != from) fixMovedSlots(old_block + to, kept);
+  if (kept) {
+    const uint64_t to = static_cast<uint64_t>(keep_low) - static_cast<uint64_t>(low);
+    const uint64_t from = static_cast<uint64_t>(keep_low) - static_cast<uint64_t>(old_low);
+    std::memcpy(elements + to, old_elements + from, kept * kSlot);
+    fixMovedSlots(elements + to, kept);
   }
+  alloc_Free(block, pMo->Segment);
+  array->Value.Elements = elements;
+  array->Size = slots * kSlot;
   array->LowBound = low;
   array->HighBound = high;
   return array;

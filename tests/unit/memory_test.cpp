@@ -667,6 +667,36 @@ TEST_F(Memory, FillingAnArrayIndexByIndexReallocatesRarely) {
   EXPECT_EQ(a->HighBound, 100000);
 }
 
+TEST_F(Memory, FillingAnArrayDownwardsReallocatesRarely) {
+  // Growing towards lower indices gets room in front of the elements, as growing upwards gets
+  // room behind them: few new blocks, and every element stays at its index.
+  Variable *a = memory_NewArray(&mo, 0, 0);
+  *at(a, 0) = longOf(0);
+  const long calls = g_calls;
+  for (int64_t i = -1; i >= -100000; --i) {
+    ASSERT_EQ(memory_CheckArrayIndex(&mo, a, i), a);
+    ASSERT_EQ(*at(a, i), nullptr) << i;
+    *at(a, i) = longOf(i);
+  }
+  EXPECT_LT(g_calls - calls, 40 + 100000); // the records themselves take one call each
+  EXPECT_EQ(a->LowBound, -100000);
+  EXPECT_EQ(a->HighBound, 0);
+  for (int64_t i = -100000; i <= 0; ++i) ASSERT_EQ((*at(a, i))->Value.Long, i) << i;
+  // Alternating directions and shrinking keep the elements and leave new slots empty.
+  ASSERT_EQ(memory_ReDimArray(&mo, a, -10, 10), a);
+  for (int64_t i = -10; i <= 0; ++i) ASSERT_EQ((*at(a, i))->Value.Long, i) << i;
+  for (int64_t i = 1; i <= 10; ++i) ASSERT_EQ(*at(a, i), nullptr) << i;
+  ASSERT_EQ(memory_ReDimArray(&mo, a, -3, 3), a);
+  ASSERT_EQ(memory_ReDimArray(&mo, a, -20, 20), a);
+  for (int64_t i = -20; i <= 20; ++i) {
+    if (i >= -3 && i <= 0)
+      ASSERT_EQ((*at(a, i))->Value.Long, i) << i;
+    else
+      ASSERT_EQ(*at(a, i), nullptr) << i;
+  }
+  memory_ReleaseVariable(&mo, a);
+}
+
 TEST_F(Memory, ReferencesFollowElementsThatMove) {
   // A global refers to an element, and an element is a reference to a global. Moving to a new
   // block and moving within the block both keep the chains pointing at the current slots.
