@@ -7,8 +7,8 @@ print 1 = 1, 1 <> 1, 1 < 2, 2 <= 2, 3 > 2, 2 >= 3, " ", 1 < 1.5, 2.0 = 2, 1.5 > 
 print maxint > maxint - 1, " ", minint < maxint, " ", maxint = maxint + 1, " ", maxint - 1 = maxint + 1, "\n"
 ' expect: -1 -1 -1 -1
 ' a number against a string compares the texts
-print 1 = "1", " ", 1.5 = "1.5", " ", 1.5 = "1.500000", " ", 10 < "9", " ", 2.0 = "2.000000", " ", -3 = "-3", "\n"
-' expect: -1 0 -1 -1 -1 -1
+print 1 = "1.0", " ", 1 < "1.0", " ", 1 = "1", " ", 1.5 = "1.5", " ", 1.5 = "1.500000", " ", 10 < "9", " ", 2.0 = "2.000000", " ", -3 = "-3", "\n"
+' expect: 0 -1 -1 0 -1 -1 -1 -1
 print "abc" < "abd", " ", "ab" < "abc", " ", "abc" > "ab", " ", "" < "a", " ", "" = "", " ", "b" > "abc", " ", "10" < "9", "\n"
 ' expect: -1 -1 -1 -1 -1 -1 -1
 ' every byte counts, zero bytes too, and bytes are signed

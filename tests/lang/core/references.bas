@@ -62,6 +62,12 @@ y = "two"
 swap x, y
 print x, " ", y, "\n"
 ' expect: two 1
+sb = 1
+ref sa = sb
+sc = 2
+swap sa, sc
+print sa, sb, sc, "\n"
+' expect: 221
 g[2] = "g2"
 swap g[2], h
 print g[2], " ", h, "\n"
