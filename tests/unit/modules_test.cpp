@@ -498,6 +498,30 @@ TEST_F(ModulesTest, ASecondRunOfTheSameProgramResolvesItsFunctionsAfresh) {
   fs::remove_all(dir);
 }
 
+TEST_F(ModulesTest, AFailingModuleFunctionLeavesItsErrorText) {
+  const fs::path dir = fs::temp_directory_path() / ("orvela_errtext_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string text = (dir / "conf.txt").string(), bin = (dir / "conf.bin").string();
+  std::ofstream(text) << "module \"" << kModuleDir << "/\"\n";
+  CompiledConfig c;
+  cft_init(&c, nullptr, nullptr, nullptr);
+  ASSERT_EQ(cft_ReadTextConfig(&c, text.c_str()), 0);
+  ASSERT_EQ(cft_WriteConfig(&c, bin.c_str()), 0);
+  cft_DropConfig(&c);
+  const std::string program = (dir / "prog.bas").string();
+  std::ofstream(program) << "declare sub fail alias \"tm_fail\" lib \"ovtestmod\"\nfail 5\nfail 0\nfail 140\n";
+  OvProgram *p = orvela_new(std::malloc, std::free);
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(orvela_LoadConfiguration(p, bin.c_str()), 0);
+  ASSERT_EQ(orvela_SetFileName(p, program.c_str()), 0);
+  ASSERT_EQ(orvela_LoadSourceProgram(p), 0);
+  EXPECT_EQ(orvela_Run(p, ""), 5);
+  ASSERT_NE(p->Execution->ModuleErrorText, nullptr);
+  EXPECT_STREQ(p->Execution->ModuleErrorText, "test module failure 5");
+  orvela_destroy(p);
+  fs::remove_all(dir);
+}
+
 // ---- file names are joined, never interpreted ----
 
 TEST_F(ModulesTest, ModuleDirectoriesAreTakenLiterally) {

@@ -1,0 +1,9 @@
+' A module's own error code (above 132) that ends the run is reported with the general message of
+' extension errors, filled with the text of the module's "emsgmodu".
+' skip: the run's final report does not pass the module's error text yet
+declare sub fail alias "tm_fail" lib "ovtestmod"
+print "before\n"
+' expect: before
+fail 133
+' expect stderr: (0): error 0x00000085:Extension specific error: test module failure 133
+' status: 133
