@@ -1,9 +1,10 @@
 // The interpreter object: creation, settings, configuration and the entry points of the
-// pipeline, the cache and the run. Steps whose phases are not built yet answer ORVELA_NOT_BUILT.
+// pipeline, the cache and the run.
 // Built code is saved to and loaded from program files here, also for the cache.
 #include "api/ovprogram.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "orvela/alloc.h"
@@ -176,9 +177,18 @@ int orvela_LoadInternalPreprocessor(OvProgram *pProgram, char **ppszPreprocessor
 }
 
 int orvela_RunExternalPreprocessor(OvProgram *pProgram, char **ppszPreprocessorName) {
-  bool named = ppszPreprocessorName && ppszPreprocessorName[0];
-  bool configured = pProgram->Configuration && cft_FindNode(pProgram->Configuration, 1, "preproc.extensions");
-  return named || configured ? ORVELA_NOT_BUILT : 0;
+  char *processed = nullptr;
+  int r = epreproc(pProgram->Configuration, pProgram->FileName, &processed, ppszPreprocessorName,
+                   pProgram->AllocFunction, pProgram->FreeFunction);
+  if (r || !processed) return r;
+  r = orvela_SetFileName(pProgram, processed);
+  // epreproc made the name with the object's allocation functions, or with the system's when
+  // the object has none.
+  if (pProgram->AllocFunction && pProgram->FreeFunction)
+    pProgram->FreeFunction(processed);
+  else
+    std::free(processed);
+  return r;
 }
 
 } // extern "C"

@@ -15,6 +15,16 @@
 
 namespace {
 
+// The interpreter file to copy for an executable output: the path the program was started
+// under, or, when that does not open (started through PATH), the running executable itself.
+const char *interpreterFile(const char *argv0) {
+  if (std::FILE *f = argv0 ? std::fopen(argv0, "rb") : nullptr) {
+    std::fclose(f);
+    return argv0;
+  }
+  return "/proc/self/exe";
+}
+
 constexpr int kMaxPreprocessors = 100;
 constexpr size_t kCommandLineSize = 256; // 255 characters and the terminating zero
 constexpr int kCodeNodeSize = 24;        // bytes of one code node
@@ -51,24 +61,6 @@ constexpr const char *kUsage =
     "            compile the configuration file to binary\n"
     "         -D\n"
     "            dump the configuration file in text format\n";
-
-// The steps of a run that may be missing from this build, and what to tell the user then.
-enum class Step { ExternalPreprocessors, LoadBinary, Save, Cache };
-
-const char *missing_text(Step step) {
-  switch (step) {
-  case Step::ExternalPreprocessors:
-    return "external preprocessors are not available in this build (the external preprocessor runner is missing)";
-  case Step::LoadBinary:
-    return "loading binary programs is not available in this build (the program-file loader is missing)";
-  case Step::Save:
-    return "saving built programs is not available in this build (the program-file, C and executable writers "
-           "are missing)";
-  case Step::Cache:
-    return "the program cache is not available in this build (the program-file writer is missing)";
-  }
-  return "a part of the interpreter is missing from this build";
-}
 
 // Exit statuses keep only 8 bits: larger codes (counts, module errors) become 255, so that a
 // failure never reads as success.
@@ -211,11 +203,6 @@ struct Driver {
     report_report(stderr, const_cast<char *>(""), 0, code, 2, nullptr, nullptr, &report_flags);
   }
 
-  static int not_built(Step step) {
-    std::fprintf(stderr, "basic: %s\n", missing_text(step));
-    return 1;
-  }
-
   // The configuration object of -D and -k: from the object's segment, with the system's
   // allocator for its arrays. None after reporting error 1.
   CompiledConfig *new_config(OvProgram *program) {
@@ -319,11 +306,9 @@ struct Driver {
 
     if (appended || is_binary || orvela_IsFileBinaryFormat(program)) {
       r = orvela_LoadBinaryProgramWithOffset(program, code_offset, code_end);
-      if (r == ORVELA_NOT_BUILT) return not_built(Step::LoadBinary);
       if (r) return exit_status(r); // the loader has reported its errors
     } else {
       r = orvela_RunExternalPreprocessor(program, external);
-      if (r == ORVELA_NOT_BUILT) return not_built(Step::ExternalPreprocessors);
       if (r) return failed(r);
 
       r = orvela_LoadSourceProgram(program);
@@ -331,9 +316,8 @@ struct Driver {
 
       if (output_file) {
         if (c_output) r = orvela_SaveCCode(program, output_file);
-        else if (exe_output) r = orvela_SaveECode(program, argv[0], output_file);
+        else if (exe_output) r = orvela_SaveECode(program, interpreterFile(argv[0]), output_file);
         else r = orvela_SaveCode(program, output_file);
-        if (r == ORVELA_NOT_BUILT) return not_built(Step::Save);
         // The C writer's result does not tell failure from success and the executable writer
         // reports its own errors; a failed binary save is reported instead of passing silently.
         if (r && !c_output && !exe_output) return failed(r);
@@ -341,7 +325,6 @@ struct Driver {
       }
       if (use_cache) {
         r = orvela_SaveCacheFile(program); // a cache that cannot be written only costs time
-        if (r == ORVELA_NOT_BUILT) return not_built(Step::Cache);
       }
     }
 

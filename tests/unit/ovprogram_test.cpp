@@ -347,13 +347,14 @@ TEST_F(OvProgramTest, AnInheritedProgramSharesTheCodeAndConfiguration) {
   EXPECT_EQ(live_blocks, 0);
 }
 
-TEST_F(OvProgramTest, StepsThatAreNotBuiltSaySo) {
+TEST_F(OvProgramTest, UnconfiguredStepsFailWithTheirCodes) {
   OvProgram *p = orvela_new(std::malloc, std::free);
   char *none[] = {nullptr};
   char name[] = "dbg";
   char *one[] = {name, nullptr};
+  ASSERT_EQ(orvela_SetFileName(p, "prog.bas"), 0);
   EXPECT_EQ(orvela_RunExternalPreprocessor(p, none), 0);
-  EXPECT_EQ(orvela_RunExternalPreprocessor(p, one), ORVELA_NOT_BUILT);
+  EXPECT_EQ(orvela_RunExternalPreprocessor(p, one), 71); // no executable configured for it
   EXPECT_EQ(orvela_Run(p, ""), 1); // nothing built or loaded to run
   EXPECT_EQ(p->Execution, nullptr);
   orvela_destroy(p);
