@@ -146,6 +146,34 @@ end function
 bindlocal
 print outer, "\n"
 ' expect: from local
+' two references to a local: the first takes the value at return, the second follows it
+function bindtwo
+  local l
+  l = "x"
+  ref g1 = l
+  ref g2 = l
+end function
+bindtwo
+print g1, " ", g2, " "
+g1 = "new"
+print g2, " "
+g2 = "newer"
+print g1, "\n"
+' expect: x x new newer
+' references to elements stay bound when the array grows, in both directions
+ga[1] = "one"
+ref gr = ga[1]
+ga[100000] = 1
+ga[-5000] = 1
+gr = "via gr"
+gs{"a"} = "A"
+ref grs = gs{"a"}
+for i = 1 to 200
+  gs{i} = i
+next i
+grs = "via grs"
+print ga[1], " ", gs{"a"}, "\n"
+' expect: via gr via grs
 ' BYVAL as a value makes a copy; UNDEF as a value is undef
 src = "value"
 cp = byval src
