@@ -43,8 +43,8 @@ subprocess_Environment(const std::map<std::string, std::optional<std::string>> &
   return env;
 }
 
-// Starts [exe] with [argv] (argv[0] included) in [dir]. Standard input comes from a file
-// written in [dir] with [stdin_text]. A child still running after [timeout_seconds] is killed.
+// Starts [exe] with [argv] (argv[0] included) in [dir]. Standard input comes from a temporary
+// file holding [stdin_text], kept out of [dir] (which may be the source tree). A child still running after [timeout_seconds] is killed.
 inline SubprocessResult subprocess_Run(const std::string &exe, const std::vector<std::string> &argv,
                                        const std::string &dir, const std::string &stdin_text,
                                        const std::map<std::string, std::string> &env, int timeout_seconds = 30) {
@@ -56,9 +56,10 @@ inline SubprocessResult subprocess_Run(const std::string &exe, const std::vector
   for (auto &s : argv_copy) args.push_back(s.data());
   args.push_back(nullptr);
 
-  std::string stdin_path = dir + "/.stdin-XXXXXX";
+  const char *tmp = std::getenv("TMPDIR");
+  std::string stdin_path = std::string(tmp && *tmp ? tmp : "/tmp") + "/.stdin-XXXXXX";
   int in = mkstemp(stdin_path.data());
-  if (in < 0) throw std::runtime_error("cannot create the standard input file in " + dir);
+  if (in < 0) throw std::runtime_error("cannot create the standard input file " + stdin_path);
   {
     std::ofstream f(stdin_path, std::ios::binary);
     f << stdin_text;
