@@ -12,6 +12,9 @@ print "1.9" + 0, " ", ".5" + 0, " ", "1e3" + 0, " ", "1E+2" + 0, " ", "1e" + 0, 
 ' integral forms with a point or an exponent are longs
 print "12.0" + 0, " ", "1.5e1" + 0, " ", "1.25e1" + 0, " ", "12.5" + 0, " ", "-7.0" * 1, " ", "100e-2" + 0, " ", "3.14abc" + 0, "\n"
 ' expect: 12 15 1.250000e+01 1.250000e+01 -7 1 3.140000e+00
+' a string is integral when no non-zero fraction digit stands beyond the exponent
+print "1.50e1" + 0, " ", "1.05e1" + 0, " ", "0.5e1" + 0, " ", "12.000" + 0, " ", "1.23e2" + 0, " ", "1.234e2" + 0, " ", "1e20" + 0, "\n"
+' expect: 15 1.050000e+01 5 12 123 1.234000e+02 1.000000e+20
 ' digits beyond the range of a long make a double
 print "99999999999999999999" + 0, "\n"
 ' expect: 1.000000e+20
