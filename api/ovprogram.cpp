@@ -217,10 +217,21 @@ SourceReader *make_reader(OvProgram *p) noexcept {
 }
 
 // Reads FileName with the reader made, and keeps its first line.
+// A phase that stops with a code nobody reported (an internal preprocessor asking to abort, a
+// failed set-up) would otherwise end the build silently, as if the source were merely empty:
+// the code is reported here. An empty source (69) stays silent.
+int report_unreported(OvProgram *p, int code, int phase_errors) noexcept {
+  constexpr int kEmptySource = 69;
+  if (code && !phase_errors && code != kEmptySource && p->ReportFunction)
+    p->ReportFunction(p->ReportPointer, const_cast<char *>(""), 0, static_cast<unsigned>(code), 2, nullptr,
+                      nullptr, &p->ReportFlags);
+  return code;
+}
+
 int read_lines(OvProgram *p) noexcept {
   SourceReader *reader = p->Reader;
   int r = reader_ReadLines(reader, p->FileName);
-  if (r) return r;
+  if (r) return report_unreported(p, r, reader->ErrorCount);
   if (reader->FirstLine) {
     p->FirstLine = copy_string(reader->FirstLine, p->Segment);
     if (!p->FirstLine) return 1;
@@ -325,7 +336,7 @@ int orvela_DoLexicalAnalysis(OvProgram *pProgram) {
   lexer->ReportFlags = pProgram->ReportFlags;
 
   int r = lex_ReadInput(lexer);
-  if (r) return r;
+  if (r) return report_unreported(pProgram, r, lexer->ErrorCount);
   if (lexer->ErrorCount) return lexer->ErrorCount;
   lex_RemoveComments(lexer);
   lex_RemoveSkipSymbols(lexer);
@@ -356,11 +367,16 @@ int orvela_DoSyntaxAnalysis(OvProgram *pProgram) {
   analyser->ReportFlags = pProgram->ReportFlags;
 
   int r = ex_init(analyser);
-  if (r) return r;
+  if (r) return report_unreported(pProgram, r, analyser->ErrorCount);
   r = ex_Command_l(analyser, &analyser->Program);
   if (r) return r;
-  if (active_preprocessors(pProgram) && ipreproc_Process(pProgram->Preprocessors, PREPROC_SYNTAX_DONE, analyser))
-    analyser->ErrorCount++;
+  if (active_preprocessors(pProgram)) {
+    // A preprocessor refusing the analysed program counts as one more error, and says so.
+    if (int refused = ipreproc_Process(pProgram->Preprocessors, PREPROC_SYNTAX_DONE, analyser)) {
+      report_unreported(pProgram, refused, 0);
+      analyser->ErrorCount++;
+    }
+  }
   return analyser->ErrorCount;
 }
 
