@@ -204,7 +204,8 @@ void COMMAND_EXTERNAM(ExecuteObject *pEo) noexcept {
   const uint64_t arguments = pEo->FunctionArguments;
   MortalList mortals = nullptr;
   MortalList *const savedMortals = pEo->OpMortals;
-  pEo->LocalVariables = nullptr;
+  // The caller's locals stay in place: the module function evaluates the actual arguments, which
+  // may name them.
   pEo->OpMortals = &mortals;
   ExternalBinding *binding = nullptr;
   if (int err = resolve(pEo, &binding)) {
@@ -221,7 +222,9 @@ void COMMAND_EXTERNAM(ExecuteObject *pEo) noexcept {
                                                             arguments);
   if (rec) rec->ModuleActive = 0;
   storeErrorText(pEo, rec, static_cast<int>(pEo->ErrorCode));
-  pEo->FunctionResult = pEo->OpResult;
+  // Evaluations inside the module leave their own results in OpResult: only a call that
+  // succeeded stored its value there last.
+  pEo->FunctionResult = pEo->ErrorCode ? nullptr : pEo->OpResult;
   if (pEo->FunctionResult && pEo->FunctionResult->State == VSTATE_MORTAL)
     memory_Immortalize(pEo->FunctionResult, &mortals);
   if (!pEo->ErrorCode) pEo->StopFlag = 1;

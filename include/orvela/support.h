@@ -302,7 +302,9 @@ typedef char *(*modu_ErrorMessageFunction)(SupportTable *pSt, void **ppModuleInt
 typedef int (*modu_SubFunction)(SupportTable *pSt, void **ppModuleInternal, Variable *pParameters,
                                 Variable **pReturnValue);
 /* A DECLARE COMMAND function: evaluates the actual-argument list [lArguments] (also in OpNode)
-   itself and answers through ErrorCode and OpResult like a built-in function. */
+   itself and answers through ErrorCode and OpResult like a built-in function. Evaluation
+   changes OpResult, so the function stores its value (none for undef) after its last
+   evaluation; with an error set, OpResult is not looked at. */
 typedef void (*modu_CommandFunction)(struct ExecuteObject *pEo, void **ppModuleInternal,
                                      ModuleRecord **ppModuleRecord, uint64_t lArguments);
 

@@ -14,3 +14,11 @@ print "not reached\n"
 h:
 print "error ", error(), "\n"
 ' expect: error 140
+' the arguments are evaluated in the caller's frame, where its locals are
+sub withlocals
+  local x
+  x = 5
+  print counted(x, 1), "\n"
+end sub
+withlocals
+' expect: 206
