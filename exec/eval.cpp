@@ -206,6 +206,68 @@ Variable *keyValue(Variable *p, int64_t limit) {
   return mem::selfOrRealUndef(p);
 }
 
+// The value slot of the first pair of the associative array [v] whose key equals [key], or none
+// in [*found]. False when a key cannot be compared. The usual keys (strings compared with their
+// letter case, and longs) are matched by a tight loop that agrees with compareKeys.
+bool findKey(Variable *v, Variable *key, bool fold, int64_t limit, Variable ***found) {
+  *found = nullptr;
+  Variable **elements = v->Value.Elements;
+  const uint64_t pairs = v->HighBound > v->LowBound
+                             ? (static_cast<uint64_t>(v->HighBound) - static_cast<uint64_t>(v->LowBound) + 1) / 2
+                             : 0;
+  const auto general = [&](uint64_t i) {
+    const int same = compareKeys(key, keyValue(elements[2 * i], limit), fold);
+    if (same > 0) *found = &elements[2 * i + 1];
+    return same;
+  };
+  if (key && key->Type == VTYPE_STRING && !fold && key->Size) {
+    const uint64_t size = key->Size;
+    const unsigned char *bytes = key->Value.Bytes;
+    const unsigned char last = bytes[size - 1];
+    for (uint64_t i = 0; i < pairs; ++i) {
+      const Variable *e = elements[2 * i];
+      if (!e) continue; // undef never equals a string
+      if (e->Type == VTYPE_STRING) {
+        if (e->Size == size && e->Value.Bytes[size - 1] == last && std::memcmp(e->Value.Bytes, bytes, size) == 0) {
+          *found = &elements[2 * i + 1];
+          return true;
+        }
+        continue;
+      }
+      if (e->Type != VTYPE_REF) continue; // other types never equal a string
+      const int same = general(i);
+      if (same < 0) return false;
+      if (same) return true;
+    }
+    return true;
+  }
+  if (key && key->Type == VTYPE_LONG) {
+    const int64_t value = key->Value.Long;
+    for (uint64_t i = 0; i < pairs; ++i) {
+      const Variable *e = elements[2 * i];
+      if (!e) continue;
+      if (e->Type == VTYPE_LONG) {
+        if (e->Value.Long == value) {
+          *found = &elements[2 * i + 1];
+          return true;
+        }
+        continue;
+      }
+      if (e->Type != VTYPE_REF) continue;
+      const int same = general(i);
+      if (same < 0) return false;
+      if (same) return true;
+    }
+    return true;
+  }
+  for (uint64_t i = 0; i < pairs; ++i) {
+    const int same = general(i);
+    if (same < 0) return false;
+    if (same) return true;
+  }
+  return true;
+}
+
 // An immortal copy of a key; an undef key is stored as an empty slot.
 bool copyKey(MemoryObject *pMo, Variable *key, Variable **slot, int *piErrorCode) {
   if (!key) {
@@ -438,16 +500,9 @@ OV_API Variable **execute_LeftValueSarray(ExecuteObject *pEo, uint64_t lExpressi
       continue;
     }
     Variable **found = nullptr;
-    for (int64_t k = v->LowBound; k < v->HighBound; k += 2) {
-      const int same = compareKeys(key, keyValue(v->Value.Elements[k - v->LowBound], pMo->MaxDereference), fold);
-      if (same < 0) {
-        *piErrorCode = kErrorInternal;
-        return nullptr;
-      }
-      if (same) {
-        found = &v->Value.Elements[k + 1 - v->LowBound];
-        break;
-      }
+    if (!findKey(v, key, fold, pMo->MaxDereference, &found)) {
+      *piErrorCode = kErrorInternal;
+      return nullptr;
     }
     if (!found) {
       const int64_t top = v->HighBound;
