@@ -539,6 +539,75 @@ inline bool longPair(int op, int64_t a, int64_t b, Number *out) {
   return false;
 }
 
+// Follows references stored in [*slot]; false when the chain is too long.
+inline bool followRefs(const ExecuteObject *pEo, Variable **&slot) {
+  int64_t steps = 0;
+  while (*slot && (*slot)->Type == VTYPE_REF) {
+    if (++steps > pEo->Memory->MaxDereference) return false;
+    slot = (*slot)->Value.Target;
+  }
+  return true;
+}
+
+// The number that the value [v] of a variable or element stands for: arrays for their first
+// element, references followed.
+inline bool valueNumber(const ExecuteObject *pEo, const Variable *v, Number *out) {
+  if (v && v->Type == VTYPE_LONG) {
+    out->type = VTYPE_LONG;
+    out->value = v->Value;
+    return true;
+  }
+  int64_t steps = 0;
+  const int64_t limit = pEo->Memory->MaxDereference;
+  while (v) {
+    if (v->Type == VTYPE_ARRAY)
+      v = v->HighBound >= v->LowBound ? v->Value.Elements[0] : nullptr;
+    else if (v->Type == VTYPE_REF && ++steps <= limit)
+      v = *v->Value.Target;
+    else
+      break;
+  }
+  return holdNumber(v, out);
+}
+
+// An element of an array that already exists and already holds the indices (reading it then
+// creates and grows nothing), named by a variable and indices that are numbers themselves.
+bool fastElement(ExecuteObject *pEo, const CodeNode *c, Number *out, int depth) {
+  constexpr int kMaxIndices = 4;
+  const uint64_t head = c->Word1.Node;
+  if (!head || head > pEo->NodeCount || pEo->CommandArray[head - 1].OpCode != NODE_LIST) return false;
+  const uint64_t base = pEo->CommandArray[head - 1].Word1.Node;
+  if (!base || base > pEo->NodeCount) return false;
+  const CodeNode *b = &pEo->CommandArray[base - 1];
+  if (b->OpCode != NODE_GLOBALVAR && b->OpCode != NODE_LOCALVAR) return false;
+  int64_t index[kMaxIndices];
+  int count = 0;
+  for (uint64_t cell = pEo->CommandArray[head - 1].Word2.Node; cell;) {
+    if (count == kMaxIndices || cell > pEo->NodeCount || pEo->CommandArray[cell - 1].OpCode != NODE_LIST) return false;
+    Number i;
+    if (!fastNumber(pEo, pEo->CommandArray[cell - 1].Word1.Node, &i, depth + 1)) return false;
+    if (i.type == VTYPE_LONG) {
+      index[count++] = i.value.Long;
+    } else {
+      Variable r = record(i);
+      index[count++] = execute_GetLongValue(pEo, &r);
+    }
+    cell = pEo->CommandArray[cell - 1].Word2.Node;
+  }
+  if (!count) return false;
+  Variable *array = b->OpCode == NODE_LOCALVAR ? pEo->LocalVariables : pEo->GlobalVariables;
+  const int64_t serial = b->Word1.Long;
+  if (!array || serial < array->LowBound || serial > array->HighBound) return false;
+  Variable **slot = &array->Value.Elements[serial - array->LowBound];
+  for (int k = 0; k < count; ++k) {
+    if (!followRefs(pEo, slot)) return false;
+    const Variable *v = *slot;
+    if (!v || v->Type != VTYPE_ARRAY || index[k] < v->LowBound || index[k] > v->HighBound) return false;
+    slot = &v->Value.Elements[index[k] - v->LowBound];
+  }
+  return valueNumber(pEo, *slot, out);
+}
+
 bool fastNumber(ExecuteObject *pEo, uint64_t n, Number *out, int depth) {
   if (!n || n > pEo->NodeCount) return false;
   const CodeNode *c = &pEo->CommandArray[n - 1];
@@ -557,24 +626,9 @@ bool fastNumber(ExecuteObject *pEo, uint64_t n, Number *out, int depth) {
       const Variable *array = c->OpCode == NODE_LOCALVAR ? pEo->LocalVariables : pEo->GlobalVariables;
       const int64_t serial = c->Word1.Long;
       if (!array || serial < array->LowBound || serial > array->HighBound) return false;
-      const Variable *v = array->Value.Elements[serial - array->LowBound];
-      if (v && v->Type == VTYPE_LONG) {
-        out->type = VTYPE_LONG;
-        out->value = v->Value;
-        return true;
-      }
-      int64_t steps = 0;
-      const int64_t limit = pEo->Memory->MaxDereference;
-      while (v) {
-        if (v->Type == VTYPE_ARRAY)
-          v = v->HighBound >= v->LowBound ? v->Value.Elements[0] : nullptr;
-        else if (v->Type == VTYPE_REF && ++steps <= limit)
-          v = *v->Value.Target;
-        else
-          break;
-      }
-      return holdNumber(v, out);
+      return valueNumber(pEo, array->Value.Elements[serial - array->LowBound], out);
     }
+    case NODE_ARRAY: return depth <= kFastDepth && fastElement(pEo, c, out, depth);
     default: break;
   }
   if (depth > kFastDepth || c->OpCode < VOCAB_OPCODE_FIRST || c->OpCode > VOCAB_OPCODE_LAST) return false;
