@@ -371,9 +371,19 @@ TEST_F(ModulesTest, GetArgsUnpacksByLetter) {
   EXPECT_EQ(basext_GetArgsF(st, c, "**[p]", &p), 0);
   EXPECT_EQ(p, nullptr);
 
+  // A reference that leads back to itself is a circular reference.
+  Variable *d = memory_NewArray(run.mem(), 1, 1);
+  Variable loop{};
+  loop.Type = VTYPE_REF;
+  loop.Value.Target = &d->Value.Elements[0];
+  d->Value.Elements[0] = &loop;
+  EXPECT_EQ(basext_GetArgsF(st, d, "i", &i), 12);
+  d->Value.Elements[0] = nullptr;
+
   memory_ReleaseVariable(run.mem(), a);
   memory_ReleaseVariable(run.mem(), b);
   memory_ReleaseVariable(run.mem(), c);
+  memory_ReleaseVariable(run.mem(), d);
 }
 
 // ---- handle arrays ----

@@ -395,6 +395,17 @@ EXPORT int tm_remove(SupportTable *pSt, void **ppModuleInternal, Variable *pArgs
   return returnLong(pSt, ppResult, result);
 }
 
+/* tm_unload(): what unloading this module, then every module, answers while this module's
+   function runs: 1000 * the first result + the second. */
+EXPORT int tm_unload(SupportTable *pSt, void **ppModuleInternal, Variable *pArgs, Variable **ppResult) {
+  (void)ppModuleInternal;
+  (void)pArgs;
+  ExecuteObject *pEo = run(pSt);
+  int one = SUPPORT_FUNCTION(pSt, modu_UnloadModule)(pEo, TESTMOD_NAME);
+  int all = SUPPORT_FUNCTION(pSt, modu_UnloadAllModules)(pEo);
+  return returnLong(pSt, ppResult, 1000 * one + all);
+}
+
 /* The operator "+^" once tm_operator installed it: 1000 * left + right, or 1000 + operand. */
 static void caretPlus(ExecuteObject *pEo) {
   SupportTable *pSt = pEo->SupportTable;

@@ -11,6 +11,7 @@ declare sub slots alias "tm_slots" lib "ovtestmod"
 declare sub aliased alias "tm_alias" lib "ovtestmod"
 declare sub events alias "tm_events" lib "ovtestmod"
 declare sub handle alias "tm_handle" lib "ovtestmod"
+declare sub unload alias "tm_unload" lib "ovtestmod"
 print add(2, 3), "\n"
 ' expect: 5
 print add("40", 2), "\n"
@@ -49,6 +50,12 @@ print handle(100), "\n"
 ' the module was booted once, though many of its functions were called
 print events(), "\n"
 ' expect: ovtestmod:boot 
+' a module cannot be unloaded while its function runs (15); unloading everything then leaves it
+' listed (14)
+print unload(), "\n"
+' expect: 15014
+print calls(), "\n"
+' expect: 3
 ' the declaration lines themselves, reached in the flow, do nothing
 declare sub late alias "tm_nothing" lib "nosuchmodule"
 print "done\n"
