@@ -97,7 +97,7 @@ bool attach(ExecuteObject *pEo, ModuleRecord *rec, const char *extension) {
   return !tooLong && rec->ModuleHandle;
 }
 
-void unlink(ExecuteObject *pEo, ModuleRecord *rec) {
+void unlinkRecord(ExecuteObject *pEo, ModuleRecord *rec) {
   for (ModuleRecord **link = listHead(pEo); *link; link = &(*link)->NextModule) {
     if (*link == rec) {
       *link = rec->NextModule;
@@ -266,7 +266,7 @@ OV_API int modu_UnloadModule(ExecuteObject *pEo, const char *pszModule) noexcept
   if (rec->ModuleHandle) {
     if (int err = finishModule(pEo, rec)) return err;
   }
-  unlink(pEo, rec);
+  unlinkRecord(pEo, rec);
   freeRecord(pEo, rec);
   return 0;
 }
