@@ -5,6 +5,7 @@
 #include "orvela/alloc.h"
 #include "orvela/config.h"
 #include "orvela/execute.h"
+#include "orvela/report.h"
 #include "exec/memory_inline.h"
 
 // The module loader and the hook table live in their own unit; a build without them runs with
@@ -148,6 +149,8 @@ OV_API int execute_ReInitStructure(ExecuteObject *pEo, BuildObject *) noexcept {
   if (!pEo) return kErrorNoMemory;
   pEo->GlobalStepCounter = 0;
   pEo->FunctionResult = nullptr;
+  // The previous run's modules are finished and unloaded before their table is forgotten.
+  if (modu_UnloadAllModules) modu_UnloadAllModules(pEo);
   pEo->SupportTable = nullptr;
   pEo->InheritedSupportTable = nullptr;
   pEo->ModuleList = nullptr;
@@ -392,7 +395,8 @@ OV_API void execute_Execute(ExecuteObject *pEo, int *piErrorCode) noexcept {
   if (!*piErrorCode) execute_Execute_r(pEo, piErrorCode);
   if (*piErrorCode && pEo->ReportFunction) {
     char empty[1] = "";
-    pEo->ReportFunction(pEo->ReportPointer, empty, 0, static_cast<unsigned>(*piErrorCode), 2, nullptr, nullptr,
+    char *module_text = *piErrorCode > OV_MAX_ERROR_CODE ? pEo->ModuleErrorText : nullptr;
+    pEo->ReportFunction(pEo->ReportPointer, empty, 0, static_cast<unsigned>(*piErrorCode), 2, nullptr, module_text,
                         &pEo->ReportFlags);
   }
   int finish = 0;

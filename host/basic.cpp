@@ -9,6 +9,7 @@
 #include "host/getoptt.h"
 #include "orvela/alloc.h"
 #include "orvela/config.h"
+#include "orvela/execute.h"
 #include "orvela/orvela.h"
 #include "orvela/report.h"
 #include "orvela/version.h"
@@ -199,8 +200,8 @@ struct Driver {
     }
   }
 
-  void report(unsigned int code) {
-    report_report(stderr, const_cast<char *>(""), 0, code, 2, nullptr, nullptr, &report_flags);
+  void report(unsigned int code, char *extra = nullptr) {
+    report_report(stderr, const_cast<char *>(""), 0, code, 2, nullptr, extra, &report_flags);
   }
 
   // The configuration object of -D and -k: from the object's segment, with the system's
@@ -333,7 +334,13 @@ struct Driver {
       orvela_destroy(program);
       return 0;
     }
-    if (r > 0) return failed(r);
+    if (r > 0) {
+      // Codes above the message table belong to a module, which supplies its own text.
+      ExecuteObject *run_state = program->Execution;
+      report(static_cast<unsigned int>(r),
+             r > OV_MAX_ERROR_CODE && run_state ? run_state->ModuleErrorText : nullptr);
+      return exit_status(r);
+    }
     return exit_status(r);
   }
 

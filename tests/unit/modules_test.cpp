@@ -500,8 +500,8 @@ TEST_F(ModulesTest, ASecondRunOfTheSameProgramResolvesItsFunctionsAfresh) {
   EXPECT_EQ(orvela_Run(p, ""), 0);
   EXPECT_EQ(orvela_Run(p, ""), 0);
   EXPECT_EQ(out, "42105\n42105\n");
-  // The second run set up a new module list, in which the module was loaded and booted again.
-  EXPECT_EQ(events().rfind("ovtestmod:boot ovtestmod:boot ", 0), 0u) << events();
+  // The second run finished the first run's module and loaded and booted it again.
+  EXPECT_EQ(events().rfind("ovtestmod:boot ovtestmod:fini ovtestmod:boot ", 0), 0u) << events();
   orvela_destroy(p);
   const std::string all = events();
   EXPECT_EQ(all.substr(all.size() - std::strlen("ovtestmod:fini ")), "ovtestmod:fini ") << all;

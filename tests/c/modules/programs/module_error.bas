@@ -1,6 +1,5 @@
 ' A module's own error code (above 132) that ends the run is reported with the general message of
 ' extension errors, filled with the text of the module's "emsgmodu".
-' skip: the run's final report does not pass the module's error text yet
 declare sub fail alias "tm_fail" lib "ovtestmod"
 print "before\n"
 ' expect: before
