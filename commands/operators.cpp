@@ -504,6 +504,7 @@ int fastOp(CommandFunctionType f, int64_t op) {
 }
 
 bool fastNumber(ExecuteObject *pEo, uint64_t n, Number *out, int depth);
+inline bool fastOperand(ExecuteObject *pEo, uint64_t n, Number *out, int depth);
 
 // Two long operands: the common cases directly; false sends the rest to the cores.
 inline bool longPair(int op, int64_t a, int64_t b, Number *out) {
@@ -585,7 +586,7 @@ bool fastElement(ExecuteObject *pEo, const CodeNode *c, Number *out, int depth) 
   for (uint64_t cell = pEo->CommandArray[head - 1].Word2.Node; cell;) {
     if (count == kMaxIndices || cell > pEo->NodeCount || pEo->CommandArray[cell - 1].OpCode != NODE_LIST) return false;
     Number i;
-    if (!fastNumber(pEo, pEo->CommandArray[cell - 1].Word1.Node, &i, depth + 1)) return false;
+    if (!fastOperand(pEo, pEo->CommandArray[cell - 1].Word1.Node, &i, depth + 1)) return false;
     if (i.type == VTYPE_LONG) {
       index[count++] = i.value.Long;
     } else {
@@ -608,60 +609,11 @@ bool fastElement(ExecuteObject *pEo, const CodeNode *c, Number *out, int depth) 
   return valueNumber(pEo, *slot, out);
 }
 
-bool fastNumber(ExecuteObject *pEo, uint64_t n, Number *out, int depth) {
-  if (!n || n > pEo->NodeCount) return false;
-  const CodeNode *c = &pEo->CommandArray[n - 1];
-  switch (c->OpCode) {
-    case NODE_LONG:
-    case NODE_DOUBLE: {
-      if (!pEo->ConstantCache) return false;
-      // The cached record is what evaluation gives (a conversion may have changed it in place).
-      if (const Variable *cached = pEo->ConstantCache[n - 1]) return holdNumber(cached, out);
-      out->type = c->OpCode == NODE_LONG ? VTYPE_LONG : VTYPE_DOUBLE;
-      out->value.Long = c->Word1.Long; // the bits of a double alike
-      return true;
-    }
-    case NODE_LOCALVAR:
-    case NODE_GLOBALVAR: {
-      const Variable *array = c->OpCode == NODE_LOCALVAR ? pEo->LocalVariables : pEo->GlobalVariables;
-      const int64_t serial = c->Word1.Long;
-      if (!array || serial < array->LowBound || serial > array->HighBound) return false;
-      return valueNumber(pEo, array->Value.Elements[serial - array->LowBound], out);
-    }
-    case NODE_ARRAY: return depth <= kFastDepth && fastElement(pEo, c, out, depth);
-    default: break;
-  }
-  if (depth > kFastDepth || c->OpCode < VOCAB_OPCODE_FIRST || c->OpCode > VOCAB_OPCODE_LAST) return false;
-  const int op = fastOp(pEo->CommandFunctions[c->OpCode - VOCAB_OPCODE_FIRST], c->OpCode);
-  if (op < 0) return false;
-  // Up to two operands, with the list checked against the code.
-  uint64_t operand[2] = {0, 0};
-  int count = 0;
-  for (uint64_t cell = c->Word1.Node; cell && count < 2;) {
-    if (cell > pEo->NodeCount || pEo->CommandArray[cell - 1].OpCode != NODE_LIST) return false;
-    operand[count++] = pEo->CommandArray[cell - 1].Word1.Node;
-    cell = pEo->CommandArray[cell - 1].Word2.Node;
-  }
-  Number x, y;
-  if (!operand[0] || !fastNumber(pEo, operand[0], &x, depth + 1)) return false;
-  Outcome o;
-  if (op == kNot) {
-    Variable vx = record(x);
-    out->type = VTYPE_LONG;
-    out->value.Long = ~execute_GetLongValue(pEo, &vx);
-    return true;
-  }
-  if ((op == kAdd || op == kSub) && count == 1) {
-    Variable vx = record(x);
-    unaryCore(pEo, op == kSub, &vx, o);
-    return fromOutcome(o, out);
-  }
-  if (!operand[1] || !fastNumber(pEo, operand[1], &y, depth + 1)) return false;
-  if (x.type == VTYPE_LONG && y.type == VTYPE_LONG) {
-    out->type = VTYPE_LONG;
-    if (longPair(op, x.value.Long, y.value.Long, out)) return true;
-  }
+// The cases the long pair leaves to the operator cores (doubles, overflow, division, power, a
+// zero divisor), on records standing for the operands.
+__attribute__((noinline)) bool fastCore(ExecuteObject *pEo, int op, const Number &x, const Number &y, Number *out) {
   Variable vx = record(x), vy = record(y);
+  Outcome o;
   switch (op) {
     case kAdd: arithmeticCore(pEo, Arith::Add, &vx, &vy, o); break;
     case kSub: arithmeticCore(pEo, Arith::Sub, &vx, &vy, o); break;
@@ -682,6 +634,80 @@ bool fastNumber(ExecuteObject *pEo, uint64_t n, Number *out, int depth) {
     default: return false;
   }
   return fromOutcome(o, out);
+}
+
+// One operand: NOT, unary plus and minus.
+__attribute__((noinline)) bool fastSingle(ExecuteObject *pEo, int op, const Number &x, Number *out) {
+  Variable vx = record(x);
+  if (op == kNot) {
+    out->type = VTYPE_LONG;
+    out->value.Long = ~execute_GetLongValue(pEo, &vx);
+    return true;
+  }
+  Outcome o;
+  unaryCore(pEo, op == kSub, &vx, o);
+  return fromOutcome(o, out);
+}
+
+// Constants and variables: 1 with the number, 0 when the node gives no number, -1 when the node
+// is none of them.
+inline int fastLeaf(const ExecuteObject *pEo, uint64_t n, const CodeNode *c, Number *out) {
+  switch (c->OpCode) {
+    case NODE_LONG:
+    case NODE_DOUBLE: {
+      if (!pEo->ConstantCache) return 0;
+      // The cached record is what evaluation gives (a conversion may have changed it in place).
+      if (const Variable *cached = pEo->ConstantCache[n - 1]) return holdNumber(cached, out);
+      out->type = c->OpCode == NODE_LONG ? VTYPE_LONG : VTYPE_DOUBLE;
+      out->value.Long = c->Word1.Long; // the bits of a double alike
+      return 1;
+    }
+    case NODE_LOCALVAR:
+    case NODE_GLOBALVAR: {
+      const Variable *array = c->OpCode == NODE_LOCALVAR ? pEo->LocalVariables : pEo->GlobalVariables;
+      const int64_t serial = c->Word1.Long;
+      if (!array || serial < array->LowBound || serial > array->HighBound) return 0;
+      return valueNumber(pEo, array->Value.Elements[serial - array->LowBound], out);
+    }
+    default: return -1;
+  }
+}
+
+// An operand: constants and variables here, anything else by the recursion.
+inline bool fastOperand(ExecuteObject *pEo, uint64_t n, Number *out, int depth) {
+  if (!n || n > pEo->NodeCount) return false;
+  const int leaf = fastLeaf(pEo, n, &pEo->CommandArray[n - 1], out);
+  if (leaf >= 0) return leaf;
+  return fastNumber(pEo, n, out, depth);
+}
+
+bool fastNumber(ExecuteObject *pEo, uint64_t n, Number *out, int depth) {
+  if (!n || n > pEo->NodeCount) return false;
+  const CodeNode *c = &pEo->CommandArray[n - 1];
+  const int leaf = fastLeaf(pEo, n, c, out);
+  if (leaf >= 0) return leaf;
+  if (depth > kFastDepth) return false;
+  if (c->OpCode == NODE_ARRAY) return fastElement(pEo, c, out, depth);
+  if (c->OpCode < VOCAB_OPCODE_FIRST || c->OpCode > VOCAB_OPCODE_LAST) return false;
+  const int op = fastOp(pEo->CommandFunctions[c->OpCode - VOCAB_OPCODE_FIRST], c->OpCode);
+  if (op < 0) return false;
+  // Up to two operands, with the list checked against the code.
+  uint64_t operand[2] = {0, 0};
+  int count = 0;
+  for (uint64_t cell = c->Word1.Node; cell && count < 2;) {
+    if (cell > pEo->NodeCount || pEo->CommandArray[cell - 1].OpCode != NODE_LIST) return false;
+    operand[count++] = pEo->CommandArray[cell - 1].Word1.Node;
+    cell = pEo->CommandArray[cell - 1].Word2.Node;
+  }
+  Number x, y;
+  if (!fastOperand(pEo, operand[0], &x, depth + 1)) return false;
+  if (op == kNot || ((op == kAdd || op == kSub) && count == 1)) return fastSingle(pEo, op, x, out);
+  if (!fastOperand(pEo, operand[1], &y, depth + 1)) return false;
+  if (x.type == VTYPE_LONG && y.type == VTYPE_LONG) {
+    out->type = VTYPE_LONG;
+    if (longPair(op, x.value.Long, y.value.Long, out)) return true;
+  }
+  return fastCore(pEo, op, x, y, out);
 }
 
 } // namespace
