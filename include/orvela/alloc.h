@@ -8,13 +8,6 @@
 
 #include "orvela/ovapi.h"
 
-#ifndef OV_NOEXCEPT
-#ifdef __cplusplus
-#define OV_NOEXCEPT noexcept
-#else
-#define OV_NOEXCEPT
-#endif
-#endif
 
 OV_BEGIN_DECLS
 

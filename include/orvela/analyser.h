@@ -15,13 +15,6 @@
 #include "orvela/sym.h"
 #include "orvela/vocab.h"
 
-#ifndef OV_NOEXCEPT
-#ifdef __cplusplus
-#define OV_NOEXCEPT noexcept
-#else
-#define OV_NOEXCEPT
-#endif
-#endif
 
 OV_BEGIN_DECLS
 

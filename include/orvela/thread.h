@@ -11,13 +11,6 @@
 
 #include "orvela/ovapi.h"
 
-#ifndef OV_NOEXCEPT
-#ifdef __cplusplus
-#define OV_NOEXCEPT noexcept
-#else
-#define OV_NOEXCEPT
-#endif
-#endif
 
 #if defined(__GNUC__)
 #define OV_PRINTF_FORMAT(fmt, first) __attribute__((format(printf, fmt, first)))
