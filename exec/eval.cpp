@@ -52,9 +52,11 @@ uintptr_t computeFloor() {
   return floor;
 }
 
-bool stackExhausted() {
-  if (!stackFloor) stackFloor = computeFloor();
-  return reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < stackFloor;
+__attribute__((noinline)) uintptr_t firstFloor() { return stackFloor = computeFloor(); }
+
+inline bool stackExhausted() {
+  const uintptr_t floor = stackFloor ? stackFloor : firstFloor();
+  return reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < floor;
 }
 
 int stackError(const ExecuteObject *pEo) { return pEo->FunctionLevel > 0 ? kErrorTooDeep : kErrorCorrupt; }
@@ -389,9 +391,14 @@ OV_API Variable **execute_LeftValueArray(ExecuteObject *pEo, uint64_t lExpressio
   }
   for (uint64_t i = 0; i < count; ++i) {
     const CodeNode *c = nodeAt(pEo, cell);
-    Variable *v = execute_Evaluate(pEo, c->Word1.Node, pMyMortal, piErrorCode, 0);
-    if (*piErrorCode) return nullptr;
-    indices.get()[i] = execute_GetLongValue(pEo, v);
+    Variable number{};
+    if (execute_FastNumber(pEo, c->Word1.Node, &number)) {
+      indices.get()[i] = number.Type == VTYPE_LONG ? number.Value.Long : execute_GetLongValue(pEo, &number);
+    } else {
+      Variable *v = execute_Evaluate(pEo, c->Word1.Node, pMyMortal, piErrorCode, 0);
+      if (*piErrorCode) return nullptr;
+      indices.get()[i] = execute_GetLongValue(pEo, v);
+    }
     cell = c->Word2.Node;
   }
 
