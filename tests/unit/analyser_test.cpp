@@ -17,6 +17,7 @@
 #include "orvela/lexer.h"
 #include "orvela/reader.h"
 #include "orvela/vocab.h"
+#include "source_fixture.h"
 
 static_assert(sizeof(eNODE) == 56);
 static_assert(sizeof(eNODE_l) == 40);
@@ -26,38 +27,11 @@ static_assert(offsetof(eNODE_l, Element) == 24);
 
 namespace {
 
-struct Report {
-  std::string file;
-  int64_t line;
-  unsigned code;
-  std::string extra;
-};
-
-int capture(void *ptr, char *file, int64_t line, unsigned code, int severity, int *counter, char *extra, uint64_t *) {
-  static_cast<std::vector<Report> *>(ptr)->push_back({file ? file : "(none)", line, code, extra ? extra : ""});
-  if (counter && severity > 1) ++*counter;
-  return 0;
-}
-
-// The program text served from memory through the reader's input functions.
-struct MemoryFile {
-  std::string text;
-  size_t pos = 0;
-  static void *open(char *, void *handle) {
-    auto *f = static_cast<MemoryFile *>(handle);
-    f->pos = 0;
-    return f;
-  }
-  static int getch(void *in, void *) {
-    auto *f = static_cast<MemoryFile *>(in);
-    return f->pos < f->text.size() ? static_cast<unsigned char>(f->text[f->pos++]) : -1;
-  }
-  static void close(void *, void *) {}
-};
+using namespace sourcetest;
 
 // Reads, lexes and analyses one program the way the interpreter object does.
 struct Analysis {
-  MemoryFile file;
+  MemoryFiles files;
   std::string name = "prog.bas";
   SourceReader reader;
   Lexer lexer{};
@@ -69,17 +43,9 @@ struct Analysis {
   void *lexSegment = nullptr;
 
   explicit Analysis(const std::string &text, void *(*alloc)(size_t) = malloc, bool reporting = true) {
-    file.text = text;
-    reader_InitStructure(&reader);
-    reader.AllocFunction = alloc_Alloc;
-    reader.FreeFunction = alloc_Free;
-    reader.Segment = alloc_InitSegment(malloc, free);
-    reader.OpenFile = MemoryFile::open;
-    reader.GetCharacter = MemoryFile::getch;
-    reader.CloseFile = MemoryFile::close;
-    reader.FileHandle = &file;
-    reader.ReportFunction = capture;
-    reader.ReportPointer = &reports;
+    files.files = {{name, text}};
+    initReader(&reader, &reports);
+    readFromMemory(&reader, &files);
     EXPECT_EQ(reader_ReadLines(&reader, name.data()), 0);
     reader_StartIteration(&reader);
 
@@ -87,32 +53,13 @@ struct Analysis {
     lexer.AllocFunction = alloc_Alloc;
     lexer.FreeFunction = alloc_Free;
     lexer.Segment = lexSegment;
-    lex_InitStructure(&lexer);
-    lexer.NextCharacter = reader_NextCharacter;
-    lexer.CurrentFileName = reader_FileName;
-    lexer.CurrentLineNumber = reader_LineNumber;
-    lexer.Input = &reader;
-    lexer.ReportFunction = capture;
-    lexer.ReportPointer = &reports;
+    initLexer(&lexer, &reader, &reports);
     EXPECT_EQ(lex_ReadInput(&lexer), 0);
-    lex_RemoveComments(&lexer);
-    lex_RemoveSkipSymbols(&lexer);
-    lex_HandleContinuationLines(&lexer);
+    lexPasses(&lexer);
     reports.clear();  // only the analyser's reports are looked at
 
-    ex.AllocFunction = alloc;
-    ex.FreeFunction = free;
-    ex.Lexer = &lexer;
-    ex.Unaries = UNARIES;
-    ex.Binaries = BINARIES;
-    ex.LevelCount = 10;
-    ex.BuiltinFunctions = INTERNALFUNCTIONS;
-    ex.PredeclaredConstants = PREDLCONSTS;
-    ex.SyntaxTable = COMMANDS;
-    ex.ReportFunction = reporting ? capture : nullptr;
-    ex.ReportPointer = &reports;
-    ex.NameBufferSize = 1024;
-    ex.NameSpaceSize = 1024;
+    setUpAnalyser(&ex, &lexer, alloc, &reports);
+    if (!reporting) ex.ReportFunction = nullptr;
     initResult = ex_init(&ex);
     if (alloc == malloc) {
       EXPECT_EQ(initResult, 0);

@@ -22,6 +22,7 @@
 #include "orvela/lexer.h"
 #include "orvela/reader.h"
 #include "orvela/vocab.h"
+#include "source_fixture.h"
 
 static_assert(sizeof(CodeNode) == 24);
 static_assert(offsetof(BuildObject, ErrorCount) == 48);
@@ -29,34 +30,7 @@ static_assert(offsetof(BuildObject, CommandArray) == 64);
 
 namespace {
 
-struct Report {
-  std::string file;
-  int64_t line;
-  unsigned code;
-  std::string extra;
-};
-
-int capture(void *ptr, char *file, int64_t line, unsigned code, int severity, int *counter, char *extra, uint64_t *) {
-  static_cast<std::vector<Report> *>(ptr)->push_back({file ? file : "(none)", line, code, extra ? extra : "(none)"});
-  if (counter && severity > 1) ++*counter;
-  return 0;
-}
-
-// The program text served from memory through the reader's input functions.
-struct MemoryFile {
-  std::string text;
-  size_t pos = 0;
-  static void *open(char *, void *handle) {
-    auto *f = static_cast<MemoryFile *>(handle);
-    f->pos = 0;
-    return f;
-  }
-  static int getch(void *in, void *) {
-    auto *f = static_cast<MemoryFile *>(in);
-    return f->pos < f->text.size() ? static_cast<unsigned char>(f->text[f->pos++]) : -1;
-  }
-  static void close(void *, void *) {}
-};
+using namespace sourcetest;
 
 // An allocation function that refuses every request after the first [budget] ones.
 int64_t budget = -1;
@@ -68,7 +42,7 @@ void *limitedAlloc(size_t n) {
 
 // Reads, lexes, analyses and builds one program the way the interpreter object does.
 struct Program {
-  MemoryFile file;
+  MemoryFiles files;
   std::string name = "prog.bas";
   SourceReader reader;
   Lexer lexer{};
@@ -81,17 +55,9 @@ struct Program {
 
   // [analysisErrors]: the number of errors the analysis is expected to report.
   explicit Program(const std::string &text, bool run = true, int analysisErrors = 0) {
-    file.text = text;
-    reader_InitStructure(&reader);
-    reader.AllocFunction = alloc_Alloc;
-    reader.FreeFunction = alloc_Free;
-    reader.Segment = alloc_InitSegment(malloc, free);
-    reader.OpenFile = MemoryFile::open;
-    reader.GetCharacter = MemoryFile::getch;
-    reader.CloseFile = MemoryFile::close;
-    reader.FileHandle = &file;
-    reader.ReportFunction = capture;
-    reader.ReportPointer = &reports;
+    files.files = {{name, text}};
+    initReader(&reader, &reports);
+    readFromMemory(&reader, &files);
     EXPECT_EQ(reader_ReadLines(&reader, name.data()), 0);
     reader_StartIteration(&reader);
 
@@ -99,31 +65,11 @@ struct Program {
     lexer.AllocFunction = alloc_Alloc;
     lexer.FreeFunction = alloc_Free;
     lexer.Segment = lexSegment;
-    lex_InitStructure(&lexer);
-    lexer.NextCharacter = reader_NextCharacter;
-    lexer.CurrentFileName = reader_FileName;
-    lexer.CurrentLineNumber = reader_LineNumber;
-    lexer.Input = &reader;
-    lexer.ReportFunction = capture;
-    lexer.ReportPointer = &reports;
+    initLexer(&lexer, &reader, &reports);
     EXPECT_EQ(lex_ReadInput(&lexer), 0);
-    lex_RemoveComments(&lexer);
-    lex_RemoveSkipSymbols(&lexer);
-    lex_HandleContinuationLines(&lexer);
+    lexPasses(&lexer);
 
-    ex.AllocFunction = malloc;
-    ex.FreeFunction = free;
-    ex.Lexer = &lexer;
-    ex.Unaries = UNARIES;
-    ex.Binaries = BINARIES;
-    ex.LevelCount = 10;
-    ex.BuiltinFunctions = INTERNALFUNCTIONS;
-    ex.PredeclaredConstants = PREDLCONSTS;
-    ex.SyntaxTable = COMMANDS;
-    ex.ReportFunction = capture;
-    ex.ReportPointer = &reports;
-    ex.NameBufferSize = 1024;
-    ex.NameSpaceSize = 1024;
+    setUpAnalyser(&ex, &lexer, malloc, &reports);
     EXPECT_EQ(ex_init(&ex), 0);
     EXPECT_EQ(ex_Command_l(&ex, &program), 0);
     ex.Program = program;

@@ -15,6 +15,7 @@
 #include "orvela/preproc.h"
 #include "orvela/reader.h"
 #include "orvela/vocab.h"
+#include "source_fixture.h"
 
 static_assert(sizeof(Lexeme) == 48);
 static_assert(offsetof(Lexeme, Type) == 0);
@@ -26,36 +27,7 @@ static_assert(offsetof(Lexeme, Next) == 40);
 
 namespace {
 
-struct Report {
-  int64_t line;
-  unsigned code;
-  std::string extra;
-};
-
-int capture(void *ptr, char *, int64_t line, unsigned code, int severity, int *counter, char *extra, uint64_t *) {
-  static_cast<std::vector<Report> *>(ptr)->push_back({line, code, extra ? extra : ""});
-  if (counter && severity > 1) ++*counter;
-  return 0;
-}
-
-// Source files held in memory, read through the reader's replaceable input functions.
-struct MemoryFiles {
-  std::vector<std::pair<std::string, std::string>> files;
-  struct Open {
-    const std::string *text;
-    size_t pos;
-  };
-  static void *open(char *name, void *handle) {
-    for (auto &f : static_cast<MemoryFiles *>(handle)->files)
-      if (f.first == name) return new Open{&f.second, 0};
-    return nullptr;
-  }
-  static int getch(void *in, void *) {
-    auto *o = static_cast<Open *>(in);
-    return o->pos < o->text->size() ? static_cast<unsigned char>((*o->text)[o->pos++]) : -1;
-  }
-  static void close(void *in, void *) { delete static_cast<Open *>(in); }
-};
+using namespace sourcetest;
 
 // How a pipeline is set up; the defaults are those of the interpreter object.
 struct Settings {
@@ -80,17 +52,9 @@ struct Pipeline {
 
   Pipeline(std::vector<std::pair<std::string, std::string>> f, const Settings &s) {
     files.files = std::move(f);
-    reader_InitStructure(&reader);
-    reader.AllocFunction = alloc_Alloc;
-    reader.FreeFunction = alloc_Free;
-    reader.Segment = alloc_InitSegment(malloc, free);
-    reader.OpenFile = MemoryFiles::open;
-    reader.GetCharacter = MemoryFiles::getch;
-    reader.CloseFile = MemoryFiles::close;
-    reader.FileHandle = &files;
+    initReader(&reader, &reports);
+    readFromMemory(&reader, &files);
     reader.AddFinalNewline = s.finalNewline ? 1 : 0;
-    reader.ReportFunction = capture;
-    reader.ReportPointer = &reports;
     reader.Preprocessors = s.pre;
     EXPECT_EQ(reader_ReadLines(&reader, mainName.data()), 0);
     reader_StartIteration(&reader);
@@ -100,20 +64,12 @@ struct Pipeline {
     lexer.FreeFunction = s.release;
     lexer.Segment = s.segment ? s.segment : ownSegment_;
     lexer.Preprocessors = s.pre;
-    lex_InitStructure(&lexer);
-    lexer.NextCharacter = reader_NextCharacter;
-    lexer.CurrentFileName = reader_FileName;
-    lexer.CurrentLineNumber = reader_LineNumber;
-    lexer.Input = &reader;
-    lexer.ReportFunction = capture;
-    lexer.ReportPointer = &reports;
+    initLexer(&lexer, &reader, &reports);
     if (s.options >= 0) lexer.Options = s.options;
     if (s.noOperators) lexer.OperatorTable = nullptr;
     result = lex_ReadInput(&lexer);
     if (result == 0 && lexer.ErrorCount == 0) {
-      lex_RemoveComments(&lexer);
-      lex_RemoveSkipSymbols(&lexer);
-      lex_HandleContinuationLines(&lexer);
+      lexPasses(&lexer);
     }
   }
   explicit Pipeline(const std::string &text, const Settings &s = Settings{}) : Pipeline({{"prog.bas", text}}, s) {}
@@ -165,11 +121,7 @@ struct Pipeline {
         return "?" + std::to_string(l->Type);
     }
   }
-  std::vector<unsigned> codes() const {
-    std::vector<unsigned> out;
-    for (const Report &r : reports) out.push_back(r.code);
-    return out;
-  }
+  std::vector<unsigned> codes() const { return codesOf(reports); }
 
  private:
   void *ownSegment_ = nullptr;
@@ -433,17 +385,6 @@ TEST(Lexer, PreprocessorPhases) {
 // Every allocation of the lexer failing in turn: the reading ends with 1, or with one reported 1
 // when a larger buffer was refused (the long name after the string is then cut: 73), never a
 // crash.
-struct FailingSegment {
-  void *segment;
-  long remaining;
-};
-void *failingAlloc(size_t n, void *p) {
-  auto *f = static_cast<FailingSegment *>(p);
-  if (f->remaining-- <= 0) return nullptr;
-  return alloc_Alloc(n, f->segment);
-}
-void failingFree(void *block, void *p) { alloc_Free(block, static_cast<FailingSegment *>(p)->segment); }
-
 TEST(Lexer, AllocationFailures) {
   const std::string text = "a = \"" + std::string(1500, 'q') + "\" + b:: 1.5 (c) 'x\n" + std::string(1100, 'n');
   for (long n = 0;; n++) {

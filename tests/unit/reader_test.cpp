@@ -17,6 +17,7 @@
 #include "orvela/config.h"
 #include "orvela/preproc.h"
 #include "orvela/reader.h"
+#include "source_fixture.h"
 
 static_assert(sizeof(SourceLine) == 40);
 static_assert(offsetof(SourceLine, Text) == 0);
@@ -29,18 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Report {
-  std::string file;
-  int64_t line;
-  unsigned code;
-  std::string extra;
-};
-
-int capture(void *ptr, char *file, int64_t line, unsigned code, int severity, int *counter, char *extra, uint64_t *) {
-  static_cast<std::vector<Report> *>(ptr)->push_back({file ? file : "", line, code, extra ? extra : ""});
-  if (counter && severity > 1) ++*counter;
-  return 0;
-}
+using namespace sourcetest;
 
 class TempDir {
  public:
@@ -69,12 +59,7 @@ struct Reader {
   std::string mainName;
 
   explicit Reader(CompiledConfig *cfg = nullptr) {
-    reader_InitStructure(&r);
-    r.AllocFunction = alloc_Alloc;
-    r.FreeFunction = alloc_Free;
-    r.Segment = alloc_InitSegment(malloc, free);
-    r.ReportFunction = capture;
-    r.ReportPointer = &reports;
+    initReader(&r, &reports);
     r.Configuration = cfg;
   }
   ~Reader() { alloc_FinishSegment(r.Segment); }
@@ -96,11 +81,7 @@ struct Reader {
     return out;
   }
 
-  std::vector<unsigned> codes() const {
-    std::vector<unsigned> out;
-    for (const Report &x : reports) out.push_back(x.code);
-    return out;
-  }
+  std::vector<unsigned> codes() const { return codesOf(reports); }
 };
 
 // A compiled configuration made from text.
@@ -421,48 +402,15 @@ TEST(Reader, Iteration) {
 
 // Input from memory through the replaceable input functions; included files come from the
 // same map of names.
-struct MemoryFiles {
-  std::vector<std::pair<std::string, std::string>> files;
-  struct Open {
-    const std::string *text;
-    size_t pos;
-  };
-  static void *open(char *name, void *handle) {
-    auto *m = static_cast<MemoryFiles *>(handle);
-    for (auto &f : m->files)
-      if (f.first == name) return new Open{&f.second, 0};
-    return nullptr;
-  }
-  static int getch(void *in, void *) {
-    auto *o = static_cast<Open *>(in);
-    return o->pos < o->text->size() ? static_cast<unsigned char>((*o->text)[o->pos++]) : -1;
-  }
-  static void close(void *in, void *) { delete static_cast<Open *>(in); }
-};
-
 TEST(Reader, ReplaceableInputFunctions) {
   MemoryFiles m{{{"prog", "one\ninclude \"inc\"\nthree"}, {"inc", "two\n"}}};
   Reader rd;
-  rd.r.OpenFile = MemoryFiles::open;
-  rd.r.GetCharacter = MemoryFiles::getch;
-  rd.r.CloseFile = MemoryFiles::close;
-  rd.r.FileHandle = &m;
+  readFromMemory(&rd.r, &m);
   ASSERT_EQ(rd.read("prog"), 0);
   EXPECT_EQ(rd.lines(), (Lines{"prog(1):one\n", "inc(1):two\n", "prog(3):three\n"}));
 }
 
 // Every allocation failing in turn: the reading ends with 1 or a reported 1, never a crash.
-struct FailingSegment {
-  void *segment;
-  long remaining;
-};
-void *failingAlloc(size_t n, void *p) {
-  auto *f = static_cast<FailingSegment *>(p);
-  if (f->remaining-- <= 0) return nullptr;
-  return alloc_Alloc(n, f->segment);
-}
-void failingFree(void *block, void *p) { alloc_Free(block, static_cast<FailingSegment *>(p)->segment); }
-
 TEST(Reader, AllocationFailures) {
   TempDir d;
   d.write("lib.bas", "L1\nL2\n");
