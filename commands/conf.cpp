@@ -31,10 +31,10 @@ bool isGuarded(const CompiledConfig *config, const std::string &key) {
 
 extern "C" void COMMAND_CONF(ExecuteObject *pEo) noexcept {
   MortalList *result_list = pEo->OpMortals;
-  FlowMortals mortals(pEo);
-  FlowArguments args(pEo);
+  Mortals mortals(pEo);
+  FunctionArgs args(pEo);
   int error = 0;
-  Variable *key_value = flow_Copy(pEo, args.next(), mortals.list(), &error);
+  Variable *key_value = flow_Copy(pEo, args.Next(), mortals.list(), &error);
   if (error) {
     pEo->ErrorCode = error;
     return;

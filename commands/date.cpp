@@ -28,7 +28,7 @@ void long_result(ExecuteObject *pEo, MortalList *result, int64_t v, int err) {
 template <class Field>
 void field_function(ExecuteObject *pEo, Field field) {
   MortalList *result = pEo->OpMortals;
-  Mortals m(pEo->Memory);
+  Mortals m(pEo);
   FunctionArgs args(pEo);
   int err = 0;
   int64_t t;
@@ -45,7 +45,7 @@ void field_function(ExecuteObject *pEo, Field field) {
 // time + count × unit; undef when either is undef or the sum does not fit.
 void add_units(ExecuteObject *pEo, int64_t unit) {
   MortalList *result = pEo->OpMortals;
-  Mortals m(pEo->Memory);
+  Mortals m(pEo);
   FunctionArgs args(pEo);
   int err = 0;
   int64_t t, n, r;
@@ -61,7 +61,7 @@ void add_units(ExecuteObject *pEo, int64_t unit) {
 template <class Add>
 void add_calendar(ExecuteObject *pEo, Add add) {
   MortalList *result = pEo->OpMortals;
-  Mortals m(pEo->Memory);
+  Mortals m(pEo);
   FunctionArgs args(pEo);
   int err = 0;
   int64_t t, n, r = 0;
@@ -76,7 +76,7 @@ void add_calendar(ExecuteObject *pEo, Add add) {
 
 void zone_shift(ExecuteObject *pEo, int sign) {
   MortalList *result = pEo->OpMortals;
-  Mortals m(pEo->Memory);
+  Mortals m(pEo);
   FunctionArgs args(pEo);
   int err = 0;
   int64_t t, r = 0;
@@ -122,7 +122,7 @@ void COMMAND_YDAY(ExecuteObject *pEo) noexcept {
 
 void COMMAND_TIMEVALUE(ExecuteObject *pEo) noexcept {
   MortalList *result = pEo->OpMortals;
-  Mortals m(pEo->Memory);
+  Mortals m(pEo);
   FunctionArgs args(pEo);
   int err = 0;
   int64_t f[6] = {1970, 1, 1, 0, 0, 0};  // year, month, day, hour, minute, second
@@ -168,7 +168,7 @@ void COMMAND_ADDSECOND(ExecuteObject *pEo) noexcept { add_units(pEo, 1); }
 
 void COMMAND_FORMATDATE(ExecuteObject *pEo) noexcept {
   MortalList *result = pEo->OpMortals;
-  Mortals m(pEo->Memory);
+  Mortals m(pEo);
   FunctionArgs args(pEo);
   int err = 0;
   const unsigned char *f;

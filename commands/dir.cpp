@@ -276,10 +276,10 @@ bool listArg(ExecuteObject *pEo, uint64_t expression, MortalList *mortals, int64
 template <typename Hook>
 void statusFunction(ExecuteObject *pEo, Hook hook, bool refusedIsUndef) {
   Result result(pEo);
-  FlowArguments args(pEo);
-  FlowMortals mortals(pEo);
+  FunctionArgs args(pEo);
+  Mortals mortals(pEo);
   Variable *s = nullptr;
-  if (stringArg(pEo, args.next(), mortals.list(), &s) != Arg::Value) return;
+  if (stringArg(pEo, args.Next(), mortals.list(), &s) != Arg::Value) return;
   SegmentBlock name(pEo);
   if (!nameOf(pEo, s, name)) return;
   const long value = hook(pEo, name.data());
@@ -290,7 +290,7 @@ void statusFunction(ExecuteObject *pEo, Hook hook, bool refusedIsUndef) {
 // Removes a name that exists: a directory with [directoryHook], anything else with hook_remove.
 template <typename Hook>
 void deleteName(ExecuteObject *pEo, Hook directoryHook) {
-  FlowMortals mortals(pEo);
+  Mortals mortals(pEo);
   SegmentBlock name(pEo);
   if (!takeName(pEo, flow_Argument(pEo, 0), mortals.list(), name)) return;
   if (!fh::hook_exists(pEo, name.data())) return;
@@ -311,7 +311,7 @@ void COMMAND_ISREG(ExecuteObject *pEo) noexcept { statusFunction(pEo, fh::hook_i
 void COMMAND_FILEXISTS(ExecuteObject *pEo) noexcept { statusFunction(pEo, fh::hook_exists, false); }
 
 void COMMAND_MKDIR(ExecuteObject *pEo) noexcept {
-  FlowMortals mortals(pEo);
+  Mortals mortals(pEo);
   SegmentBlock name(pEo);
   if (!takeName(pEo, flow_Argument(pEo, 0), mortals.list(), name)) return;
   if (fh::hook_MakeDirectory(pEo, name.data()) == -1) pEo->ErrorCode = kErrMkdir;
@@ -322,7 +322,7 @@ void COMMAND_DELETEF(ExecuteObject *pEo) noexcept { deleteName(pEo, fh::hook_del
 
 // filecopy source, target: a byte copy; the target's missing directories are created.
 void COMMAND_FCOPY(ExecuteObject *pEo) noexcept {
-  FlowMortals mortals(pEo);
+  Mortals mortals(pEo);
   SegmentBlock source(pEo), target(pEo);
   if (!takeName(pEo, flow_Argument(pEo, 0), mortals.list(), source)) return;
   if (!fh::hook_exists(pEo, source.data())) return;
@@ -352,7 +352,7 @@ void COMMAND_FCOPY(ExecuteObject *pEo) noexcept {
 
 // name old, new: renames an existing file or directory.
 void COMMAND_NAME(ExecuteObject *pEo) noexcept {
-  FlowMortals mortals(pEo);
+  Mortals mortals(pEo);
   SegmentBlock from(pEo), to(pEo);
   if (!takeName(pEo, flow_Argument(pEo, 0), mortals.list(), from)) return;
   if (!fh::hook_exists(pEo, from.data())) return;
@@ -371,7 +371,7 @@ void COMMAND_CURDIR(ExecuteObject *pEo) noexcept {
 }
 
 void COMMAND_CHDIR(ExecuteObject *pEo) noexcept {
-  FlowMortals mortals(pEo);
+  Mortals mortals(pEo);
   Variable *s = nullptr;
   const Arg got = stringArg(pEo, flow_Argument(pEo, 0), mortals.list(), &s);
   if (got == Arg::Error) return;
@@ -390,7 +390,7 @@ void COMMAND_CHDIR(ExecuteObject *pEo) noexcept {
 
 // set file name attribute = value: the owner or one of the times.
 void COMMAND_SETFILE(ExecuteObject *pEo) noexcept {
-  FlowMortals mortals(pEo);
+  Mortals mortals(pEo);
   Variable *s = nullptr;
   const Arg named = stringArg(pEo, flow_Argument(pEo, 0), mortals.list(), &s);
   if (named == Arg::Error) return;
@@ -451,10 +451,10 @@ void COMMAND_SETFILE(ExecuteObject *pEo) noexcept {
 
 void COMMAND_FOWNER(ExecuteObject *pEo) noexcept {
   Result result(pEo);
-  FlowArguments args(pEo);
-  FlowMortals mortals(pEo);
+  FunctionArgs args(pEo);
+  Mortals mortals(pEo);
   Variable *s = nullptr;
-  if (stringArg(pEo, args.next(), mortals.list(), &s) == Arg::Error) return;
+  if (stringArg(pEo, args.Next(), mortals.list(), &s) == Arg::Error) return;
   if (hasZero(s)) return result.error(kErrZeroByte);
   SegmentBlock name(pEo), owner(pEo);
   if (!nameOf(pEo, s, name)) return;
@@ -466,12 +466,12 @@ void COMMAND_FOWNER(ExecuteObject *pEo) noexcept {
 // crypt(key, salt): the first 12 characters of the traditional password hash.
 void COMMAND_FCRYPT(ExecuteObject *pEo) noexcept {
   Result result(pEo);
-  FlowArguments args(pEo);
-  FlowMortals mortals(pEo);
+  FunctionArgs args(pEo);
+  Mortals mortals(pEo);
   Variable *key = nullptr, *salt = nullptr;
-  const Arg gotKey = stringArg(pEo, args.next(), mortals.list(), &key);
+  const Arg gotKey = stringArg(pEo, args.Next(), mortals.list(), &key);
   if (gotKey == Arg::Error) return;
-  const Arg gotSalt = stringArg(pEo, args.next(), mortals.list(), &salt);
+  const Arg gotSalt = stringArg(pEo, args.Next(), mortals.list(), &salt);
   if (gotSalt == Arg::Error || gotKey == Arg::Undef || gotSalt == Arg::Undef) return;
   SegmentBlock keyText(pEo), saltText(pEo);
   if (!nameOf(pEo, key, keyText) || !nameOf(pEo, salt, saltText)) return;
@@ -482,7 +482,7 @@ void COMMAND_FCRYPT(ExecuteObject *pEo) noexcept {
 
 // open directory dir pattern pattern option options as number
 void COMMAND_OPENDIR(ExecuteObject *pEo) noexcept {
-  FlowMortals mortals(pEo);
+  Mortals mortals(pEo);
   Variable *dir = nullptr, *pattern = nullptr;
   const Arg gotDir = stringArg(pEo, flow_Argument(pEo, 0), mortals.list(), &dir);
   if (gotDir == Arg::Error) return;
@@ -590,11 +590,11 @@ void COMMAND_OPENDIR(ExecuteObject *pEo) noexcept {
 
 void COMMAND_NEXTFILE(ExecuteObject *pEo) noexcept {
   Result result(pEo);
-  FlowArguments args(pEo);
-  FlowMortals mortals(pEo);
+  FunctionArgs args(pEo);
+  Mortals mortals(pEo);
   int64_t n = 0;
   DirectoryList **slot = nullptr;
-  if (!listArg(pEo, args.next(), mortals.list(), &n, &slot) || !slot) return;
+  if (!listArg(pEo, args.Next(), mortals.list(), &n, &slot) || !slot) return;
   DirectoryList *l = *slot;
   if (!l || l->EntryCursor >= l->EntryCount) return;
   const int64_t i = l->EntryCursor++;
@@ -603,17 +603,17 @@ void COMMAND_NEXTFILE(ExecuteObject *pEo) noexcept {
 
 void COMMAND_EODFUN(ExecuteObject *pEo) noexcept {
   Result result(pEo);
-  FlowArguments args(pEo);
-  FlowMortals mortals(pEo);
+  FunctionArgs args(pEo);
+  Mortals mortals(pEo);
   int64_t n = 0;
   DirectoryList **slot = nullptr;
-  if (!listArg(pEo, args.next(), mortals.list(), &n, &slot) || !slot) return;
+  if (!listArg(pEo, args.Next(), mortals.list(), &n, &slot) || !slot) return;
   const DirectoryList *l = *slot;
   result.longValue(!l || l->EntryCursor >= l->EntryCount ? -1 : 0);
 }
 
 void COMMAND_RESETDIR(ExecuteObject *pEo) noexcept {
-  FlowMortals mortals(pEo);
+  Mortals mortals(pEo);
   int64_t n = 0;
   DirectoryList **slot = nullptr;
   if (!listArg(pEo, flow_Argument(pEo, 0), mortals.list(), &n, &slot) || !slot) return;
@@ -621,7 +621,7 @@ void COMMAND_RESETDIR(ExecuteObject *pEo) noexcept {
 }
 
 void COMMAND_CLOSEDIR(ExecuteObject *pEo) noexcept {
-  FlowMortals mortals(pEo);
+  Mortals mortals(pEo);
   int64_t n = 0;
   DirectoryList **slot = nullptr;
   if (!listArg(pEo, flow_Argument(pEo, 0), mortals.list(), &n, &slot) || !slot) return;

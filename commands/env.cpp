@@ -30,10 +30,10 @@ extern "C" {
 
 void COMMAND_ENVIRON(ExecuteObject *pEo) noexcept {
   Result result(pEo);
-  FlowArguments args(pEo);
-  FlowMortals mortals(pEo);
+  FunctionArgs args(pEo);
+  Mortals mortals(pEo);
   int err = 0;
-  Variable *v = flow_Value(pEo, args.next(), mortals.list(), &err);
+  Variable *v = flow_Value(pEo, args.Next(), mortals.list(), &err);
   if (err) return result.error(err);
   if (!v) return;
   const char *text = nullptr;

@@ -55,7 +55,7 @@ void COMMAND_RESUMELABEL(ExecuteObject *pEo) noexcept {
 
 // ERROR expression: raises the code (0, also for undef, raises nothing).
 void COMMAND_CERROR(ExecuteObject *pEo) noexcept {
-  FlowMortals mortals(pEo);
+  Mortals mortals(pEo);
   int err = 0;
   Variable *v = flow_Copy(pEo, flow_Argument(pEo, 0), mortals.list(), &err);
   if (err) {
@@ -84,10 +84,10 @@ void COMMAND_ERROR(ExecuteObject *pEo) noexcept {
 // outside the message table.
 void COMMAND_ERRORDOLLAR(ExecuteObject *pEo) noexcept {
   MortalList *const result = pEo->OpMortals;
-  FlowArguments args(pEo);
+  FunctionArgs args(pEo);
   int64_t code = pEo->LastError;
-  if (const uint64_t expression = args.next()) {
-    FlowMortals mortals(pEo);
+  if (const uint64_t expression = args.Next()) {
+    Mortals mortals(pEo);
     int err = 0;
     Variable *v = flow_Value(pEo, expression, mortals.list(), &err);
     if (err) {

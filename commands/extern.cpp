@@ -60,7 +60,7 @@ bool stillLoaded(ExecuteObject *pEo, const ExternalBinding *b) {
 // The binding of the running declaration, resolved on the first call. 0 or an error code.
 int resolve(ExecuteObject *pEo, ExternalBinding **binding) {
   if (int err = modu_Init(pEo, 0)) return err;
-  const CodeNode *list = flow_Node(pEo, pEo->ProgramCounter);
+  const CodeNode *list = args_Node(pEo, pEo->ProgramCounter);
   const uint64_t command = list ? list->Word1.Node : 0;
   if (!command || command > pEo->NodeCount || !pEo->ConstantCache) return kErrorNoSuchFunction;
   auto *&cached = reinterpret_cast<ExternalBinding *&>(pEo->ConstantCache[command - 1]);
@@ -100,7 +100,7 @@ void storeErrorText(ExecuteObject *pEo, ModuleRecord *rec, int error) {
 
 // The slot of a caller's variable or element named by [expression]; none for other expressions.
 Variable **referenceSlot(ExecuteObject *pEo, uint64_t expression, MortalList *mortals, int *err, bool *byReference) {
-  const CodeNode *n = flow_Node(pEo, expression);
+  const CodeNode *n = args_Node(pEo, expression);
   *byReference = true;
   switch (n ? n->OpCode : 0) {
     case NODE_LOCALVAR:
@@ -116,7 +116,7 @@ Variable **referenceSlot(ExecuteObject *pEo, uint64_t expression, MortalList *mo
 int buildArguments(ExecuteObject *pEo, uint64_t arguments, Variable **array) {
   *array = nullptr;
   int64_t count = 0;
-  for (uint64_t cell = arguments; const CodeNode *c = flow_Node(pEo, cell); cell = c->Word2.Node) {
+  for (uint64_t cell = arguments; const CodeNode *c = args_Node(pEo, cell); cell = c->Word2.Node) {
     if (c->OpCode != NODE_LIST) break;
     ++count;
   }
@@ -124,10 +124,10 @@ int buildArguments(ExecuteObject *pEo, uint64_t arguments, Variable **array) {
   Variable *a = memory_NewArray(pEo->Memory, 1, count);
   if (!a) return kErrorNoMemory;
   *array = a;
-  FlowMortals mortals(pEo);
+  Mortals mortals(pEo);
   int64_t i = 0;
   for (uint64_t cell = arguments; i < count; ++i) {
-    const CodeNode *c = flow_Node(pEo, cell);
+    const CodeNode *c = args_Node(pEo, cell);
     cell = c->Word2.Node;
     const uint64_t expression = c->Word1.Node;
     int err = 0;

@@ -278,7 +278,7 @@ bool openEntryAs(ExecuteObject *pEo, FileEntry &e, char *name, const char *mode)
 extern "C" {
 
 void COMMAND_OPEN(ExecuteObject *pEo) noexcept {
-  FlowMortals mortals(pEo);
+  Mortals mortals(pEo);
   Variable *name = nullptr;
   if (stringArg(pEo, flow_Argument(pEo, 0), mortals.list(), &name) == Arg::Error) return;
   const uint64_t numberExpression = flow_Argument(pEo, 2);
@@ -343,7 +343,7 @@ void COMMAND_OPEN(ExecuteObject *pEo) noexcept {
 }
 
 void COMMAND_CLOSE(ExecuteObject *pEo) noexcept {
-  FlowMortals mortals(pEo);
+  Mortals mortals(pEo);
   if (FileEntry *e = numberedEntry(pEo, 0, mortals.list())) closeEntry(pEo, *e);
 }
 
@@ -357,7 +357,7 @@ void COMMAND_RESET(ExecuteObject *pEo) noexcept { COMMAND_CLOSEALL(pEo); }
 
 // line input # number, variable
 void COMMAND_LINPUTF(ExecuteObject *pEo) noexcept {
-  FlowMortals mortals(pEo);
+  Mortals mortals(pEo);
   int64_t n = 0;
   if (integerArg(pEo, flow_Argument(pEo, 0), mortals.list(), &n) == Arg::Error) return;
   Variable **slot = targetSlot(pEo, flow_Argument(pEo, 1), mortals.list());
@@ -376,7 +376,7 @@ void COMMAND_LINPUTF(ExecuteObject *pEo) noexcept {
 
 // line input variable: one line of standard input
 void COMMAND_LINPUT(ExecuteObject *pEo) noexcept {
-  FlowMortals mortals(pEo);
+  Mortals mortals(pEo);
   Variable **slot = targetSlot(pEo, flow_Argument(pEo, 0), mortals.list());
   if (!slot) return;
   SegmentBlock line(pEo);
@@ -391,12 +391,12 @@ void COMMAND_LINPUT(ExecuteObject *pEo) noexcept {
 // standard input.
 void COMMAND_INPUTFUN(ExecuteObject *pEo) noexcept {
   Result result(pEo);
-  FlowArguments args(pEo);
-  FlowMortals mortals(pEo);
+  FunctionArgs args(pEo);
+  Mortals mortals(pEo);
   int64_t count = 0;
-  const Arg counted = integerArg(pEo, args.next(), mortals.list(), &count);
+  const Arg counted = integerArg(pEo, args.Next(), mortals.list(), &count);
   if (counted == Arg::Error) return;
-  const uint64_t numberExpression = args.next();
+  const uint64_t numberExpression = args.Next();
   int err = 0;
   Variable *number = numberExpression ? flow_Copy(pEo, numberExpression, mortals.list(), &err) : nullptr;
   if (err) return result.error(err);
@@ -429,10 +429,10 @@ void COMMAND_INPUTFUN(ExecuteObject *pEo) noexcept {
 
 void COMMAND_EOFFUN(ExecuteObject *pEo) noexcept {
   Result result(pEo);
-  FlowArguments args(pEo);
-  FlowMortals mortals(pEo);
+  FunctionArgs args(pEo);
+  Mortals mortals(pEo);
   int64_t n = 0;
-  if (integerArg(pEo, args.next(), mortals.list(), &n) == Arg::Error) return;
+  if (integerArg(pEo, args.Next(), mortals.list(), &n) == Arg::Error) return;
   FileEntry *table = fileTable(pEo);
   if (!table) return;
   FileEntry *e = openEntry(pEo, table, n);
@@ -444,12 +444,12 @@ void COMMAND_EOFFUN(ExecuteObject *pEo) noexcept {
 // print # number, expressions: the values without separators; nothing at all for a number that
 // is out of range or not open.
 void COMMAND_FPRINT(ExecuteObject *pEo) noexcept {
-  FlowMortals mortals(pEo);
+  Mortals mortals(pEo);
   FileEntry *e = nullptr;
   if (!quietNumberedEntry(pEo, 0, mortals.list(), &e) || !e) return;
   beginWriting(*e);
   for (uint64_t cell = flow_Argument(pEo, 1); cell;) {
-    const CodeNode *node = flow_Node(pEo, cell);
+    const CodeNode *node = args_Node(pEo, cell);
     if (!node || node->OpCode != NODE_LIST) break;
     int err = 0;
     Variable *v = execute_Evaluate(pEo, node->Word1.Node, mortals.list(), &err, 1);
@@ -466,7 +466,7 @@ void COMMAND_FPRINT(ExecuteObject *pEo) noexcept {
 }
 
 void COMMAND_FPRINTNL(ExecuteObject *pEo) noexcept {
-  FlowMortals mortals(pEo);
+  Mortals mortals(pEo);
   FileEntry *e = nullptr;
   if (!quietNumberedEntry(pEo, 0, mortals.list(), &e) || !e) return;
   beginWriting(*e);
@@ -475,7 +475,7 @@ void COMMAND_FPRINTNL(ExecuteObject *pEo) noexcept {
 }
 
 void COMMAND_SEEK(ExecuteObject *pEo) noexcept {
-  FlowMortals mortals(pEo);
+  Mortals mortals(pEo);
   FileEntry *e = numberedEntry(pEo, 0, mortals.list());
   if (!e) return;
   if (isSocket(*e)) {
@@ -490,7 +490,7 @@ void COMMAND_SEEK(ExecuteObject *pEo) noexcept {
 }
 
 void COMMAND_REWIND(ExecuteObject *pEo) noexcept {
-  FlowMortals mortals(pEo);
+  Mortals mortals(pEo);
   FileEntry *e = numberedEntry(pEo, 0, mortals.list());
   if (!e) return;
   if (isSocket(*e)) {
@@ -502,7 +502,7 @@ void COMMAND_REWIND(ExecuteObject *pEo) noexcept {
 }
 
 void COMMAND_TRUNCATEF(ExecuteObject *pEo) noexcept {
-  FlowMortals mortals(pEo);
+  Mortals mortals(pEo);
   FileEntry *e = numberedEntry(pEo, 0, mortals.list());
   if (!e) return;
   if (isSocket(*e)) {
@@ -523,9 +523,9 @@ namespace {
 // LOC and LOF: the open file entry named by the function's argument, or none (undef result).
 FileEntry *positionEntry(ExecuteObject *pEo, MortalList *mortals, bool *failed) {
   *failed = false;
-  FlowArguments args(pEo);
+  FunctionArgs args(pEo);
   int64_t n = 0;
-  const Arg got = integerArg(pEo, args.next(), mortals, &n);
+  const Arg got = integerArg(pEo, args.Next(), mortals, &n);
   if (got != Arg::Value) {
     *failed = got == Arg::Error;
     return nullptr;
@@ -545,7 +545,7 @@ extern "C" {
 
 void COMMAND_LOC(ExecuteObject *pEo) noexcept {
   Result result(pEo);
-  FlowMortals mortals(pEo);
+  Mortals mortals(pEo);
   bool failed = false;
   FileEntry *e = positionEntry(pEo, mortals.list(), &failed);
   if (!e) return;
@@ -555,7 +555,7 @@ void COMMAND_LOC(ExecuteObject *pEo) noexcept {
 
 void COMMAND_LOF(ExecuteObject *pEo) noexcept {
   Result result(pEo);
-  FlowMortals mortals(pEo);
+  Mortals mortals(pEo);
   bool failed = false;
   FileEntry *e = positionEntry(pEo, mortals.list(), &failed);
   if (!e) return;
@@ -570,10 +570,10 @@ void COMMAND_LOF(ExecuteObject *pEo) noexcept {
 // freefile([range]): a free file number; undef when the range is full.
 void COMMAND_FREEFILE(ExecuteObject *pEo) noexcept {
   Result result(pEo);
-  FlowArguments args(pEo);
-  FlowMortals mortals(pEo);
+  FunctionArgs args(pEo);
+  Mortals mortals(pEo);
   int64_t range = -1;
-  const uint64_t expression = args.next();
+  const uint64_t expression = args.Next();
   const Arg got = expression ? integerArg(pEo, expression, mortals.list(), &range) : Arg::Undef;
   if (got == Arg::Error) return;
   if (got == Arg::Undef) range = -1; // an undefined argument counts as no argument
@@ -591,7 +591,7 @@ void COMMAND_FREEFILE(ExecuteObject *pEo) noexcept {
 
 // lock [#]number, type: locks the whole file of an open, non-socket entry.
 void COMMAND_FLOCK(ExecuteObject *pEo) noexcept {
-  FlowMortals mortals(pEo);
+  Mortals mortals(pEo);
   FileEntry *e = nullptr;
   if (!quietNumberedEntry(pEo, 0, mortals.list(), &e) || !e || isSocket(*e)) return;
   const int type = lockType(wordArg(pEo, 1));
@@ -604,7 +604,7 @@ void COMMAND_FLOCK(ExecuteObject *pEo) noexcept {
 
 // lock region [#]number from a to b for type: records a to b of an open, non-socket entry.
 void COMMAND_RLOCK(ExecuteObject *pEo) noexcept {
-  FlowMortals mortals(pEo);
+  Mortals mortals(pEo);
   FileEntry *e = nullptr;
   if (!quietNumberedEntry(pEo, 0, mortals.list(), &e) || !e || isSocket(*e)) return;
   int64_t a = 0, b = 0;
@@ -623,13 +623,13 @@ void COMMAND_RLOCK(ExecuteObject *pEo) noexcept {
 }
 
 void COMMAND_BINMF(ExecuteObject *pEo) noexcept {
-  FlowMortals mortals(pEo);
+  Mortals mortals(pEo);
   FileEntry *e = numberedEntry(pEo, 0, mortals.list());
   if (e && !isSocket(*e)) fh::hook_binmode(pEo, streamOf(*e));
 }
 
 void COMMAND_TXTMF(ExecuteObject *pEo) noexcept {
-  FlowMortals mortals(pEo);
+  Mortals mortals(pEo);
   FileEntry *e = numberedEntry(pEo, 0, mortals.list());
   if (e && !isSocket(*e)) fh::hook_textmode(pEo, streamOf(*e));
 }

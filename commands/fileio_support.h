@@ -192,7 +192,7 @@ inline Variable **targetSlot(ExecuteObject *pEo, uint64_t expression, MortalList
   int err = 0;
   Variable **slot = execute_LeftValue(pEo, expression, mortals, &err, 0);
   if (!err && !slot) err = kErrNoMemory;
-  if (!err) slot = flow_FollowSlot(pEo, slot, &err);
+  if (!err) slot = args_FollowSlot(pEo, slot, &err);
   if (err) {
     pEo->ErrorCode = err;
     return nullptr;
@@ -203,7 +203,7 @@ inline Variable **targetSlot(ExecuteObject *pEo, uint64_t expression, MortalList
 // True when the expression node names a variable (a plain variable or an array element), so
 // that a number chosen for it may be stored there.
 inline bool isVariableNode(const ExecuteObject *pEo, uint64_t expression) noexcept {
-  const CodeNode *n = flow_Node(pEo, expression);
+  const CodeNode *n = args_Node(pEo, expression);
   if (!n) return false;
   return n->OpCode == NODE_GLOBALVAR || n->OpCode == NODE_LOCALVAR || n->OpCode == NODE_ARRAY ||
          n->OpCode == NODE_SARRAY;

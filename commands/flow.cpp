@@ -12,7 +12,7 @@ constexpr int kErrorNoMemory = 1;
 
 // Evaluates a condition: the result, or false with ErrorCode set (the caller then makes no jump).
 bool condition(ExecuteObject *pEo, uint64_t expression, bool *truth) {
-  FlowMortals mortals(pEo);
+  Mortals mortals(pEo);
   int err = 0;
   Variable *v = flow_Value(pEo, expression, mortals.list(), &err);
   if (err) {
@@ -76,7 +76,7 @@ Variable **loopSlot(ExecuteObject *pEo, const ForLine &f, MortalList *mortals, i
     if (!*err) *err = kErrorNoMemory;
     return nullptr;
   }
-  return flow_FollowSlot(pEo, slot, err);
+  return args_FollowSlot(pEo, slot, err);
 }
 
 } // namespace
@@ -169,7 +169,7 @@ void COMMAND_FOR(ExecuteObject *pEo) noexcept {
   fromTo(pEo, toLine, &f);
   f.forLine = pEo->ProgramCounter;
 
-  FlowMortals mortals(pEo);
+  Mortals mortals(pEo);
   int err = 0;
   Variable *start = flow_Copy(pEo, flow_Argument(pEo, 1), mortals.list(), &err);
   if (err) {
@@ -219,7 +219,7 @@ void COMMAND_FOR(ExecuteObject *pEo) noexcept {
 void COMMAND_FORTO(ExecuteObject *pEo) noexcept {
   ForLine f;
   fromTo(pEo, pEo->ProgramCounter, &f);
-  FlowMortals mortals(pEo);
+  Mortals mortals(pEo);
   int err = 0;
   Variable *limit = number(pEo, flow_Argument(pEo, 0), mortals.list(), &err);
   Variable *step = nullptr;

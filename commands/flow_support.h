@@ -1,39 +1,22 @@
-// Helpers shared by the control-flow, function, error, option and numeric command families:
-// reading command arguments and built-in function arguments with every node number checked, a
-// mortal list released on every path, and the truth of a value. C++ only, never in a public header.
+// Helpers of the control-flow, function, error, option and numeric command families (and, through
+// commands/fileio_support.h, the file families): the commands on the list nodes, command arguments
+// with every node number checked, jumps, evaluation with references followed, and the truth of a
+// value. C++ only, never in a public header.
 #ifndef ORVELA_COMMANDS_FLOW_SUPPORT_H
 #define ORVELA_COMMANDS_FLOW_SUPPORT_H
 
 #include <cstdint>
 
+#include "commands/args.h"
 #include "orvela/execute.h"
 #include "orvela/opcodes.h"
 #include "syntax/vocab_commands.h"
 
-// A private mortal list, released when the command returns.
-class FlowMortals {
- public:
-  explicit FlowMortals(ExecuteObject *pEo) noexcept : mem_(pEo->Memory) {}
-  ~FlowMortals() { memory_ReleaseMortals(mem_, &head_); }
-  FlowMortals(const FlowMortals &) = delete;
-  FlowMortals &operator=(const FlowMortals &) = delete;
-  MortalList *list() noexcept { return &head_; }
-
- private:
-  MemoryObject *mem_;
-  MortalList head_ = nullptr;
-};
-
-// Node [n] when it exists, else none.
-inline const CodeNode *flow_Node(const ExecuteObject *pEo, uint64_t n) noexcept {
-  return n && n <= pEo->NodeCount ? &pEo->CommandArray[n - 1] : nullptr;
-}
-
 // The command node held by the list node [line], or none.
 inline const CodeNode *flow_CommandAt(const ExecuteObject *pEo, uint64_t line) noexcept {
-  const CodeNode *list = flow_Node(pEo, line);
+  const CodeNode *list = args_Node(pEo, line);
   if (!list || list->OpCode != NODE_LIST) return nullptr;
-  return flow_Node(pEo, list->Word1.Node);
+  return args_Node(pEo, list->Word1.Node);
 }
 
 // The opcode of the command on the list node [line], 0 when there is none.
@@ -44,7 +27,7 @@ inline int64_t flow_OpcodeAt(const ExecuteObject *pEo, uint64_t line) noexcept {
 
 // The list node after [line] (0 at the end of the chain or for a node that is not a list node).
 inline uint64_t flow_LineAfter(const ExecuteObject *pEo, uint64_t line) noexcept {
-  const CodeNode *list = flow_Node(pEo, line);
+  const CodeNode *list = args_Node(pEo, line);
   return list && list->OpCode == NODE_LIST ? list->Word2.Node : 0;
 }
 
@@ -54,7 +37,7 @@ inline uint64_t flow_ArgumentOf(const ExecuteObject *pEo, const CodeNode *comman
   if (index == 0) return command->Word2.Node;
   const CodeNode *arg = command;
   for (int i = 0; i < index; ++i) {
-    arg = flow_Node(pEo, arg->Word1.Node);
+    arg = args_Node(pEo, arg->Word1.Node);
     if (!arg || arg->OpCode != NODE_ARG) return 0;
   }
   return arg->Word2.Node;
@@ -70,28 +53,6 @@ inline void flow_Jump(ExecuteObject *pEo, uint64_t target) noexcept {
   pEo->NextCounter = target;
   pEo->JumpFlag = 1;
 }
-
-// The argument expressions of the built-in function in OpNode: the car of each list cell.
-class FlowArguments {
- public:
-  explicit FlowArguments(const ExecuteObject *pEo) noexcept : eo_(pEo) {
-    const CodeNode *op = flow_Node(pEo, pEo->OpNode);
-    cell_ = op ? op->Word1.Node : 0;
-  }
-  // The next argument expression, 0 when the list has ended.
-  uint64_t next() noexcept {
-    const CodeNode *cell = flow_Node(eo_, cell_);
-    if (!cell || cell->OpCode != NODE_LIST) return 0;
-    cell_ = cell->Word2.Node;
-    return cell->Word1.Node;
-  }
-  // The list cell that holds the next argument.
-  uint64_t rest() const noexcept { return cell_; }
-
- private:
-  const ExecuteObject *eo_;
-  uint64_t cell_;
-};
 
 // Truth of a value: undef is false, a number is true when not zero (a NaN is true), a string when
 // it is not empty and its first byte is not zero.
@@ -118,20 +79,6 @@ inline Variable *flow_Copy(ExecuteObject *pEo, uint64_t expression, MortalList *
   Variable *v = flow_Value(pEo, expression, mortals, piError);
   if (!v || *piError) return nullptr;
   return memory_DupMortalize(pEo->Memory, v, mortals, piError);
-}
-
-// The slot a reference chain stored in [slot] leads to; none with 12 when it is longer than the
-// memory's MaxDereference.
-inline Variable **flow_FollowSlot(const ExecuteObject *pEo, Variable **slot, int *piError) noexcept {
-  int64_t steps = 0;
-  while (slot && *slot && (*slot)->Type == VTYPE_REF) {
-    if (++steps > pEo->Memory->MaxDereference) {
-      *piError = 12;
-      return nullptr;
-    }
-    slot = (*slot)->Value.Target;
-  }
-  return slot;
 }
 
 #endif

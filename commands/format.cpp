@@ -48,7 +48,7 @@ class VariableArgs final : public FormatArgs {
 
 extern "C" void COMMAND_FORMAT(ExecuteObject *pEo) noexcept {
   MortalList *result = pEo->OpMortals;
-  Mortals m(pEo->Memory);
+  Mortals m(pEo);
   FunctionArgs args(pEo);
   int err = 0;
   const unsigned char *f;

@@ -70,7 +70,7 @@ uint64_t headAt(const ExecuteObject *pEo, int64_t address) {
 
 // The slot of a caller's variable passed by reference; none for other expressions.
 Variable **referenceSlot(ExecuteObject *pEo, uint64_t expression, MortalList *mortals, int *err, bool *byReference) {
-  const CodeNode *n = flow_Node(pEo, expression);
+  const CodeNode *n = args_Node(pEo, expression);
   *byReference = true;
   switch (n ? n->OpCode : 0) {
     case NODE_LOCALVAR:
@@ -85,10 +85,10 @@ Variable **referenceSlot(ExecuteObject *pEo, uint64_t expression, MortalList *mo
 // has no locals): variables and array elements by reference, other expressions by value. The
 // arguments are evaluated in the caller's context.
 int bindArguments(ExecuteObject *pEo, uint64_t arguments, Variable *locals, int64_t formals) {
-  FlowMortals mortals(pEo);
+  Mortals mortals(pEo);
   int64_t position = 1;
   for (uint64_t cell = arguments; cell; ++position) {
-    const CodeNode *list = flow_Node(pEo, cell);
+    const CodeNode *list = args_Node(pEo, cell);
     if (!list || list->OpCode != NODE_LIST) break;
     cell = list->Word2.Node;
     const uint64_t expression = list->Word1.Node;
@@ -163,14 +163,14 @@ Variable *indirectCall(ExecuteObject *pEo, uint64_t list, bool convert, MortalLi
     *err = kErrorTooDeep;
     return nullptr;
   }
-  const CodeNode *first = flow_Node(pEo, list);
+  const CodeNode *first = args_Node(pEo, list);
   if (!first || first->OpCode != NODE_LIST) {
     *err = kErrorNoFunction;
     return nullptr;
   }
   int64_t address = 0;
   {
-    FlowMortals scratch(pEo);
+    Mortals scratch(pEo);
     Variable *v = flow_Value(pEo, first->Word1.Node, scratch.list(), err);
     if (*err) return nullptr;
     if (convert) {
@@ -206,7 +206,7 @@ void COMMAND_ENDSUB(ExecuteObject *pEo) noexcept { functionEnd(pEo); }
 
 // name = expression inside the function called name: the function's value; the last one counts.
 void COMMAND_FLET(ExecuteObject *pEo) noexcept {
-  FlowMortals mortals(pEo);
+  Mortals mortals(pEo);
   int err = 0;
   Variable *v = execute_Evaluate(pEo, flow_Argument(pEo, 0), mortals.list(), &err, 1);
   v = memory_SelfOrRealUndef(execute_Dereference(pEo, v, &err));
@@ -222,14 +222,14 @@ void COMMAND_FLET(ExecuteObject *pEo) noexcept {
 }
 
 void COMMAND_CALL(ExecuteObject *pEo) noexcept {
-  FlowMortals mortals(pEo);
+  Mortals mortals(pEo);
   int err = 0;
   flow_Value(pEo, flow_Argument(pEo, 0), mortals.list(), &err);
   if (err) pEo->ErrorCode = err;
 }
 
 void COMMAND_ICALL(ExecuteObject *pEo) noexcept {
-  FlowMortals mortals(pEo);
+  Mortals mortals(pEo);
   int err = 0;
   indirectCall(pEo, flow_Argument(pEo, 0), false, mortals.list(), &err);
   if (err) pEo->ErrorCode = err;
@@ -237,7 +237,7 @@ void COMMAND_ICALL(ExecuteObject *pEo) noexcept {
 
 void COMMAND_ICALLFUN(ExecuteObject *pEo) noexcept {
   MortalList *const result = pEo->OpMortals;
-  const CodeNode *op = flow_Node(pEo, pEo->OpNode);
+  const CodeNode *op = args_Node(pEo, pEo->OpNode);
   int err = 0;
   Variable *v = indirectCall(pEo, op ? op->Word1.Node : 0, true, result, &err);
   if (err)
@@ -249,8 +249,8 @@ void COMMAND_ICALLFUN(ExecuteObject *pEo) noexcept {
 // ADDRESS(f()): the list node of f's head line, without calling f.
 void COMMAND_ADDRESSF(ExecuteObject *pEo) noexcept {
   MortalList *const result = pEo->OpMortals;
-  FlowArguments args(pEo);
-  const CodeNode *call = flow_Node(pEo, args.next());
+  FunctionArgs args(pEo);
+  const CodeNode *call = args_Node(pEo, args.Next());
   if (!call || call->OpCode != NODE_USERFUNC) {
     pEo->ErrorCode = kErrorBadAddress;
     return;

@@ -66,7 +66,7 @@ int prepare(ExecuteObject *pEo, LikeState *st, uint64_t count, uint64_t bytes) {
 
 // SET JOKER, SET WILD and SET NO JOKER: the character, and for the first two the set's text.
 void set_command(ExecuteObject *pEo, int action, bool has_set) {
-  Mortals m(pEo->Memory);
+  Mortals m(pEo);
   StatementArgs args(pEo);
   int err = 0;
   const unsigned char *c = nullptr, *s = nullptr;
@@ -117,7 +117,7 @@ extern "C" {
 
 void COMMAND_LIKEOP(ExecuteObject *pEo) noexcept {
   MortalList *result = pEo->OpMortals;
-  Mortals m(pEo->Memory);
+  Mortals m(pEo);
   FunctionArgs args(pEo);
   int err = initialize_like(pEo);
   const unsigned char *t, *p;
@@ -136,7 +136,7 @@ void COMMAND_LIKEOP(ExecuteObject *pEo) noexcept {
 
 void COMMAND_JOKER(ExecuteObject *pEo) noexcept {
   MortalList *result = pEo->OpMortals;
-  Mortals m(pEo->Memory);
+  Mortals m(pEo);
   FunctionArgs args(pEo);
   int err = 0;
   int64_t n;

@@ -80,9 +80,9 @@ class Result {
 };
 
 // The first argument as a mortal copy; false when its evaluation failed (ErrorCode set).
-bool firstArgument(ExecuteObject *pEo, FlowArguments &args, FlowMortals &mortals, Variable **value) {
+bool firstArgument(ExecuteObject *pEo, FunctionArgs &args, Mortals &mortals, Variable **value) {
   int err = 0;
-  *value = flow_Copy(pEo, args.next(), mortals.list(), &err);
+  *value = flow_Copy(pEo, args.Next(), mortals.list(), &err);
   if (err) pEo->ErrorCode = err;
   return !err;
 }
@@ -97,8 +97,8 @@ bool positive(double x) { return x > 0.0; }
 // The one-argument mathematical family.
 void mathFunction(ExecuteObject *pEo, Formula formula, Domain domain) {
   Result result(pEo);
-  FlowArguments args(pEo);
-  FlowMortals mortals(pEo);
+  FunctionArgs args(pEo);
+  Mortals mortals(pEo);
   Variable *v = nullptr;
   if (!firstArgument(pEo, args, mortals, &v)) return;
   if (!v) return result.undefArgument();
@@ -111,8 +111,8 @@ void mathFunction(ExecuteObject *pEo, Formula formula, Domain domain) {
 template <typename Body>
 void numberFunction(ExecuteObject *pEo, Body body) {
   Result result(pEo);
-  FlowArguments args(pEo);
-  FlowMortals mortals(pEo);
+  FunctionArgs args(pEo);
+  Mortals mortals(pEo);
   Variable *v = nullptr;
   if (!firstArgument(pEo, args, mortals, &v)) return;
   if (!v) return result.undefArgument();
@@ -123,10 +123,10 @@ void numberFunction(ExecuteObject *pEo, Body body) {
 template <typename Test>
 void typeTest(ExecuteObject *pEo, Test test) {
   Result result(pEo);
-  FlowArguments args(pEo);
-  FlowMortals mortals(pEo);
+  FunctionArgs args(pEo);
+  Mortals mortals(pEo);
   int err = 0;
-  Variable *v = execute_Evaluate(pEo, args.next(), mortals.list(), &err, 1);
+  Variable *v = execute_Evaluate(pEo, args.Next(), mortals.list(), &err, 1);
   v = memory_SelfOrRealUndef(execute_Dereference(pEo, v, &err));
   if (err) return result.error(err);
   result.longValue(test(v));
@@ -138,10 +138,10 @@ int typeOf(const Variable *v) { return v ? v->Type : VTYPE_UNDEF; }
 // LBOUND and UBOUND: the argument with arrays allowed and no copy.
 void bound(ExecuteObject *pEo, bool high) {
   Result result(pEo);
-  FlowArguments args(pEo);
-  FlowMortals mortals(pEo);
+  FunctionArgs args(pEo);
+  Mortals mortals(pEo);
   int err = 0;
-  Variable *v = execute_Evaluate(pEo, args.next(), mortals.list(), &err, 1);
+  Variable *v = execute_Evaluate(pEo, args.Next(), mortals.list(), &err, 1);
   v = memory_SelfOrRealUndef(execute_Dereference(pEo, v, &err));
   if (err) return result.error(err);
   if (!v) return result.undefArgument();
@@ -209,7 +209,7 @@ void COMMAND_LOG10(ExecuteObject *pEo) noexcept { mathFunction(pEo, logarithm10,
 void COMMAND_RAD(ExecuteObject *pEo) noexcept { mathFunction(pEo, radians, everywhere); }
 
 void COMMAND_ABS(ExecuteObject *pEo) noexcept {
-  numberFunction(pEo, [pEo](Result &r, Variable *v, FlowArguments &, FlowMortals &) {
+  numberFunction(pEo, [pEo](Result &r, Variable *v, FunctionArgs &, Mortals &) {
     if (!execute_IsInteger(v)) return r.doubleValue(std::fabs(execute_GetDoubleValue(pEo, v)));
     const int64_t n = execute_GetLongValue(pEo, v);
     if (n == INT64_MIN) return r.doubleValue(kTwo63);
@@ -218,7 +218,7 @@ void COMMAND_ABS(ExecuteObject *pEo) noexcept {
 }
 
 void COMMAND_SGN(ExecuteObject *pEo) noexcept {
-  numberFunction(pEo, [pEo](Result &r, Variable *v, FlowArguments &, FlowMortals &) {
+  numberFunction(pEo, [pEo](Result &r, Variable *v, FunctionArgs &, Mortals &) {
     if (v->Type == VTYPE_LONG) return r.longValue(v->Value.Long > 0 ? 1 : v->Value.Long < 0 ? -1 : 0);
     const double d = execute_GetDoubleValue(pEo, v);
     r.longValue(d > 0 ? 1 : d == 0 ? 0 : -1); // a NaN is -1
@@ -226,7 +226,7 @@ void COMMAND_SGN(ExecuteObject *pEo) noexcept {
 }
 
 void COMMAND_SQR(ExecuteObject *pEo) noexcept {
-  numberFunction(pEo, [pEo](Result &r, Variable *v, FlowArguments &, FlowMortals &) {
+  numberFunction(pEo, [pEo](Result &r, Variable *v, FunctionArgs &, Mortals &) {
     if (execute_IsInteger(v)) {
       const int64_t n = execute_GetLongValue(pEo, v);
       if (n < 0) return r.domainError();
@@ -242,21 +242,21 @@ void COMMAND_SQR(ExecuteObject *pEo) noexcept {
 }
 
 void COMMAND_FIX(ExecuteObject *pEo) noexcept {
-  numberFunction(pEo, [pEo](Result &r, Variable *v, FlowArguments &, FlowMortals &) {
+  numberFunction(pEo, [pEo](Result &r, Variable *v, FunctionArgs &, Mortals &) {
     if (execute_IsInteger(v)) return r.longValue(execute_GetLongValue(pEo, v));
     r.integral(std::trunc(execute_GetDoubleValue(pEo, v)));
   });
 }
 
 void COMMAND_INT(ExecuteObject *pEo) noexcept {
-  numberFunction(pEo, [pEo](Result &r, Variable *v, FlowArguments &, FlowMortals &) {
+  numberFunction(pEo, [pEo](Result &r, Variable *v, FunctionArgs &, Mortals &) {
     if (execute_IsInteger(v)) return r.longValue(execute_GetLongValue(pEo, v));
     r.integral(std::floor(execute_GetDoubleValue(pEo, v)));
   });
 }
 
 void COMMAND_FRAC(ExecuteObject *pEo) noexcept {
-  numberFunction(pEo, [pEo](Result &r, Variable *v, FlowArguments &, FlowMortals &) {
+  numberFunction(pEo, [pEo](Result &r, Variable *v, FunctionArgs &, Mortals &) {
     if (execute_IsInteger(v)) return r.doubleValue(0.0);
     const double x = execute_GetDoubleValue(pEo, v);
     r.doubleValue(x >= 0 ? x - std::floor(x) : x - std::floor(x) - 1);
@@ -265,9 +265,9 @@ void COMMAND_FRAC(ExecuteObject *pEo) noexcept {
 
 // ROUND(x [, decimals]): halves go toward plus infinity.
 void COMMAND_ROUND(ExecuteObject *pEo) noexcept {
-  numberFunction(pEo, [pEo](Result &r, Variable *v, FlowArguments &args, FlowMortals &mortals) {
+  numberFunction(pEo, [pEo](Result &r, Variable *v, FunctionArgs &args, Mortals &mortals) {
     int64_t decimals = 0;
-    if (const uint64_t second = args.next()) {
+    if (const uint64_t second = args.Next()) {
       int err = 0;
       Variable *d = flow_Value(pEo, second, mortals.list(), &err);
       if (err) return r.error(err);
@@ -285,19 +285,19 @@ void COMMAND_ROUND(ExecuteObject *pEo) noexcept {
 }
 
 void COMMAND_ODD(ExecuteObject *pEo) noexcept {
-  numberFunction(pEo, [pEo](Result &r, Variable *v, FlowArguments &, FlowMortals &) {
+  numberFunction(pEo, [pEo](Result &r, Variable *v, FunctionArgs &, Mortals &) {
     r.longValue(truth(execute_GetLongValue(pEo, v) & 1));
   });
 }
 
 void COMMAND_EVEN(ExecuteObject *pEo) noexcept {
-  numberFunction(pEo, [pEo](Result &r, Variable *v, FlowArguments &, FlowMortals &) {
+  numberFunction(pEo, [pEo](Result &r, Variable *v, FunctionArgs &, Mortals &) {
     r.longValue(truth(!(execute_GetLongValue(pEo, v) & 1)));
   });
 }
 
 void COMMAND_VAL(ExecuteObject *pEo) noexcept {
-  numberFunction(pEo, [pEo](Result &r, Variable *v, FlowArguments &, FlowMortals &) {
+  numberFunction(pEo, [pEo](Result &r, Variable *v, FunctionArgs &, Mortals &) {
     if (v->Type != VTYPE_STRING) {
       int err = 0;
       Variable *copy = memory_DupVar(pEo->Memory, v, r.list(), &err);
@@ -362,7 +362,7 @@ void COMMAND_TYPE(ExecuteObject *pEo) noexcept {
 void COMMAND_RANDOMIZA(ExecuteObject *pEo) noexcept { seed(nullptr, pEo); }
 
 void COMMAND_RANDOMIZE(ExecuteObject *pEo) noexcept {
-  FlowMortals mortals(pEo);
+  Mortals mortals(pEo);
   int err = 0;
   Variable *v = execute_Evaluate(pEo, flow_Argument(pEo, 0), mortals.list(), &err, 1);
   v = memory_SelfOrRealUndef(execute_Dereference(pEo, v, &err));

@@ -17,7 +17,7 @@ extern "C" {
 // OPTION name expression: undef resets the option, any other value is stored as a long.
 void COMMAND_OPTION(ExecuteObject *pEo) noexcept {
   const uint64_t name = flow_Argument(pEo, 0);
-  FlowMortals mortals(pEo);
+  Mortals mortals(pEo);
   int err = 0;
   Variable *v = flow_Copy(pEo, flow_Argument(pEo, 1), mortals.list(), &err);
   if (err) {
@@ -40,10 +40,10 @@ void COMMAND_OPTION(ExecuteObject *pEo) noexcept {
 // OPTION(name): the option's value, undef for a name without a value.
 void COMMAND_OPTIONF(ExecuteObject *pEo) noexcept {
   MortalList *const result = pEo->OpMortals;
-  FlowArguments args(pEo);
-  FlowMortals mortals(pEo);
+  FunctionArgs args(pEo);
+  Mortals mortals(pEo);
   int err = 0;
-  Variable *v = flow_Copy(pEo, args.next(), mortals.list(), &err);
+  Variable *v = flow_Copy(pEo, args.Next(), mortals.list(), &err);
   if (err) {
     pEo->ErrorCode = err;
     return;

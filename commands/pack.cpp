@@ -44,7 +44,7 @@ extern "C" {
 
 void COMMAND_PACK(ExecuteObject *pEo) noexcept {
   MortalList *result = pEo->OpMortals;
-  Mortals m(pEo->Memory);
+  Mortals m(pEo);
   FunctionArgs args(pEo);
   int err = 0;
   const unsigned char *f;
@@ -110,7 +110,7 @@ void COMMAND_PACK(ExecuteObject *pEo) noexcept {
 }
 
 void COMMAND_UNPACK(ExecuteObject *pEo) noexcept {
-  Mortals m(pEo->Memory);
+  Mortals m(pEo);
   StatementArgs args(pEo);
   int err = 0;
   const unsigned char *data, *f;

@@ -31,7 +31,7 @@ bool commandLine(ExecuteObject *pEo, uint64_t expression, MortalList *mortals, S
 extern "C" {
 
 void COMMAND_SLEEP(ExecuteObject *pEo) noexcept {
-  FlowMortals mortals(pEo);
+  Mortals mortals(pEo);
   int64_t seconds = 0;
   if (integerArg(pEo, flow_Argument(pEo, 0), mortals.list(), &seconds) != Arg::Value) return;
   sys_sleep(seconds > LONG_MAX ? LONG_MAX : static_cast<long>(seconds));
@@ -47,10 +47,10 @@ void COMMAND_FORK(ExecuteObject *pEo) noexcept {
 // system(command line): the id of the started process, or -1.
 void COMMAND_CREATEPROCESS(ExecuteObject *pEo) noexcept {
   Result result(pEo);
-  FlowArguments args(pEo);
-  FlowMortals mortals(pEo);
+  FunctionArgs args(pEo);
+  Mortals mortals(pEo);
   SegmentBlock line(pEo);
-  if (!commandLine(pEo, args.next(), mortals.list(), line)) return;
+  if (!commandLine(pEo, args.Next(), mortals.list(), line)) return;
   result.longValue(fh::hook_CreateProcess(pEo, line.data()));
 }
 
@@ -58,13 +58,13 @@ void COMMAND_CREATEPROCESS(ExecuteObject *pEo) noexcept {
 // finished in time; otherwise the id goes to the variable and the error is 54.
 void COMMAND_CREATEPROCESSEX(ExecuteObject *pEo) noexcept {
   Result result(pEo);
-  FlowArguments args(pEo);
-  FlowMortals mortals(pEo);
+  FunctionArgs args(pEo);
+  Mortals mortals(pEo);
   SegmentBlock line(pEo);
-  if (!commandLine(pEo, args.next(), mortals.list(), line)) return;
+  if (!commandLine(pEo, args.Next(), mortals.list(), line)) return;
   int64_t limit = 0;
-  if (integerArg(pEo, args.next(), mortals.list(), &limit) == Arg::Error) return;
-  Variable **slot = targetSlot(pEo, args.next(), mortals.list());
+  if (integerArg(pEo, args.Next(), mortals.list(), &limit) == Arg::Error) return;
+  Variable **slot = targetSlot(pEo, args.Next(), mortals.list());
   if (!slot) return;
   unsigned long pid = 0, code = 0;
   const long seconds = limit < 0 || limit > LONG_MAX ? LONG_MAX : static_cast<long>(limit);
@@ -82,12 +82,12 @@ void COMMAND_CREATEPROCESSEX(ExecuteObject *pEo) noexcept {
 // stored), else 0 (0 stored).
 void COMMAND_WAITPID(ExecuteObject *pEo) noexcept {
   Result result(pEo);
-  FlowArguments args(pEo);
-  FlowMortals mortals(pEo);
+  FunctionArgs args(pEo);
+  Mortals mortals(pEo);
   int64_t pid = 0;
-  const Arg got = integerArg(pEo, args.next(), mortals.list(), &pid);
+  const Arg got = integerArg(pEo, args.Next(), mortals.list(), &pid);
   if (got != Arg::Value) return;
-  Variable **slot = targetSlot(pEo, args.next(), mortals.list());
+  Variable **slot = targetSlot(pEo, args.Next(), mortals.list());
   if (!slot) return;
   unsigned long code = 0;
   const int finished = fh::hook_waitpid(pEo, static_cast<long>(pid), &code);
@@ -97,10 +97,10 @@ void COMMAND_WAITPID(ExecuteObject *pEo) noexcept {
 
 void COMMAND_KILL(ExecuteObject *pEo) noexcept {
   Result result(pEo);
-  FlowArguments args(pEo);
-  FlowMortals mortals(pEo);
+  FunctionArgs args(pEo);
+  Mortals mortals(pEo);
   int64_t pid = 0;
-  if (integerArg(pEo, args.next(), mortals.list(), &pid) == Arg::Error) return;
+  if (integerArg(pEo, args.Next(), mortals.list(), &pid) == Arg::Error) return;
   result.longValue(fh::hook_killproc(pEo, static_cast<long>(pid)) == 0 ? -1 : 0);
 }
 

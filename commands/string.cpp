@@ -17,7 +17,7 @@ namespace {
 template <class Make>
 void string_function(ExecuteObject *pEo, Make make) {
   MortalList *result = pEo->OpMortals;
-  Mortals m(pEo->Memory);
+  Mortals m(pEo);
   FunctionArgs args(pEo);
   int err = 0;
   const unsigned char *s;
@@ -44,7 +44,7 @@ Variable *mapped(ExecuteObject *pEo, MortalList *result, const unsigned char *s,
 template <class Make>
 void long_function(ExecuteObject *pEo, Make make) {
   MortalList *result = pEo->OpMortals;
-  Mortals m(pEo->Memory);
+  Mortals m(pEo);
   FunctionArgs args(pEo);
   int err = 0;
   int64_t v;
@@ -65,7 +65,7 @@ void trim(ExecuteObject *pEo, bool left, bool right) {
 // INSTR and INSTRREV share their arguments: base, search [, start].
 void instr(ExecuteObject *pEo, bool reverse) {
   MortalList *result = pEo->OpMortals;
-  Mortals m(pEo->Memory);
+  Mortals m(pEo);
   FunctionArgs args(pEo);
   int err = 0;
   const unsigned char *b, *s;
@@ -89,7 +89,7 @@ void instr(ExecuteObject *pEo, bool reverse) {
 
 void left_right(ExecuteObject *pEo, bool right) {
   MortalList *result = pEo->OpMortals;
-  Mortals m(pEo->Memory);
+  Mortals m(pEo);
   FunctionArgs args(pEo);
   int err = 0;
   const unsigned char *s;
@@ -234,7 +234,7 @@ void COMMAND_INSTRREV(ExecuteObject *pEo) noexcept { instr(pEo, true); }
 
 void COMMAND_REPLACE(ExecuteObject *pEo) noexcept {
   MortalList *result = pEo->OpMortals;
-  Mortals m(pEo->Memory);
+  Mortals m(pEo);
   FunctionArgs args(pEo);
   int err = 0;
   const unsigned char *b, *s, *rp;
@@ -265,7 +265,7 @@ void COMMAND_REPLACE(ExecuteObject *pEo) noexcept {
 
 void COMMAND_MID(ExecuteObject *pEo) noexcept {
   MortalList *result = pEo->OpMortals;
-  Mortals m(pEo->Memory);
+  Mortals m(pEo);
   FunctionArgs args(pEo);
   int err = 0;
   const unsigned char *s;
@@ -290,7 +290,7 @@ void COMMAND_RIGHT(ExecuteObject *pEo) noexcept { left_right(pEo, true); }
 
 void COMMAND_SPACE(ExecuteObject *pEo) noexcept {
   MortalList *result = pEo->OpMortals;
-  Mortals m(pEo->Memory);
+  Mortals m(pEo);
   FunctionArgs args(pEo);
   int err = 0;
   int64_t n;
@@ -301,7 +301,7 @@ void COMMAND_SPACE(ExecuteObject *pEo) noexcept {
 
 void COMMAND_STRING(ExecuteObject *pEo) noexcept {
   MortalList *result = pEo->OpMortals;
-  Mortals m(pEo->Memory);
+  Mortals m(pEo);
   FunctionArgs args(pEo);
   int err = 0;
   int64_t n;
@@ -324,7 +324,7 @@ void COMMAND_STRING(ExecuteObject *pEo) noexcept {
 
 void COMMAND_CHR(ExecuteObject *pEo) noexcept {
   MortalList *result = pEo->OpMortals;
-  Mortals m(pEo->Memory);
+  Mortals m(pEo);
   FunctionArgs args(pEo);
   int err = 0;
   int64_t v;
@@ -374,7 +374,7 @@ void COMMAND_OCT(ExecuteObject *pEo) noexcept {
 
 void COMMAND_CHOMP(ExecuteObject *pEo) noexcept {
   MortalList *result = pEo->OpMortals;
-  Mortals m(pEo->Memory);
+  Mortals m(pEo);
   FunctionArgs args(pEo);
   int err = 0;
   const unsigned char *s;
@@ -387,7 +387,7 @@ void COMMAND_CHOMP(ExecuteObject *pEo) noexcept {
 
 void COMMAND_JOIN(ExecuteObject *pEo) noexcept {
   MortalList *result = pEo->OpMortals;
-  Mortals m(pEo->Memory);
+  Mortals m(pEo);
   FunctionArgs args(pEo);
   int err = 0;
   const unsigned char *sep;
@@ -423,7 +423,7 @@ void COMMAND_JOIN(ExecuteObject *pEo) noexcept {
     if (!block.get()) err = kErrNoMemory;
     // One scan decides whether the values must be copied, so many arguments stay linear.
     bool code = false;
-    for (FunctionArgs scan2 = args; scan2.More() && !code;) code = MayRunCode(pEo, scan2.Next());
+    for (FunctionArgs scan2 = args; scan2.More() && !code;) code = args_MayRunCode(pEo, scan2.Next());
     for (uint64_t i = 0; !err && i < count; i++) block.get()[i] = Kept(pEo, Eval(pEo, args.Next(), m, &err), m, &err, code);
     if (!err) r = join_values(pEo, result, block.get(), count, sep, sl, m, &err);
   }
@@ -431,7 +431,7 @@ void COMMAND_JOIN(ExecuteObject *pEo) noexcept {
 }
 
 void COMMAND_SPLITA(ExecuteObject *pEo) noexcept {
-  Mortals m(pEo->Memory);
+  Mortals m(pEo);
   StatementArgs args(pEo);
   int err = 0;
   const unsigned char *t, *s;
@@ -454,7 +454,7 @@ void COMMAND_SPLITA(ExecuteObject *pEo) noexcept {
 }
 
 void COMMAND_SPLITAQ(ExecuteObject *pEo) noexcept {
-  Mortals m(pEo->Memory);
+  Mortals m(pEo);
   StatementArgs args(pEo);
   int err = 0;
   const unsigned char *t, *s, *q;
@@ -484,7 +484,7 @@ void COMMAND_SPLITAQ(ExecuteObject *pEo) noexcept {
 }
 
 void COMMAND_SPLIT(ExecuteObject *pEo) noexcept {
-  Mortals m(pEo->Memory);
+  Mortals m(pEo);
   StatementArgs args(pEo);
   int err = 0;
   const unsigned char *t, *s;

@@ -1,13 +1,14 @@
 // Argument and result helpers shared by the string, LIKE, FORMAT, packing and date command
-// families: the private mortal list, walking the argument nodes of a built-in function or of a
-// statement, evaluation with conversion, left values with their references followed, and
-// results on the caller's mortal list.
+// families: walking the argument nodes of a statement or an expression list, evaluation with
+// conversion, left values with their references followed, and results on the caller's mortal
+// list. The mortal list and the function arguments are those of commands/args.h.
 #ifndef ORVELA_COMMANDS_STRING_CMD_H
 #define ORVELA_COMMANDS_STRING_CMD_H
 
 #include <cstdint>
 #include <cstring>
 
+#include "commands/args.h"
 #include "orvela/alloc.h"
 #include "orvela/execute.h"
 #include "orvela/options.h"
@@ -18,57 +19,7 @@ namespace cmdlib {
 constexpr int kErrNoMemory = 1;
 constexpr int kErrCircular = 12;
 
-// The private mortal list of one call, released on every path.
-class Mortals {
- public:
-  explicit Mortals(MemoryObject *mem) noexcept : mem_(mem) {}
-  ~Mortals() { memory_ReleaseMortals(mem_, &head_); }
-  Mortals(const Mortals &) = delete;
-  Mortals &operator=(const Mortals &) = delete;
-  MortalList *list() noexcept { return &head_; }
-
- private:
-  MemoryObject *mem_;
-  MortalList head_ = nullptr;
-};
-
 inline CodeNode *node(ExecuteObject *pEo, uint64_t n) { return CODE_NODE(pEo->CommandArray, n); }
-
-// False for constants and plain variables, whose evaluation runs no program code that could
-// change or release a value read before them.
-inline bool MayRunCode(ExecuteObject *pEo, uint64_t expr) {
-  if (!expr) return false;
-  switch (node(pEo, expr)->OpCode) {
-    case NODE_LONG: case NODE_DOUBLE: case NODE_STRING: case NODE_GLOBALVAR: case NODE_LOCALVAR: return false;
-    default: return true;
-  }
-}
-
-// The argument expressions of the built-in function or operator in OpNode, in order.
-class FunctionArgs {
- public:
-  explicit FunctionArgs(ExecuteObject *pEo) noexcept : eo_(pEo), cell_(node(pEo, pEo->OpNode)->Word1.Node) {}
-  // The next argument's expression node, or 0 when the arguments are used up.
-  uint64_t Next() noexcept {
-    if (!cell_) return 0;
-    CodeNode *c = node(eo_, cell_);
-    cell_ = c->Word2.Node;
-    return c->Word1.Node;
-  }
-  bool More() const noexcept { return cell_ != 0; }
-  // The next argument, and in *keep whether an argument after it may run program code (then a
-  // string read from it must be copied before the later ones are evaluated).
-  uint64_t Next(bool *keep) noexcept {
-    uint64_t e = Next();
-    *keep = false;
-    for (uint64_t c = cell_; c && !*keep; c = node(eo_, c)->Word2.Node) *keep = MayRunCode(eo_, node(eo_, c)->Word1.Node);
-    return e;
-  }
-
- private:
-  ExecuteObject *eo_;
-  uint64_t cell_;
-};
 
 // The argument values of the statement at ProgramCounter, in order.
 class StatementArgs {
@@ -178,15 +129,7 @@ inline Variable **Target(ExecuteObject *pEo, uint64_t expr, Mortals &m, int *err
     if (!*err) *err = kErrNoMemory;
     return nullptr;
   }
-  int64_t steps = 0;
-  while (*slot && (*slot)->Type == VTYPE_REF) {
-    if (++steps > pEo->Memory->MaxDereference) {
-      *err = kErrCircular;
-      return nullptr;
-    }
-    slot = (*slot)->Value.Target;
-  }
-  return slot;
+  return args_FollowSlot(pEo, slot, err);
 }
 
 // Stores [value] (none: undef), a record on [m]'s list or a fresh one, into [slot], releasing the

@@ -1,0 +1,90 @@
+// Helpers every command family shares: code nodes read with their number checked, the private
+// mortal list of one call released on every path, the argument expressions of a built-in
+// function, and the slot a chain of references leads to. C++ only, never in a public header.
+#ifndef ORVELA_COMMANDS_ARGS_H
+#define ORVELA_COMMANDS_ARGS_H
+
+#include <cstdint>
+
+#include "orvela/execute.h"
+#include "orvela/opcodes.h"
+
+// Node [n] when it exists, else none.
+inline const CodeNode *args_Node(const ExecuteObject *pEo, uint64_t n) noexcept {
+  return n && n <= pEo->NodeCount ? &pEo->CommandArray[n - 1] : nullptr;
+}
+
+// False for constants and plain variables, whose evaluation runs no program code that could
+// change or release a value read before them.
+inline bool args_MayRunCode(const ExecuteObject *pEo, uint64_t expression) noexcept {
+  const CodeNode *n = args_Node(pEo, expression);
+  if (!n) return false;
+  switch (n->OpCode) {
+    case NODE_LONG: case NODE_DOUBLE: case NODE_STRING: case NODE_GLOBALVAR: case NODE_LOCALVAR: return false;
+    default: return true;
+  }
+}
+
+// The private mortal list of one call, released when the holder goes.
+class Mortals {
+ public:
+  explicit Mortals(ExecuteObject *pEo) noexcept : mem_(pEo->Memory) {}
+  ~Mortals() { memory_ReleaseMortals(mem_, &head_); }
+  Mortals(const Mortals &) = delete;
+  Mortals &operator=(const Mortals &) = delete;
+  MortalList *list() noexcept { return &head_; }
+
+ private:
+  MemoryObject *mem_;
+  MortalList head_ = nullptr;
+};
+
+// The argument expressions of the built-in function or operator in OpNode, in order: the car of
+// each list cell.
+class FunctionArgs {
+ public:
+  explicit FunctionArgs(const ExecuteObject *pEo) noexcept : eo_(pEo) {
+    const CodeNode *op = args_Node(pEo, pEo->OpNode);
+    cell_ = op ? op->Word1.Node : 0;
+  }
+  // The next argument's expression node, or 0 when the arguments are used up.
+  uint64_t Next() noexcept {
+    const CodeNode *cell = args_Node(eo_, cell_);
+    if (!cell || cell->OpCode != NODE_LIST) {
+      cell_ = 0;
+      return 0;
+    }
+    cell_ = cell->Word2.Node;
+    return cell->Word1.Node;
+  }
+  // False once Next() has nothing more to give.
+  bool More() const noexcept { return cell_ != 0; }
+  // The next argument, and in *keep whether an argument after it may run program code (then a
+  // string read from it must be copied before the later ones are evaluated).
+  uint64_t Next(bool *keep) noexcept {
+    const uint64_t e = Next();
+    *keep = false;
+    for (FunctionArgs rest = *this; rest.More() && !*keep;) *keep = args_MayRunCode(eo_, rest.Next());
+    return e;
+  }
+
+ private:
+  const ExecuteObject *eo_;
+  uint64_t cell_;
+};
+
+// The slot a reference chain stored in [slot] leads to; none with 12 when it is longer than the
+// memory's MaxDereference.
+inline Variable **args_FollowSlot(const ExecuteObject *pEo, Variable **slot, int *piError) noexcept {
+  int64_t steps = 0;
+  while (slot && *slot && (*slot)->Type == VTYPE_REF) {
+    if (++steps > pEo->Memory->MaxDereference) {
+      *piError = 12;
+      return nullptr;
+    }
+    slot = (*slot)->Value.Target;
+  }
+  return slot;
+}
+
+#endif
