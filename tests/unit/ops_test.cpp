@@ -229,6 +229,86 @@ TEST(Operators, CorruptOperandListsAreRefused) {
   n.releaseMortals();
 }
 
+// Nested numeric expressions over variables and elements; the inner operators decide overflow,
+// division by zero and strings just as when each is evaluated on its own.
+TEST(Operators, NestedExpressionsOverVariablesAndElements) {
+  struct Nested {
+    const char *name;
+    Build expr;
+    Want want;
+    int64_t raise = 0;
+    int error = 0;
+  };
+  // Globals: 1 = 7, 2 = 2.5, 3 = "4", 4 an array 0..2 of 10, 20, 30 (built below), 5 undef.
+  const Nested cases[] = {
+      {"g1*(g1+1)", [](Code &c) { return bin(c, CMD_MULT, c.global(1), bin(c, CMD_PLUS, c.global(1), c.lng(1))); }, L(56)},
+      {"g1%3+g2", [](Code &c) { return bin(c, CMD_PLUS, bin(c, CMD_MOD, c.global(1), c.lng(3)), c.global(2)); }, D(3.5)},
+      {"g2*2-g1", [](Code &c) { return bin(c, CMD_MINUS, bin(c, CMD_MULT, c.global(2), c.lng(2)), c.global(1)); }, L(-2)},
+      {"(max+g1)-max", [](Code &c) {
+         return bin(c, CMD_MINUS, bin(c, CMD_PLUS, c.lng(INT64_MAX), c.global(1)), c.lng(INT64_MAX));
+       }, L(0)},
+      {"g4[1]+g4[g1-5]", [](Code &c) {
+         return bin(c, CMD_PLUS, c.array(c.global(4), {c.lng(1)}), c.array(c.global(4), {bin(c, CMD_MINUS, c.global(1), c.lng(5))}));
+       }, L(50)},
+      {"g4[1.9]", [](Code &c) { return bin(c, CMD_PLUS, c.array(c.global(4), {c.dbl(1.9)}), c.lng(0)); }, L(20)},
+      {"g4+1", [](Code &c) { return bin(c, CMD_PLUS, c.global(4), c.lng(1)); }, L(11)},
+      {"g4[5]+1 grows", [](Code &c) { return bin(c, CMD_PLUS, c.array(c.global(4), {c.lng(5)}), c.lng(1)); }, U()},
+      {"g3*g1", [](Code &c) { return bin(c, CMD_MULT, c.global(3), c.global(1)); }, L(28)},
+      {"(g1<8)*(g2>=2.5)", [](Code &c) {
+         return bin(c, CMD_MULT, bin(c, CMD_LT, c.global(1), c.lng(8)), bin(c, CMD_GE, c.global(2), c.dbl(2.5)));
+       }, L(1)},
+      {"1+(g1\\0)", [](Code &c) { return bin(c, CMD_PLUS, c.lng(1), bin(c, CMD_IDIV, c.global(1), c.lng(0))); }, U()},
+      {"1+(g1%0) raise", [](Code &c) { return bin(c, CMD_PLUS, c.lng(1), bin(c, CMD_MOD, c.global(1), c.lng(0))); }, U(), 1, 3},
+      {"g5+1 raise", [](Code &c) { return bin(c, CMD_PLUS, c.global(5), c.lng(1)); }, U(), 2, 4},
+      {"-(g1*g1)", [](Code &c) { return c.op(CMD_MINUS, {bin(c, CMD_MULT, c.global(1), c.global(1))}); }, L(-49)},
+  };
+  for (const auto &k : cases) {
+    SCOPED_TRACE(k.name);
+    Code c;
+    const uint64_t e = k.expr(c);
+    c.program({});
+    Machine m(c);
+    ASSERT_EQ(m.initResult, 0);
+    m.setGlobalLong(1, 7);
+    Variable *d = memory_NewDouble(m.eo.Memory);
+    d->Value.Double = 2.5;
+    m.global(2) = d;
+    m.setGlobalString(3, "4");
+    Variable *a = memory_NewArray(m.eo.Memory, 0, 2);
+    for (int64_t i = 0; i < 3; ++i) {
+      a->Value.Elements[i] = memory_NewLong(m.eo.Memory);
+      a->Value.Elements[i]->Value.Long = 10 * (i + 1);
+    }
+    m.global(4) = a;
+    if (k.raise) options_Set(&m.eo, "raisematherror", k.raise);
+    int err = -1;
+    Variable *v = m.eval(e, &err);
+    EXPECT_EQ(err, k.error);
+    if (!k.error) expectValue(v, k.want);
+    m.releaseMortals();
+  }
+}
+
+// An operator function put in the command table by a module is called, also inside an
+// expression whose other operators are built in.
+TEST(Operators, AReplacedOperatorIsCalled) {
+  Code c;
+  const uint64_t e = bin(c, CMD_PLUS, bin(c, CMD_MULT, c.lng(3), c.lng(4)), c.lng(1));
+  c.program({});
+  Machine m(c);
+  ASSERT_EQ(m.initResult, 0);
+  m.install(CMD_MULT, [](ExecuteObject *pEo) noexcept {
+    Variable *r = memory_NewMortalLong(pEo->Memory, pEo->OpMortals);
+    r->Value.Long = 100;
+    pEo->OpResult = r;
+  });
+  int err = -1;
+  Variable *v = m.eval(e, &err);
+  EXPECT_EQ(err, 0);
+  expectValue(v, L(101));
+  m.releaseMortals();
+}
+
 // ---- statements ----
 
 // Runs the program of [c] and returns the error.
