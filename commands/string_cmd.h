@@ -66,15 +66,24 @@ inline Variable *Eval(ExecuteObject *pEo, uint64_t expr, Mortals &m, int *err, i
   return memory_SelfOrRealUndef(v);
 }
 
+// [v] converted by [convert] on [m]'s list; none for undef or once *err is set, and none with
+// error 1 when the conversion gives no value of [type].
+inline Variable *Converted(ExecuteObject *pEo, Variable *v, Mortals &m, int *err,
+                           Variable *(*convert)(ExecuteObject *, Variable *, MortalList *), int type) {
+  if (*err || !v) return nullptr;
+  Variable *c = convert(pEo, v, m.list());
+  if (!c || c->Type != type) {
+    *err = kErrNoMemory;
+    return nullptr;
+  }
+  return c;
+}
+
 inline bool StringOf(ExecuteObject *pEo, Variable *v, Mortals &m, int *err, const unsigned char **p, uint64_t *n) {
   *p = reinterpret_cast<const unsigned char *>("");
   *n = 0;
-  if (*err || !v) return false;
-  Variable *s = execute_Convert2String(pEo, v, m.list());
-  if (!s || s->Type != VTYPE_STRING) {
-    *err = kErrNoMemory;
-    return false;
-  }
+  Variable *s = Converted(pEo, v, m, err, execute_Convert2String, VTYPE_STRING);
+  if (!s) return false;
   *p = s->Value.Bytes ? s->Value.Bytes : reinterpret_cast<const unsigned char *>("");
   *n = s->Size;
   return true;
@@ -82,24 +91,16 @@ inline bool StringOf(ExecuteObject *pEo, Variable *v, Mortals &m, int *err, cons
 
 inline bool LongOf(ExecuteObject *pEo, Variable *v, Mortals &m, int *err, int64_t *out) {
   *out = 0;
-  if (*err || !v) return false;
-  Variable *l = execute_Convert2LongS(pEo, v, m.list());
-  if (!l || l->Type != VTYPE_LONG) {
-    *err = kErrNoMemory;
-    return false;
-  }
+  Variable *l = Converted(pEo, v, m, err, execute_Convert2LongS, VTYPE_LONG);
+  if (!l) return false;
   *out = l->Value.Long;
   return true;
 }
 
 inline bool DoubleOf(ExecuteObject *pEo, Variable *v, Mortals &m, int *err, double *out) {
   *out = 0;
-  if (*err || !v) return false;
-  Variable *d = execute_Convert2DoubleS(pEo, v, m.list());
-  if (!d || d->Type != VTYPE_DOUBLE) {
-    *err = kErrNoMemory;
-    return false;
-  }
+  Variable *d = Converted(pEo, v, m, err, execute_Convert2DoubleS, VTYPE_DOUBLE);
+  if (!d) return false;
   *out = d->Value.Double;
   return true;
 }
