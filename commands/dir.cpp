@@ -21,7 +21,6 @@ namespace {
 
 constexpr int kErrCannotRead = 9;
 constexpr int kErrCannotWrite = 10;
-constexpr int kErrRange = 20;
 constexpr int kErrUsed = 21;
 constexpr int kErrZeroByte = 22;
 constexpr int kErrMkdir = 26;
@@ -504,27 +503,12 @@ void COMMAND_OPENDIR(ExecuteObject *pEo) noexcept {
   DirectoryList **table = directoryTable(pEo);
   if (!table) return;
   int64_t n = 0;
-  if (number->Type == VTYPE_LONG && number->Value.Long == 0 && isVariableNode(pEo, numberExpression)) {
-    for (int i = 1; i < kDirectorySlots && !n; ++i)
-      if (!table[i]) n = i;
-    if (!n) {
-      pEo->ErrorCode = kErrRange;
-      return;
-    }
-    Variable **slot = targetSlot(pEo, numberExpression, mortals.list());
-    if (!slot) return;
-    if ((err = storeLong(pEo, slot, n))) {
-      pEo->ErrorCode = err;
-      return;
-    }
-  } else {
-    Variable *converted = execute_Convert2LongS(pEo, number, mortals.list());
-    if (!converted) {
-      pEo->ErrorCode = kErrNoMemory;
-      return;
-    }
-    n = converted->Value.Long;
-  }
+  const auto firstFreeSlot = [table] {
+    for (int i = 1; i < kDirectorySlots; ++i)
+      if (!table[i]) return i;
+    return 0;
+  };
+  if (!chosenNumber(pEo, number, numberExpression, mortals.list(), firstFreeSlot, &n)) return;
   if (n < 1 || n >= kDirectorySlots) {
     pEo->ErrorCode = kErrRange;
     return;

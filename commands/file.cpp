@@ -16,7 +16,6 @@ namespace fh = fileio_hook;
 namespace {
 
 constexpr int kErrCircular = 12;
-constexpr int kErrRange = 20;
 constexpr int kErrUsed = 21;
 constexpr int kErrCannotOpen = 22;
 constexpr int kErrNotOpen = 23;
@@ -152,8 +151,13 @@ bool readLine(ExecuteObject *pEo, FileEntry *entry, SegmentBlock &line) {
   return true;
 }
 
-// Stores the bytes of [line] as a new string into [slot].
-void storeLine(ExecuteObject *pEo, Variable **slot, SegmentBlock &line) {
+// LINE INPUT: reads a line as readLine does and stores it as a new string into [slot].
+void inputLine(ExecuteObject *pEo, FileEntry *entry, Variable **slot) {
+  SegmentBlock line(pEo);
+  if (!readLine(pEo, entry, line)) {
+    pEo->ErrorCode = kErrNoMemory;
+    return;
+  }
   MortalList list = nullptr;
   Variable *s = memory_NewMortalString(pEo->Memory, line.length(), &list);
   if (!s) {
@@ -303,25 +307,9 @@ void COMMAND_OPEN(ExecuteObject *pEo) noexcept {
   FileEntry *table = fileTable(pEo);
   if (!table) return;
   int64_t n = 0;
-  if (number->Type == VTYPE_LONG && number->Value.Long == 0 && isVariableNode(pEo, numberExpression)) {
-    if (!(n = firstFree(table, 1, kFileCount - 1))) {
-      pEo->ErrorCode = kErrRange;
-      return;
-    }
-    Variable **slot = targetSlot(pEo, numberExpression, mortals.list());
-    if (!slot) return;
-    if ((err = storeLong(pEo, slot, n))) {
-      pEo->ErrorCode = err;
-      return;
-    }
-  } else {
-    Variable *converted = execute_Convert2LongS(pEo, number, mortals.list());
-    if (!converted) {
-      pEo->ErrorCode = kErrNoMemory;
-      return;
-    }
-    n = converted->Value.Long;
-  }
+  if (!chosenNumber(pEo, number, numberExpression, mortals.list(),
+                    [table] { return firstFree(table, 1, kFileCount - 1); }, &n))
+    return;
   if (n < 1 || n > kFileCount) {
     pEo->ErrorCode = kErrRange;
     return;
@@ -366,12 +354,7 @@ void COMMAND_LINPUTF(ExecuteObject *pEo) noexcept {
   if (!table) return;
   FileEntry *e = openEntry(pEo, table, n);
   if (!e) return;
-  SegmentBlock line(pEo);
-  if (!readLine(pEo, e, line)) {
-    pEo->ErrorCode = kErrNoMemory;
-    return;
-  }
-  storeLine(pEo, slot, line);
+  inputLine(pEo, e, slot);
 }
 
 // line input variable: one line of standard input
@@ -379,12 +362,7 @@ void COMMAND_LINPUT(ExecuteObject *pEo) noexcept {
   Mortals mortals(pEo);
   Variable **slot = targetSlot(pEo, flow_Argument(pEo, 0), mortals.list());
   if (!slot) return;
-  SegmentBlock line(pEo);
-  if (!readLine(pEo, nullptr, line)) {
-    pEo->ErrorCode = kErrNoMemory;
-    return;
-  }
-  storeLine(pEo, slot, line);
+  inputLine(pEo, nullptr, slot);
 }
 
 // input(count [, number]): at most count bytes (count records of a file) of a file, a socket or

@@ -13,6 +13,7 @@
 namespace fileio {
 
 constexpr int kErrNoMemory = 1;
+constexpr int kErrRange = 20;
 
 // A block of the run's segment, released when the holder goes.
 class SegmentBlock {
@@ -68,28 +69,10 @@ class SegmentBlock {
 // The outcome of reading one argument.
 enum class Arg { Value, Undef, Error };
 
-// Evaluates [expression] as a private copy converted to an integer. Undef (also a missing
-// argument) gives Arg::Undef with *out 0; an error goes to ErrorCode.
-inline Arg integerArg(ExecuteObject *pEo, uint64_t expression, MortalList *mortals, int64_t *out) noexcept {
-  *out = 0;
-  int err = 0;
-  Variable *v = expression ? flow_Copy(pEo, expression, mortals, &err) : nullptr;
-  if (err) {
-    pEo->ErrorCode = err;
-    return Arg::Error;
-  }
-  if (!v) return Arg::Undef;
-  if (!(v = execute_Convert2Long(pEo, v, mortals))) {
-    pEo->ErrorCode = kErrNoMemory;
-    return Arg::Error;
-  }
-  *out = v->Value.Long;
-  return Arg::Value;
-}
-
-// Evaluates [expression] and converts a private copy to a string, into *out (none for undef:
-// Arg::Undef). An error goes to ErrorCode.
-inline Arg stringArg(ExecuteObject *pEo, uint64_t expression, MortalList *mortals, Variable **out) noexcept {
+// Evaluates [expression] as a private copy converted by [convert], into *out. Undef (also a
+// missing argument) gives Arg::Undef with *out none; an error goes to ErrorCode.
+inline Arg convertedArg(ExecuteObject *pEo, uint64_t expression, MortalList *mortals,
+                        Variable *(*convert)(ExecuteObject *, Variable *, MortalList *), Variable **out) noexcept {
   *out = nullptr;
   int err = 0;
   Variable *v = expression ? flow_Copy(pEo, expression, mortals, &err) : nullptr;
@@ -98,12 +81,25 @@ inline Arg stringArg(ExecuteObject *pEo, uint64_t expression, MortalList *mortal
     return Arg::Error;
   }
   if (!v) return Arg::Undef;
-  if (!(v = execute_Convert2String(pEo, v, mortals))) {
+  if (!(v = convert(pEo, v, mortals))) {
     pEo->ErrorCode = kErrNoMemory;
     return Arg::Error;
   }
   *out = v;
   return Arg::Value;
+}
+
+// The same converted to an integer, 0 unless there is a value.
+inline Arg integerArg(ExecuteObject *pEo, uint64_t expression, MortalList *mortals, int64_t *out) noexcept {
+  Variable *v = nullptr;
+  const Arg got = convertedArg(pEo, expression, mortals, execute_Convert2Long, &v);
+  *out = got == Arg::Value ? v->Value.Long : 0;
+  return got;
+}
+
+// The same converted to a string (none for undef).
+inline Arg stringArg(ExecuteObject *pEo, uint64_t expression, MortalList *mortals, Variable **out) noexcept {
+  return convertedArg(pEo, expression, mortals, execute_Convert2String, out);
 }
 
 // True when the string holds a zero byte.
@@ -207,6 +203,35 @@ inline bool isVariableNode(const ExecuteObject *pEo, uint64_t expression) noexce
   if (!n) return false;
   return n->OpCode == NODE_GLOBALVAR || n->OpCode == NODE_LOCALVAR || n->OpCode == NODE_ARRAY ||
          n->OpCode == NODE_SARRAY;
+}
+
+// The number argument of OPEN and OPENDIR, whose value [number] (not undef) the expression
+// [expression] gave: the integer 0 held in a variable takes the number [pick]() chooses (0: none
+// is free, error 20) and stores it into that variable; any other value is converted. False when
+// an error was raised.
+template <class Pick>
+bool chosenNumber(ExecuteObject *pEo, Variable *number, uint64_t expression, MortalList *mortals, Pick pick,
+                  int64_t *n) {
+  if (number->Type == VTYPE_LONG && number->Value.Long == 0 && isVariableNode(pEo, expression)) {
+    if (!(*n = pick())) {
+      pEo->ErrorCode = kErrRange;
+      return false;
+    }
+    Variable **slot = targetSlot(pEo, expression, mortals);
+    if (!slot) return false;
+    if (const int err = storeLong(pEo, slot, *n)) {
+      pEo->ErrorCode = err;
+      return false;
+    }
+    return true;
+  }
+  Variable *converted = execute_Convert2LongS(pEo, number, mortals);
+  if (!converted) {
+    pEo->ErrorCode = kErrNoMemory;
+    return false;
+  }
+  *n = converted->Value.Long;
+  return true;
 }
 
 }  // namespace fileio
