@@ -94,19 +94,6 @@ bool everywhere(double) { return true; }
 bool unitRange(double x) { return x >= -1.0 && x <= 1.0; }
 bool positive(double x) { return x > 0.0; }
 
-// The one-argument mathematical family.
-void mathFunction(ExecuteObject *pEo, Formula formula, Domain domain) {
-  Result result(pEo);
-  FunctionArgs args(pEo);
-  Mortals mortals(pEo);
-  Variable *v = nullptr;
-  if (!firstArgument(pEo, args, mortals, &v)) return;
-  if (!v) return result.undefArgument();
-  const double x = execute_GetDoubleValue(pEo, v);
-  if (!domain(x)) return result.domainError();
-  result.normalised(formula(x));
-}
-
 // The functions that read one number: undef follows the family's rule.
 template <typename Body>
 void numberFunction(ExecuteObject *pEo, Body body) {
@@ -119,31 +106,46 @@ void numberFunction(ExecuteObject *pEo, Body body) {
   body(result, v, args, mortals);
 }
 
-// The type tests: the argument with arrays allowed; undef is no error.
+// The one-argument mathematical family.
+void mathFunction(ExecuteObject *pEo, Formula formula, Domain domain) {
+  numberFunction(pEo, [pEo, formula, domain](Result &r, Variable *v, FunctionArgs &, Mortals &) {
+    const double x = execute_GetDoubleValue(pEo, v);
+    if (!domain(x)) return r.domainError();
+    r.normalised(formula(x));
+  });
+}
+
+// The first argument with arrays allowed, its references followed and no copy; false when its
+// evaluation failed (the error given to [result]).
+bool wholeArgument(ExecuteObject *pEo, FunctionArgs &args, Mortals &mortals, Result &result, Variable **value) {
+  int err = 0;
+  Variable *v = execute_Evaluate(pEo, args.Next(), mortals.list(), &err, 1);
+  *value = memory_SelfOrRealUndef(execute_Dereference(pEo, v, &err));
+  if (err) result.error(err);
+  return !err;
+}
+
+// The type tests: undef is no error.
 template <typename Test>
 void typeTest(ExecuteObject *pEo, Test test) {
   Result result(pEo);
   FunctionArgs args(pEo);
   Mortals mortals(pEo);
-  int err = 0;
-  Variable *v = execute_Evaluate(pEo, args.Next(), mortals.list(), &err, 1);
-  v = memory_SelfOrRealUndef(execute_Dereference(pEo, v, &err));
-  if (err) return result.error(err);
+  Variable *v = nullptr;
+  if (!wholeArgument(pEo, args, mortals, result, &v)) return;
   result.longValue(test(v));
 }
 
 int64_t truth(bool b) { return b ? -1 : 0; }
 int typeOf(const Variable *v) { return v ? v->Type : VTYPE_UNDEF; }
 
-// LBOUND and UBOUND: the argument with arrays allowed and no copy.
+// LBOUND and UBOUND.
 void bound(ExecuteObject *pEo, bool high) {
   Result result(pEo);
   FunctionArgs args(pEo);
   Mortals mortals(pEo);
-  int err = 0;
-  Variable *v = execute_Evaluate(pEo, args.Next(), mortals.list(), &err, 1);
-  v = memory_SelfOrRealUndef(execute_Dereference(pEo, v, &err));
-  if (err) return result.error(err);
+  Variable *v = nullptr;
+  if (!wholeArgument(pEo, args, mortals, result, &v)) return;
   if (!v) return result.undefArgument();
   if (v->Type != VTYPE_ARRAY) return result.undef();
   result.longValue(high ? v->HighBound : v->LowBound);
