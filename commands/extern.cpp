@@ -98,19 +98,6 @@ void storeErrorText(ExecuteObject *pEo, ModuleRecord *rec, int error) {
   if (emsg) pEo->ModuleErrorText = emsg(static_cast<SupportTable *>(pEo->SupportTable), &rec->ModulePointer, error);
 }
 
-// The slot of a caller's variable or element named by [expression]; none for other expressions.
-Variable **referenceSlot(ExecuteObject *pEo, uint64_t expression, MortalList *mortals, int *err, bool *byReference) {
-  const CodeNode *n = args_Node(pEo, expression);
-  *byReference = true;
-  switch (n ? n->OpCode : 0) {
-    case NODE_LOCALVAR:
-    case NODE_GLOBALVAR: return execute_LeftValue(pEo, expression, mortals, err, 1);
-    case NODE_ARRAY: return execute_LeftValueArray(pEo, expression, mortals, err);
-    case NODE_SARRAY: return execute_LeftValueSarray(pEo, expression, mortals, err);
-    default: *byReference = false; return nullptr;
-  }
-}
-
 // The argument array of a DECLARE SUB call: variables by reference, other values as immortal
 // copies. None without arguments.
 int buildArguments(ExecuteObject *pEo, uint64_t arguments, Variable **array) {
@@ -129,28 +116,7 @@ int buildArguments(ExecuteObject *pEo, uint64_t arguments, Variable **array) {
   for (uint64_t cell = arguments; i < count; ++i) {
     const CodeNode *c = args_Node(pEo, cell);
     cell = c->Word2.Node;
-    const uint64_t expression = c->Word1.Node;
-    int err = 0;
-    bool byReference = false;
-    Variable **target = referenceSlot(pEo, expression, mortals.list(), &err, &byReference);
-    if (byReference) {
-      if (err) return err;
-      if (!target) return kErrorNoMemory;
-      Variable **element = &a->Value.Elements[i];
-      if (!(*element = memory_NewRef(pEo->Memory))) return kErrorNoMemory;
-      if ((err = memory_SetRef(pEo->Memory, element, target))) {
-        memory_ReleaseVariable(pEo->Memory, *element);
-        *element = nullptr;
-        return err;
-      }
-      continue;
-    }
-    Variable *value = flow_Copy(pEo, expression, mortals.list(), &err);
-    if (err) return err;
-    if (value) {
-      memory_Immortalize(value, mortals.list());
-      a->Value.Elements[i] = value;
-    }
+    if (const int err = flow_BindArgument(pEo, c->Word1.Node, mortals.list(), &a->Value.Elements[i])) return err;
   }
   return 0;
 }

@@ -81,4 +81,47 @@ inline Variable *flow_Copy(ExecuteObject *pEo, uint64_t expression, MortalList *
   return memory_DupMortalize(pEo->Memory, v, mortals, piError);
 }
 
+// The slot of a caller's variable or array element named by [expression]; none, with
+// *byReference false, for other expressions.
+inline Variable **flow_ReferenceSlot(ExecuteObject *pEo, uint64_t expression, MortalList *mortals, int *err,
+                                     bool *byReference) noexcept {
+  const CodeNode *n = args_Node(pEo, expression);
+  *byReference = true;
+  switch (n ? n->OpCode : 0) {
+    case NODE_LOCALVAR:
+    case NODE_GLOBALVAR: return execute_LeftValue(pEo, expression, mortals, err, 1);
+    case NODE_ARRAY: return execute_LeftValueArray(pEo, expression, mortals, err);
+    case NODE_SARRAY: return execute_LeftValueSarray(pEo, expression, mortals, err);
+    default: *byReference = false; return nullptr;
+  }
+}
+
+// Binds one argument of a call, evaluated in the caller's context, into *[element] (none: the
+// argument is evaluated and dropped): a variable or array element by reference, any other
+// expression as an immortal copy (undef leaves *element as it is). Returns 0 or an error code.
+inline int flow_BindArgument(ExecuteObject *pEo, uint64_t expression, MortalList *mortals, Variable **element) noexcept {
+  int err = 0;
+  bool byReference = false;
+  Variable **target = flow_ReferenceSlot(pEo, expression, mortals, &err, &byReference);
+  if (byReference) {
+    if (err) return err;
+    if (!target) return 1;
+    if (!element) return 0;
+    if (!(*element = memory_NewRef(pEo->Memory))) return 1;
+    if ((err = memory_SetRef(pEo->Memory, element, target))) {
+      memory_ReleaseVariable(pEo->Memory, *element);
+      *element = nullptr;
+      return err;
+    }
+    return 0;
+  }
+  Variable *value = flow_Copy(pEo, expression, mortals, &err);
+  if (err) return err;
+  if (element && value) {
+    memory_Immortalize(value, mortals);
+    *element = value;
+  }
+  return 0;
+}
+
 #endif

@@ -68,19 +68,6 @@ uint64_t headAt(const ExecuteObject *pEo, int64_t address) {
   return isHead(flow_OpcodeAt(pEo, static_cast<uint64_t>(address))) ? static_cast<uint64_t>(address) : 0;
 }
 
-// The slot of a caller's variable passed by reference; none for other expressions.
-Variable **referenceSlot(ExecuteObject *pEo, uint64_t expression, MortalList *mortals, int *err, bool *byReference) {
-  const CodeNode *n = args_Node(pEo, expression);
-  *byReference = true;
-  switch (n ? n->OpCode : 0) {
-    case NODE_LOCALVAR:
-    case NODE_GLOBALVAR: return execute_LeftValue(pEo, expression, mortals, err, 1);
-    case NODE_ARRAY: return execute_LeftValueArray(pEo, expression, mortals, err);
-    case NODE_SARRAY: return execute_LeftValueSarray(pEo, expression, mortals, err);
-    default: *byReference = false; return nullptr;
-  }
-}
-
 // Binds the actual arguments to the first [formals] slots of [locals] (none when the function
 // has no locals): variables and array elements by reference, other expressions by value. The
 // arguments are evaluated in the caller's context.
@@ -93,28 +80,9 @@ int bindArguments(ExecuteObject *pEo, uint64_t arguments, Variable *locals, int6
     cell = list->Word2.Node;
     const uint64_t expression = list->Word1.Node;
     const bool bound = locals && position <= formals && position <= locals->HighBound;
-    int err = 0;
-    bool byReference = false;
-    Variable **target = referenceSlot(pEo, expression, mortals.list(), &err, &byReference);
-    if (byReference) {
-      if (err) return err;
-      if (!target) return kErrorNoMemory;
-      if (!bound) continue;
-      Variable **local = &locals->Value.Elements[position - 1];
-      if (!(*local = memory_NewRef(pEo->Memory))) return kErrorNoMemory;
-      if ((err = memory_SetRef(pEo->Memory, local, target))) {
-        memory_ReleaseVariable(pEo->Memory, *local);
-        *local = nullptr;
-        return err;
-      }
-      continue;
-    }
-    Variable *value = flow_Copy(pEo, expression, mortals.list(), &err);
-    if (err) return err;
-    if (bound && value) {
-      memory_Immortalize(value, mortals.list());
-      locals->Value.Elements[position - 1] = value;
-    }
+    if (const int err = flow_BindArgument(pEo, expression, mortals.list(),
+                                          bound ? &locals->Value.Elements[position - 1] : nullptr))
+      return err;
   }
   return 0;
 }
