@@ -77,11 +77,14 @@ class Statement {
   // The slot of a left value; with [follow], references stored in it are followed to the slot
   // they name. None with ErrorCode set.
   Variable **slot(uint64_t node, int arrays, bool follow) {
-    int err = 0;
-    Variable **s = execute_LeftValue(pEo_, node, &mine_, &err, arrays);
-    if (err || !s) {
-      fail(err ? err : kErrorCorrupt);
-      return nullptr;
+    Variable **s = simpleSlot(node, arrays);
+    if (!s) {
+      int err = 0;
+      s = execute_LeftValue(pEo_, node, &mine_, &err, arrays);
+      if (err || !s) {
+        fail(err ? err : kErrorCorrupt);
+        return nullptr;
+      }
     }
     if (!follow) return s;
     int64_t steps = 0;
@@ -93,6 +96,19 @@ class Statement {
       s = (*s)->Value.Target;
     }
     return s;
+  }
+
+  // The slot of a plain variable that holds no array (or with [arrays]), as execute_LeftValue
+  // gives it; none for everything else, which execute_LeftValue handles.
+  Variable **simpleSlot(uint64_t node, int arrays) const {
+    if (!node || node > pEo_->NodeCount) return nullptr;
+    const CodeNode *n = &pEo_->CommandArray[node - 1];
+    if (n->OpCode != NODE_GLOBALVAR && n->OpCode != NODE_LOCALVAR) return nullptr;
+    Variable *array = n->OpCode == NODE_GLOBALVAR ? pEo_->GlobalVariables : pEo_->LocalVariables;
+    const int64_t serial = n->Word1.Long;
+    if (!array || serial < array->LowBound || serial > array->HighBound) return nullptr;
+    Variable **s = &array->Value.Elements[serial - array->LowBound];
+    return !arrays && *s && (*s)->Type == VTYPE_ARRAY ? nullptr : s;
   }
 
   Variable *evaluate(uint64_t node, int arrays) {
