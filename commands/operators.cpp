@@ -231,6 +231,13 @@ void unaryCore(ExecuteObject *pEo, bool negate, Variable *x, Outcome &out) {
 
 // The value of x op y; neither is undef.
 void arithmeticCore(ExecuteObject *pEo, Arith op, Variable *x, Variable *y, Outcome &out) {
+  if (x->Type == VTYPE_LONG && y->Type == VTYPE_LONG && (op == Arith::Add || op == Arith::Sub || op == Arith::Mul)) {
+    // Two longs: what the general rule below gives, without its conversions.
+    const int64_t a = x->Value.Long, b = y->Value.Long;
+    int64_t r = 0;
+    if (longResult(op, a, b, &r)) return out.setLong(r);
+    return out.setNumber(doubleResult(op, static_cast<double>(a), static_cast<double>(b)));
+  }
   if (op == Arith::Mod) {
     const int64_t a = execute_GetLongValue(pEo, x), b = execute_GetLongValue(pEo, y);
     if (b == 0) return out.divisionByZero();
