@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "front/front_report.h"
 #include "orvela/reader.h"
 
 namespace {
@@ -88,7 +89,7 @@ class Reading {
   bool store(int64_t &n, int c);
   Lexeme *append(int type);
   int phase(int64_t number);
-  int escape(int64_t &n, int &next);
+  int escape(int64_t &n);
   int name(int c, bool &retry, int &nextc);
   int string(int q);
   int hexNumber();
@@ -131,18 +132,8 @@ bool Reading::push(int c) {
   return true;
 }
 
-// The extra text goes as a private copy, since the report function may cut it in place.
 void Reading::report(int code, const char *extra, char *file, int64_t line) {
-  if (!lx_->ReportFunction) return;
-  char buf[84];
-  char *ex = nullptr;
-  if (extra) {
-    std::strncpy(buf, extra, sizeof buf - 1);
-    buf[sizeof buf - 1] = 0;
-    ex = buf;
-  }
-  lx_->ReportFunction(lx_->ReportPointer, file, line, static_cast<unsigned>(code), 2, &lx_->ErrorCount, ex,
-                      &lx_->ReportFlags);
+  front_ReportError(lx_, file, line, code, extra);
 }
 
 // Stores one byte of a string at Buffer[n], keeping room for the terminating zero. A failed
@@ -193,16 +184,12 @@ int Reading::phase(int64_t number) {
   return rc;
 }
 
-// One escape after the escape character. Stores its byte and leaves in [next] the character to
-// examine next (-2 when the next one is to be read). Returns 0, or 1 when a byte was dropped.
-int Reading::escape(int64_t &n, int &next) {
+// One escape after the escape character. Stores its byte (a failed growth drops it, as store
+// does) and returns the character to examine next.
+int Reading::escape(int64_t &n) {
   int e = get();
-  next = -2;
   const int64_t opt = lx_->Options;
-  if (e == -1) {
-    next = -1;
-    return 0;
-  }
+  if (e == -1) return -1;
   int base = 0;
   bool hex = false;
   if (opt & LEX_OPTION_NUMERIC_ESCAPE) {
@@ -225,8 +212,8 @@ int Reading::escape(int64_t &n, int &next) {
       value = (value * static_cast<unsigned>(base) + static_cast<unsigned>(d)) & 0xFFu;
       e = get();
     }
-    next = e;
-    return store(n, static_cast<int>(value)) ? 0 : 1;
+    store(n, static_cast<int>(value));
+    return e;
   }
   int byte = e;
   const char *t = lx_->EscapeTable;
@@ -237,7 +224,8 @@ int Reading::escape(int64_t &n, int &next) {
         break;
       }
   }
-  return store(n, byte) ? 0 : 1;
+  store(n, byte);
+  return get();
 }
 
 // A name or keyword starting with [c]. When nothing is left of it after the trailing colons,
@@ -321,9 +309,7 @@ int Reading::string(int q) {
         break;
       }
       if (c == esc) {
-        int next;
-        escape(n, next);
-        c = next == -2 ? get() : next;
+        c = escape(n);
         continue;
       }
       store(n, c);
@@ -357,9 +343,7 @@ int Reading::string(int q) {
         continue;
       }
       if (c == esc) {
-        int next;
-        escape(n, next);
-        c = next == -2 ? get() : next;
+        c = escape(n);
         continue;
       }
       if (!(c == '\n' && join)) store(n, c);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "front/front_report.h"
 #include "orvela/filesys.h"
 
 namespace {
@@ -48,21 +49,6 @@ char *copyText(SourceReader *r, const char *s, size_t n) {
   std::memcpy(p, s, n);
   p[n] = 0;
   return p;
-}
-
-// Writes one error through the installed report function. The extra text goes as a private copy
-// because the report function may cut it in place.
-void report(SourceReader *r, char *file, int64_t line, int code, const char *extra) {
-  if (!r->ReportFunction) return;
-  char buf[84];
-  char *ex = nullptr;
-  if (extra) {
-    std::strncpy(buf, extra, sizeof buf - 1);
-    buf[sizeof buf - 1] = 0;
-    ex = buf;
-  }
-  r->ReportFunction(r->ReportPointer, file, line, static_cast<unsigned>(code), 2, &r->ErrorCount, ex,
-                    &r->ReportFlags);
 }
 
 int phase(SourceReader *r, int64_t number) {
@@ -122,7 +108,7 @@ int readFile(SourceReader *r, char *name, SourceLine **link) {
   }
   void *input = r->OpenFile(name, r->FileHandle);
   if (!input) {
-    report(r, name, 0, kErrCannotRead, nullptr);
+    front_ReportError(r, name, 0, kErrCannotRead, nullptr);
     return kErrCannotRead;
   }
   int64_t number = 0;
@@ -182,11 +168,11 @@ char *findHeader(SourceReader *r, SourceLine *line, const char *name) {
       size_t dirLen = std::strlen(dir);
       if (dirLen > kMaxIncludeDirectory) {
         // Reported and skipped; the search goes on with the next directory.
-        report(r, line->FileName, line->LineNumber, kErrIncludeSyntax, nullptr);
+        front_ReportError(r, line->FileName, line->LineNumber, kErrIncludeSyntax, nullptr);
       } else {
         char *joined = static_cast<char *>(allocate(r, dirLen + nameLen + 1));
         if (!joined) {
-          report(r, line->FileName, line->LineNumber, kErrMemory, nullptr);
+          front_ReportError(r, line->FileName, line->LineNumber, kErrMemory, nullptr);
           return nullptr;
         }
         std::memcpy(joined, dir, dirLen);
@@ -231,7 +217,7 @@ int processIncludes(SourceReader *r) {
       continue;
     }
     if (--counter == 0) {
-      report(r, line->FileName, line->LineNumber, kErrTooManyIncludes, nullptr);
+      front_ReportError(r, line->FileName, line->LineNumber, kErrTooManyIncludes, nullptr);
       return 0;
     }
     while (isSpace(*p)) p++;
@@ -240,13 +226,13 @@ int processIncludes(SourceReader *r) {
       const char *start = p + 1;
       const char *end = std::strchr(start, '"');
       if (!end) {
-        report(r, line->FileName, line->LineNumber, kErrIncludeSyntax, nullptr);
+        front_ReportError(r, line->FileName, line->LineNumber, kErrIncludeSyntax, nullptr);
         link = &line->Next;
         continue;
       }
       char *name = copyText(r, start, static_cast<size_t>(end - start));
       if (!name) {
-        report(r, line->FileName, line->LineNumber, kErrMemory, nullptr);
+        front_ReportError(r, line->FileName, line->LineNumber, kErrMemory, nullptr);
         link = &line->Next;
         continue;
       }
@@ -261,27 +247,27 @@ int processIncludes(SourceReader *r) {
       const char *start = p;
       while (*p && !isSpace(*p)) p++;
       if (p == start) {  // the keyword and nothing else: no name at all
-        report(r, line->FileName, line->LineNumber, kErrIncludeSyntax, nullptr);
+        front_ReportError(r, line->FileName, line->LineNumber, kErrIncludeSyntax, nullptr);
         link = &line->Next;
         continue;
       }
       char *name = copyText(r, start, static_cast<size_t>(p - start));
       if (!name) {
-        report(r, line->FileName, line->LineNumber, kErrMemory, nullptr);
+        front_ReportError(r, line->FileName, line->LineNumber, kErrMemory, nullptr);
         link = &line->Next;
         continue;
       }
       resolved = findHeader(r, line, name);
       release(r, name);
       if (!resolved) {
-        report(r, line->FileName, line->LineNumber, kErrIncludeNotFound, nullptr);
+        front_ReportError(r, line->FileName, line->LineNumber, kErrIncludeNotFound, nullptr);
         link = &line->Next;
         continue;
       }
     }
     while (isSpace(*p)) p++;
     if (*p) {
-      report(r, line->FileName, line->LineNumber, kErrIncludeSyntax, nullptr);
+      front_ReportError(r, line->FileName, line->LineNumber, kErrIncludeSyntax, nullptr);
       release(r, resolved);
       link = &line->Next;
       continue;
@@ -294,7 +280,7 @@ int processIncludes(SourceReader *r) {
     }
     auto *entry = static_cast<IncludedFile *>(allocate(r, sizeof(IncludedFile)));
     if (!entry) {
-      report(r, line->FileName, line->LineNumber, kErrMemory, nullptr);
+      front_ReportError(r, line->FileName, line->LineNumber, kErrMemory, nullptr);
       release(r, resolved);
       link = &line->Next;
       continue;
@@ -324,7 +310,7 @@ void processUseLines(SourceReader *r) {
     }
     while (isSpace(*p)) p++;
     if (std::strlen(p) > kMaxPreprocRest) {
-      report(r, line->FileName, line->LineNumber, kErrPreprocNameLong, p);
+      front_ReportError(r, line->FileName, line->LineNumber, kErrPreprocNameLong, p);
       link = &line->Next;
       continue;
     }
@@ -336,7 +322,7 @@ void processUseLines(SourceReader *r) {
     }
     name[n] = 0;
     int rc = ipreproc_LoadInternalPreprocessor(r->Preprocessors, name);
-    if (rc) report(r, line->FileName, line->LineNumber, rc, name);
+    if (rc) front_ReportError(r, line->FileName, line->LineNumber, rc, name);
     *link = line->Next;
     freeLine(r, line);
   }
@@ -405,7 +391,7 @@ extern "C" OV_API char *reader_RelateFile(SourceReader *pRo, char *including, ch
   size_t n = std::strlen(included);
   char *out = static_cast<char *>(allocate(pRo, prefix + n + 1));
   if (!out) {
-    report(pRo, including, 0, kErrMemory, nullptr);
+    front_ReportError(pRo, including, 0, kErrMemory, nullptr);
     return nullptr;
   }
   if (prefix) std::memcpy(out, including, prefix);
