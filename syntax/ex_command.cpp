@@ -132,10 +132,31 @@ struct Statement {
 
   // Each returns true when the item matched.
   bool item(const SyntaxItem &it);
+  SymbolLABEL *labelSymbol(const std::string &text);
   bool func();
   bool finish();
   void undo();
 };
+
+// The label [text] in the scope of the statement, made when it is not known yet; none with
+// hardError set.
+SymbolLABEL *Statement::labelSymbol(const std::string &text) {
+  if (int rc = scopedKey(pEx, text.c_str(), true)) {
+    hardError = rc;
+    return nullptr;
+  }
+  void **slot = lookupText(pEx->LabelTable, pEx->NameBuffer, 1, pEx->GlobalSegment);
+  if (!slot) {
+    hardError = kNoMemory;
+    return nullptr;
+  }
+  if (!*slot && !(*slot = _new_SymbolLABEL(pEx))) {
+    deleteText(pEx->LabelTable, pEx->NameBuffer, pEx->GlobalSegment);
+    hardError = kNoMemory;
+    return nullptr;
+  }
+  return static_cast<SymbolLABEL *>(*slot);
+}
 
 bool Statement::func() {
   if (!atName(pEx)) return false;
@@ -315,23 +336,11 @@ bool Statement::item(const SyntaxItem &it) {
     case ITEM_LABELREF: {
       std::string text;
       if (!labelText(pEx, text)) return false;
-      if (int rc = scopedKey(pEx, text.c_str(), true)) {
-        hardError = rc;
-        return false;
-      }
-      void **slot = lookupText(pEx->LabelTable, pEx->NameBuffer, 1, pEx->GlobalSegment);
-      if (!slot) {
-        hardError = kNoMemory;
-        return false;
-      }
-      if (!*slot && !(*slot = _new_SymbolLABEL(pEx))) {
-        deleteText(pEx->LabelTable, pEx->NameBuffer, pEx->GlobalSegment);
-        hardError = kNoMemory;
-        return false;
-      }
+      SymbolLABEL *label = labelSymbol(text);
+      if (!label) return false;
       eNODE *n = argument();
       if (!n) return false;
-      n->Param1.pLabel = static_cast<SymbolLABEL *>(*slot);
+      n->Param1.pLabel = label;
       committed = true;
       advance(pEx);
       return true;
@@ -479,21 +488,8 @@ bool Statement::finish() {
   }
 
   if (haveLabel) {
-    if (int rc = scopedKey(pEx, labelName.c_str(), true)) {
-      hardError = rc;
-      return false;
-    }
-    void **slot = lookupText(pEx->LabelTable, pEx->NameBuffer, 1, pEx->GlobalSegment);
-    if (!slot) {
-      hardError = kNoMemory;
-      return false;
-    }
-    if (!*slot && !(*slot = _new_SymbolLABEL(pEx))) {
-      deleteText(pEx->LabelTable, pEx->NameBuffer, pEx->GlobalSegment);
-      hardError = kNoMemory;
-      return false;
-    }
-    SymbolLABEL *label = static_cast<SymbolLABEL *>(*slot);
+    SymbolLABEL *label = labelSymbol(labelName);
+    if (!label) return false;
     // A label placed (or waiting to be placed) already keeps its first place.
     if (label->Node != 0 || isWaiting(pEx, label))
       softError = kLabelTwice;
