@@ -1,7 +1,9 @@
 // Expression operators: arithmetic with integral results as longs, power, comparisons, bitwise
 // logic, concatenation and BYVAL as a value.
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "orvela/execute.h"
 #include "exec/memory_inline.h"
@@ -485,29 +487,28 @@ inline Variable record(const Number &n) {
 // The operator computed for the node: its arithmetic kind as a small code, or -1.
 enum FastOp { kAdd, kSub, kMul, kDiv, kIDiv, kMod, kPow, kEq, kNe, kLt, kLe, kGt, kGe, kAnd, kOr, kXor, kNot };
 
-int fastOp(CommandFunctionType f, int64_t op) {
-  // The opcode says which operator is meant; the function must still be the built-in one (a
-  // module may have put its own in the table).
-  switch (op) {
-    case CMD_PLUS: return f == COMMAND_PLUS ? kAdd : -1;
-    case CMD_MINUS: return f == COMMAND_MINUS ? kSub : -1;
-    case CMD_MULT: return f == COMMAND_MULT ? kMul : -1;
-    case CMD_DIV: return f == COMMAND_DIV ? kDiv : -1;
-    case CMD_IDIV: return f == COMMAND_IDIV ? kIDiv : -1;
-    case CMD_MOD: return f == COMMAND_MOD ? kMod : -1;
-    case CMD_POWER: return f == COMMAND_POWER ? kPow : -1;
-    case CMD_EQ: return f == COMMAND_EQ ? kEq : -1;
-    case CMD_NE: return f == COMMAND_NE ? kNe : -1;
-    case CMD_LT: return f == COMMAND_LT ? kLt : -1;
-    case CMD_LE: return f == COMMAND_LE ? kLe : -1;
-    case CMD_GT: return f == COMMAND_GT ? kGt : -1;
-    case CMD_GE: return f == COMMAND_GE ? kGe : -1;
-    case CMD_AND: return f == COMMAND_AND ? kAnd : -1;
-    case CMD_OR: return f == COMMAND_OR ? kOr : -1;
-    case CMD_XOR: return f == COMMAND_XOR ? kXor : -1;
-    case CMD_NOT: return f == COMMAND_NOT ? kNot : -1;
-    default: return -1;
-  }
+// The kind of each opcode (-1: none), and the built-in function of each kind.
+constexpr auto kFastKinds = [] {
+  std::array<int8_t, VOCAB_OPCODE_LAST - VOCAB_OPCODE_FIRST + 1> t{};
+  t.fill(-1);
+  const std::pair<int64_t, int> kinds[] = {
+      {CMD_PLUS, kAdd}, {CMD_MINUS, kSub}, {CMD_MULT, kMul}, {CMD_DIV, kDiv}, {CMD_IDIV, kIDiv}, {CMD_MOD, kMod},
+      {CMD_POWER, kPow}, {CMD_EQ, kEq}, {CMD_NE, kNe}, {CMD_LT, kLt}, {CMD_LE, kLe}, {CMD_GT, kGt},
+      {CMD_GE, kGe}, {CMD_AND, kAnd}, {CMD_OR, kOr}, {CMD_XOR, kXor}, {CMD_NOT, kNot}};
+  for (const auto &[op, kind] : kinds) t[op - VOCAB_OPCODE_FIRST] = static_cast<int8_t>(kind);
+  return t;
+}();
+
+const CommandFunctionType kFastFunctions[] = {COMMAND_PLUS, COMMAND_MINUS, COMMAND_MULT, COMMAND_DIV, COMMAND_IDIV,
+                                              COMMAND_MOD,  COMMAND_POWER, COMMAND_EQ,   COMMAND_NE,  COMMAND_LT,
+                                              COMMAND_LE,   COMMAND_GT,    COMMAND_GE,   COMMAND_AND, COMMAND_OR,
+                                              COMMAND_XOR,  COMMAND_NOT};
+
+// The opcode [op] (in the opcode range) says which operator is meant; the function must still be
+// the built-in one (a module may have put its own in the table).
+inline int fastOp(CommandFunctionType f, int64_t op) {
+  const int kind = kFastKinds[static_cast<size_t>(op - VOCAB_OPCODE_FIRST)];
+  return kind >= 0 && f == kFastFunctions[kind] ? kind : -1;
 }
 
 bool fastNumber(ExecuteObject *pEo, uint64_t n, Number *out, int depth);
@@ -699,17 +700,15 @@ bool fastNumber(ExecuteObject *pEo, uint64_t n, Number *out, int depth) {
   const int op = fastOp(pEo->CommandFunctions[c->OpCode - VOCAB_OPCODE_FIRST], c->OpCode);
   if (op < 0) return false;
   // Up to two operands, with the list checked against the code.
-  uint64_t operand[2] = {0, 0};
-  int count = 0;
-  for (uint64_t cell = c->Word1.Node; cell && count < 2;) {
-    if (cell > pEo->NodeCount || pEo->CommandArray[cell - 1].OpCode != NODE_LIST) return false;
-    operand[count++] = pEo->CommandArray[cell - 1].Word1.Node;
-    cell = pEo->CommandArray[cell - 1].Word2.Node;
-  }
+  const uint64_t first = c->Word1.Node;
+  if (!first || first > pEo->NodeCount || pEo->CommandArray[first - 1].OpCode != NODE_LIST) return false;
+  const uint64_t second = pEo->CommandArray[first - 1].Word2.Node;
+  if (second && (second > pEo->NodeCount || pEo->CommandArray[second - 1].OpCode != NODE_LIST)) return false;
   Number x, y;
-  if (!fastOperand(pEo, operand[0], &x, depth + 1)) return false;
-  if (op == kNot || ((op == kAdd || op == kSub) && count == 1)) return fastSingle(pEo, op, x, out);
-  if (!fastOperand(pEo, operand[1], &y, depth + 1)) return false;
+  if (!fastOperand(pEo, pEo->CommandArray[first - 1].Word1.Node, &x, depth + 1)) return false;
+  if (op == kNot || (!second && (op == kAdd || op == kSub))) return fastSingle(pEo, op, x, out);
+  if (!second) return false;
+  if (!fastOperand(pEo, pEo->CommandArray[second - 1].Word1.Node, &y, depth + 1)) return false;
   if (x.type == VTYPE_LONG && y.type == VTYPE_LONG) {
     out->type = VTYPE_LONG;
     if (longPair(op, x.value.Long, y.value.Long, out)) return true;
