@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "orvela/config.h"
+#include "test_support.h"
 
 static_assert(sizeof(ConfigNode) == 32);
 static_assert(offsetof(ConfigNode, KeyOffset) == 0);
@@ -34,19 +35,10 @@ static_assert(offsetof(CompiledConfig, Separator) == 64);
 namespace {
 
 namespace fs = std::filesystem;
-
-class TempDir {
- public:
-  TempDir() {
-    char tmpl[] = "/tmp/cfgtestXXXXXX";
-    path_ = mkdtemp(tmpl);
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  std::string file(const std::string &name) const { return (path_ / name).string(); }
-
- private:
-  fs::path path_;
-};
+using testsupport::Budget;
+using testsupport::TempDir;
+using testsupport::budgetAlloc;
+using testsupport::budgetFree;
 
 // A tree built by hand, as the compiler would lay it out.
 struct Tree {
@@ -137,7 +129,7 @@ class Loaded {
  public:
   explicit Loaded(const std::string &bytes) {
     cft_init(&cfg, nullptr, nullptr, nullptr);
-    std::string path = dir.file("c.cfg");
+    std::string path = dir.path("c.cfg");
     writeFile(path, bytes);
     result = cft_ReadConfig(&cfg, path.c_str());
   }
@@ -155,7 +147,7 @@ TEST(ConfigFile, LoadsWritesBackByteForByteWithReservedBytesCleared) {
   ASSERT_EQ(l.result, 0);
   EXPECT_EQ(l.cfg.NodeCount, 10u);
   EXPECT_EQ(l.cfg.StringsSize, t.strings.size());
-  std::string out = l.dir.file("out.cfg");
+  std::string out = l.dir.path("out.cfg");
   ASSERT_EQ(cft_WriteConfig(&l.cfg, out.c_str()), 0);
   EXPECT_EQ(readFile(out), clean);
 
@@ -196,7 +188,7 @@ TEST(ConfigFile, RefusesFilesThatAreNotCompiledConfigurations) {
   cft_init(&cfg, nullptr, nullptr, nullptr);
   EXPECT_EQ(cft_ReadConfig(&cfg, "/nonexistent/dir/x.cfg"), 1);
   TempDir dir;
-  EXPECT_EQ(cft_ReadConfig(&cfg, dir.file("").c_str()), 1);  // a directory
+  EXPECT_EQ(cft_ReadConfig(&cfg, dir.path("").c_str()), 1);  // a directory
 }
 
 TEST(ConfigFile, HugeCountsInAShortFileAreRefusedWithoutAllocating) {
@@ -377,44 +369,28 @@ TEST(ConfigLookup, WalksEndOnCyclicLinksOfAnUncheckedTree) {
   EXPECT_EQ(cft_FindNode(&c, 1, "nothing"), 0u);
   EXPECT_EQ(cft_FindNode(&c, 1, "preproc.internal.internal.internal.x"), 0u);
   TempDir dir;
-  EXPECT_EQ(cft_DumpConfig(&c, dir.file("dump").c_str()), 0);
+  EXPECT_EQ(cft_DumpConfig(&c, dir.path("dump").c_str()), 0);
 }
 
 TEST(ConfigFile, WriteRefusesAnEmptyTreeAndReportsShortWrites) {
   TempDir dir;
   CompiledConfig e;
   cft_init(&e, nullptr, nullptr, nullptr);
-  std::string path = dir.file("none.cfg");
+  std::string path = dir.path("none.cfg");
   EXPECT_EQ(cft_WriteConfig(&e, path.c_str()), 4);
   EXPECT_FALSE(fs::exists(path));
 
   Loaded l(sample().image());
   ASSERT_EQ(l.result, 0);
-  EXPECT_EQ(cft_WriteConfig(&l.cfg, dir.file("no/such/dir.cfg").c_str()), 1);
+  EXPECT_EQ(cft_WriteConfig(&l.cfg, dir.path("no/such/dir.cfg").c_str()), 1);
   if (fs::exists("/dev/full")) {
     EXPECT_EQ(cft_WriteConfig(&l.cfg, "/dev/full"), 1);
   }
 }
 
-// An allocator that fails from its Nth call on and counts the blocks it has out.
-struct Budget {
-  int callsLeft;
-  int live = 0;
-};
-void *budgetAlloc(size_t n, void *data) {
-  auto *b = static_cast<Budget *>(data);
-  if (b->callsLeft-- <= 0) return nullptr;
-  b->live++;
-  return std::malloc(n);
-}
-void budgetFree(void *p, void *data) {
-  static_cast<Budget *>(data)->live--;
-  std::free(p);
-}
-
 TEST(ConfigFile, MemoryExhaustionIsResultThreeAndLeavesNothing) {
   TempDir dir;
-  std::string path = dir.file("c.cfg");
+  std::string path = dir.path("c.cfg");
   writeFile(path, sample().image());
   for (int n = 0;; n++) {
     Budget b{n};
@@ -436,7 +412,7 @@ TEST(ConfigFile, MemoryExhaustionIsResultThreeAndLeavesNothing) {
 
 TEST(ConfigStart, LocatesTheFileThroughTheVariableOrTheDefault) {
   TempDir dir;
-  std::string def = dir.file("default.cfg"), other = dir.file("other.cfg");
+  std::string def = dir.path("default.cfg"), other = dir.path("other.cfg");
   writeFile(def, sample().image());
   Tree small;
   small.addInt("maxlevel", 7);

@@ -18,6 +18,7 @@
 #include "orvela/preproc.h"
 #include "orvela/reader.h"
 #include "source_fixture.h"
+#include "test_support.h"
 
 static_assert(sizeof(SourceLine) == 40);
 static_assert(offsetof(SourceLine, Text) == 0);
@@ -29,28 +30,9 @@ static_assert(offsetof(SourceLine, Next) == 32);
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::TempDir;
 
 using namespace sourcetest;
-
-class TempDir {
- public:
-  TempDir() {
-    char tmpl[] = "/tmp/readertestXXXXXX";
-    path_ = mkdtemp(tmpl);
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  // Writes [content] to [name] below the directory, creating subdirectories; gives the path.
-  std::string write(const std::string &name, const std::string &content) const {
-    fs::path p = path_ / name;
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << content;
-    return p.string();
-  }
-  std::string path(const std::string &name = "") const { return (path_ / name).string(); }
-
- private:
-  fs::path path_;
-};
 
 // A reader over a segment of its own, reporting into [reports].
 struct Reader {

@@ -11,24 +11,15 @@
 #include <string>
 
 #include "orvela/config.h"
+#include "test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-class TempDir {
- public:
-  TempDir() {
-    char tmpl[] = "/tmp/txtcfgXXXXXX";
-    path_ = mkdtemp(tmpl);
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  std::string file(const std::string &name) const { return (path_ / name).string(); }
-  const fs::path &path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using testsupport::Budget;
+using testsupport::TempDir;
+using testsupport::budgetAlloc;
+using testsupport::budgetFree;
 
 std::string readFile(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
@@ -40,13 +31,13 @@ class Compiled {
  public:
   explicit Compiled(const std::string &text) {
     cft_init(&cfg, nullptr, nullptr, nullptr);
-    std::string path = dir.file("c.txt");
+    std::string path = dir.path("c.txt");
     std::ofstream(path, std::ios::binary) << text;
     result = cft_ReadTextConfig(&cfg, path.c_str());
   }
   ~Compiled() { cft_DropConfig(&cfg); }
   std::string dump() {
-    std::string out = dir.file("dump.txt");
+    std::string out = dir.path("dump.txt");
     EXPECT_EQ(cft_DumpConfig(&cfg, out.c_str()), 0);
     return readFile(out);
   }
@@ -157,7 +148,7 @@ TEST(TextConfig, DumpCompilesBackToTheSameTree) {
   EXPECT_EQ(second.dump(), text);
 
   // Through the binary file too.
-  std::string bin = first.dir.file("c.cfg");
+  std::string bin = first.dir.path("c.cfg");
   ASSERT_EQ(cft_WriteConfig(&first.cfg, bin.c_str()), 0);
   CompiledConfig loaded;
   cft_init(&loaded, nullptr, nullptr, nullptr);
@@ -179,7 +170,7 @@ TEST(TextConfig, DumpFormat) {
             " )\n"
             "f \"\"\"line\nnext\"\"\"\n"
             "g \"\"\"cr\r\"\"\"\n");
-  std::string out = c.dir.file("dumb.txt");
+  std::string out = c.dir.path("dumb.txt");
   ASSERT_EQ(cft_DumbConfig(&c.cfg, out.c_str()), 0);
   EXPECT_EQ(readFile(out),
             "Node 1:(a) 1 NEXT->2\n"
@@ -271,7 +262,7 @@ TEST(TextConfig, ResultCodes) {
   cft_init(&cfg, nullptr, nullptr, nullptr);
   EXPECT_EQ(cft_ReadTextConfig(&cfg, "/nonexistent/dir/c.txt"), 1);
   TempDir dir;
-  EXPECT_EQ(cft_ReadTextConfig(&cfg, dir.path().c_str()), 1);  // opens, cannot be read
+  EXPECT_EQ(cft_ReadTextConfig(&cfg, dir.root().c_str()), 1);  // opens, cannot be read
 }
 
 TEST(TextConfig, SyntaxDiagnosticsOnlyWithTheDebugFlag) {
@@ -306,14 +297,14 @@ TEST(TextConfig, DumpToTheStandardStreamsAndToFiles) {
 
   // Any other spelling is a file name.
   fs::path cwd = fs::current_path();
-  fs::current_path(c.dir.path());
+  fs::current_path(c.dir.root());
   testing::internal::CaptureStdout();
   EXPECT_EQ(cft_DumpConfig(&c.cfg, "stdout"), 0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   fs::current_path(cwd);
-  EXPECT_EQ(readFile(c.dir.file("stdout")), "k 1\n");
-  EXPECT_EQ(cft_DumpConfig(&c.cfg, c.dir.file("no/dir/x").c_str()), 1);
-  EXPECT_EQ(cft_DumbConfig(&c.cfg, c.dir.file("no/dir/x").c_str()), 1);
+  EXPECT_EQ(readFile(c.dir.path("stdout")), "k 1\n");
+  EXPECT_EQ(cft_DumpConfig(&c.cfg, c.dir.path("no/dir/x").c_str()), 1);
+  EXPECT_EQ(cft_DumbConfig(&c.cfg, c.dir.path("no/dir/x").c_str()), 1);
 }
 
 TEST(TextConfig, DeepNestingNeedsNoDeepStack) {
@@ -330,7 +321,7 @@ TEST(TextConfig, DeepNestingNeedsNoDeepStack) {
   std::string key = "a";
   for (int i = 1; i < 50; i++) key += ".a";
   EXPECT_EQ(cft_FindNode(&c.cfg, 1, key.c_str()), 50u);
-  std::string bin = c.dir.file("deep.cfg");
+  std::string bin = c.dir.path("deep.cfg");
   ASSERT_EQ(cft_WriteConfig(&c.cfg, bin.c_str()), 0);
   CompiledConfig loaded;
   cft_init(&loaded, nullptr, nullptr, nullptr);
@@ -345,25 +336,9 @@ TEST(TextConfig, DeepNestingNeedsNoDeepStack) {
   expectSameTree(d.cfg, back.cfg);
 }
 
-// Fails the Nth allocation and on; counts what is still out.
-struct Budget {
-  int callsLeft;
-  int live = 0;
-};
-void *budgetAlloc(size_t n, void *data) {
-  auto *b = static_cast<Budget *>(data);
-  if (b->callsLeft-- <= 0) return nullptr;
-  b->live++;
-  return std::malloc(n);
-}
-void budgetFree(void *p, void *data) {
-  static_cast<Budget *>(data)->live--;
-  std::free(p);
-}
-
 TEST(TextConfig, MemoryExhaustionIsResultThreeAndKeepsNothing) {
   TempDir dir;
-  std::string path = dir.file("c.txt");
+  std::string path = dir.path("c.txt");
   std::ofstream(path) << kRich;
   for (int n = 0; n < 2; n++) {
     Budget b{n};
