@@ -474,20 +474,30 @@ TEST_F(ModulesTest, HooksPassThroughAndHonourTheAccessCheck) {
 
 void collect(char c, void *embed) { static_cast<std::string *>(embed)->push_back(c); }
 
-TEST_F(ModulesTest, ASecondRunOfTheSameProgramResolvesItsFunctionsAfresh) {
-  const fs::path dir = fs::temp_directory_path() / ("orvela_reruns_" + std::to_string(::getpid()));
+// Makes [dir] with a compiled configuration conf.bin, whose module directory is that of the test
+// modules, and the program prog.bas holding [source]; gives their paths.
+void writeModuleProgram(const fs::path &dir, const std::string &source, std::string *bin, std::string *program) {
   fs::create_directories(dir);
-  const std::string text = (dir / "conf.txt").string(), bin = (dir / "conf.bin").string();
+  const std::string text = (dir / "conf.txt").string();
+  *bin = (dir / "conf.bin").string();
   std::ofstream(text) << "module \"" << kModuleDir << "/\"\n";
   CompiledConfig c;
   cft_init(&c, nullptr, nullptr, nullptr);
   ASSERT_EQ(cft_ReadTextConfig(&c, text.c_str()), 0);
-  ASSERT_EQ(cft_WriteConfig(&c, bin.c_str()), 0);
+  ASSERT_EQ(cft_WriteConfig(&c, bin->c_str()), 0);
   cft_DropConfig(&c);
-  const std::string program = (dir / "prog.bas").string();
-  std::ofstream(program) << "declare sub add alias \"tm_add\" lib \"ovtestmod\"\n"
-                            "declare command counted alias \"tm_command\" lib \"ovtestmod\"\n"
-                            "print add(40, 2), counted(5), \"\\n\"\n";
+  *program = (dir / "prog.bas").string();
+  std::ofstream(*program) << source;
+}
+
+TEST_F(ModulesTest, ASecondRunOfTheSameProgramResolvesItsFunctionsAfresh) {
+  const fs::path dir = fs::temp_directory_path() / ("orvela_reruns_" + std::to_string(::getpid()));
+  std::string bin, program;
+  ASSERT_NO_FATAL_FAILURE(writeModuleProgram(dir,
+                                             "declare sub add alias \"tm_add\" lib \"ovtestmod\"\n"
+                                             "declare command counted alias \"tm_command\" lib \"ovtestmod\"\n"
+                                             "print add(40, 2), counted(5), \"\\n\"\n",
+                                             &bin, &program));
 
   OvProgram *p = orvela_new(std::malloc, std::free);
   ASSERT_NE(p, nullptr);
@@ -510,16 +520,9 @@ TEST_F(ModulesTest, ASecondRunOfTheSameProgramResolvesItsFunctionsAfresh) {
 
 TEST_F(ModulesTest, AFailingModuleFunctionLeavesItsErrorText) {
   const fs::path dir = fs::temp_directory_path() / ("orvela_errtext_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  const std::string text = (dir / "conf.txt").string(), bin = (dir / "conf.bin").string();
-  std::ofstream(text) << "module \"" << kModuleDir << "/\"\n";
-  CompiledConfig c;
-  cft_init(&c, nullptr, nullptr, nullptr);
-  ASSERT_EQ(cft_ReadTextConfig(&c, text.c_str()), 0);
-  ASSERT_EQ(cft_WriteConfig(&c, bin.c_str()), 0);
-  cft_DropConfig(&c);
-  const std::string program = (dir / "prog.bas").string();
-  std::ofstream(program) << "declare sub fail alias \"tm_fail\" lib \"ovtestmod\"\nfail 5\nfail 0\nfail 140\n";
+  std::string bin, program;
+  ASSERT_NO_FATAL_FAILURE(writeModuleProgram(
+      dir, "declare sub fail alias \"tm_fail\" lib \"ovtestmod\"\nfail 5\nfail 0\nfail 140\n", &bin, &program));
   OvProgram *p = orvela_new(std::malloc, std::free);
   ASSERT_NE(p, nullptr);
   ASSERT_EQ(orvela_LoadConfiguration(p, bin.c_str()), 0);
