@@ -22,7 +22,6 @@ namespace {
 constexpr int kErrCannotRead = 9;
 constexpr int kErrCannotWrite = 10;
 constexpr int kErrUsed = 21;
-constexpr int kErrZeroByte = 22;
 constexpr int kErrMkdir = 26;
 constexpr int kErrDelete = 27;
 constexpr int kErrDirName = 31;
@@ -378,12 +377,8 @@ void COMMAND_CHDIR(ExecuteObject *pEo) noexcept {
     pEo->ErrorCode = kErrChdirUndef;
     return;
   }
-  if (hasZero(s)) {
-    pEo->ErrorCode = kErrZeroByte;
-    return;
-  }
   SegmentBlock name(pEo);
-  if (!nameOf(pEo, s, name)) return;
+  if (!wholeNameOf(pEo, s, name)) return;
   if (fh::hook_chdir(pEo, name.data()) != 0) pEo->ErrorCode = kErrChdir;
 }
 
@@ -407,12 +402,8 @@ void COMMAND_SETFILE(ExecuteObject *pEo) noexcept {
     pEo->ErrorCode = kErrFileName;
     return;
   }
-  if (hasZero(s)) {
-    pEo->ErrorCode = kErrZeroByte;
-    return;
-  }
   SegmentBlock name(pEo);
-  if (!nameOf(pEo, s, name)) return;
+  if (!wholeNameOf(pEo, s, name)) return;
   const char *word = wordArg(pEo, 1);
   if (!word) {
     pEo->ErrorCode = kErrAttribute;
@@ -454,9 +445,8 @@ void COMMAND_FOWNER(ExecuteObject *pEo) noexcept {
   Mortals mortals(pEo);
   Variable *s = nullptr;
   if (stringArg(pEo, args.Next(), mortals.list(), &s) == Arg::Error) return;
-  if (hasZero(s)) return result.error(kErrZeroByte);
   SegmentBlock name(pEo), owner(pEo);
-  if (!nameOf(pEo, s, name)) return;
+  if (!wholeNameOf(pEo, s, name)) return;
   if (!owner.reserve(512)) return result.error(kErrNoMemory);
   if (fh::hook_getowner(pEo, name.data(), owner.data(), 512) != 0) return;
   result.text(owner.data());

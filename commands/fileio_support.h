@@ -14,6 +14,7 @@ namespace fileio {
 
 constexpr int kErrNoMemory = 1;
 constexpr int kErrRange = 20;
+constexpr int kErrZeroByte = 22;
 
 // A block of the run's segment, released when the holder goes.
 class SegmentBlock {
@@ -117,6 +118,15 @@ inline bool nameOf(ExecuteObject *pEo, const Variable *s, SegmentBlock &name) no
   }
   name.setLength(std::strlen(name.data()));
   return true;
+}
+
+// The same for a name that may hold no zero byte: such a string raises error 22.
+inline bool wholeNameOf(ExecuteObject *pEo, const Variable *s, SegmentBlock &name) noexcept {
+  if (hasZero(s)) {
+    pEo->ErrorCode = kErrZeroByte;
+    return false;
+  }
+  return nameOf(pEo, s, name);
 }
 
 // Takes a name: evaluates [expression], converts it to a string (undef is the empty string) and

@@ -10,7 +10,6 @@ namespace fh = fileio_hook;
 
 namespace {
 
-constexpr int kErrZeroByte = 22;
 constexpr int kErrNotImplemented = 28;
 constexpr int kErrTimeLimit = 54;
 
@@ -18,12 +17,7 @@ constexpr int kErrTimeLimit = 54;
 // an error was raised (then ErrorCode is set).
 bool commandLine(ExecuteObject *pEo, uint64_t expression, MortalList *mortals, SegmentBlock &line) {
   Variable *s = nullptr;
-  if (stringArg(pEo, expression, mortals, &s) != Arg::Value) return false;
-  if (hasZero(s)) {
-    pEo->ErrorCode = kErrZeroByte;
-    return false;
-  }
-  return nameOf(pEo, s, line);
+  return stringArg(pEo, expression, mortals, &s) == Arg::Value && wholeNameOf(pEo, s, line);
 }
 
 } // namespace
