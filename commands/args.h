@@ -1,10 +1,13 @@
 // Helpers every command family shares: code nodes read with their number checked, the private
 // mortal list of one call released on every path, the argument expressions of a built-in
-// function, and the slot a chain of references leads to. C++ only, never in a public header.
+// function, its result, and the slot a chain of references leads to. C++ only, never in a
+// public header.
 #ifndef ORVELA_COMMANDS_ARGS_H
 #define ORVELA_COMMANDS_ARGS_H
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "orvela/execute.h"
 #include "orvela/opcodes.h"
@@ -71,6 +74,54 @@ class FunctionArgs {
  private:
   const ExecuteObject *eo_;
   uint64_t cell_;
+};
+
+// The result of one built-in function call, chained on the OpMortals the call began with. Read
+// OpMortals before any argument is evaluated; the result is undef unless one is set (a value a
+// nested call left in OpResult never stands as this call's result).
+class Result {
+ public:
+  explicit Result(ExecuteObject *pEo) noexcept : eo_(pEo), list_(pEo->OpMortals) {}
+  ~Result() {
+    if (!set_) eo_->OpResult = nullptr;
+  }
+  Result(const Result &) = delete;
+  Result &operator=(const Result &) = delete;
+
+  void error(int code) noexcept { eo_->ErrorCode = code; }
+  void undef() noexcept { value(nullptr); }
+  // [v]: a record on list().
+  void value(Variable *v) noexcept {
+    eo_->OpResult = v;
+    set_ = true;
+  }
+  void longValue(int64_t n) noexcept {
+    Variable *v = memory_NewMortalLong(eo_->Memory, list_);
+    if (!v) return error(1);
+    v->Value.Long = n;
+    value(v);
+  }
+  void doubleValue(double d) noexcept {
+    Variable *v = memory_NewMortalDouble(eo_->Memory, list_);
+    if (!v) return error(1);
+    v->Value.Double = d;
+    value(v);
+  }
+  void bytes(const void *data, size_t n) noexcept {
+    Variable *v = memory_NewMortalString(eo_->Memory, n, list_);
+    if (!v) return error(1);
+    if (n) std::memcpy(v->Value.Bytes, data, n);
+    value(v);
+  }
+  void text(const char *s) noexcept { bytes(s, std::strlen(s)); }
+  MortalList *list() const noexcept { return list_; }
+
+ protected:
+  ExecuteObject *eo_;
+
+ private:
+  MortalList *list_;
+  bool set_ = false;
 };
 
 // The slot a reference chain stored in [slot] leads to; none with 12 when it is longer than the

@@ -1,6 +1,6 @@
 // Helpers shared by the file, directory, process and environment command families: integer and
 // name arguments, NUL-terminated names copied into the run's segment, segment buffers that grow,
-// and the results of built-in functions. C++ only, never in a public header.
+// chosen file numbers and stored integers. C++ only, never in a public header.
 #ifndef ORVELA_COMMANDS_FILEIO_SUPPORT_H
 #define ORVELA_COMMANDS_FILEIO_SUPPORT_H
 
@@ -136,41 +136,6 @@ inline bool takeName(ExecuteObject *pEo, uint64_t expression, MortalList *mortal
   if (stringArg(pEo, expression, mortals, &s) == Arg::Error) return false;
   return nameOf(pEo, s, name);
 }
-
-// The result of one built-in function call, chained on the OpMortals the call began with.
-class Result {
- public:
-  // Read OpMortals before any argument is evaluated; the result is undef unless one is set.
-  explicit Result(ExecuteObject *pEo) noexcept : eo_(pEo), list_(pEo->OpMortals) {}
-  ~Result() {
-    if (!set_) eo_->OpResult = nullptr;
-  }
-  Result(const Result &) = delete;
-  Result &operator=(const Result &) = delete;
-  void error(int code) noexcept { eo_->ErrorCode = code; }
-  void longValue(int64_t value) noexcept {
-    Variable *v = memory_NewMortalLong(eo_->Memory, list_);
-    if (!v) return error(kErrNoMemory);
-    v->Value.Long = value;
-    set(v);
-  }
-  void bytes(const void *data, size_t n) noexcept {
-    Variable *v = memory_NewMortalString(eo_->Memory, n, list_);
-    if (!v) return error(kErrNoMemory);
-    if (n) std::memcpy(v->Value.Bytes, data, n);
-    set(v);
-  }
-  void text(const char *s) noexcept { bytes(s, std::strlen(s)); }
-
- private:
-  void set(Variable *v) noexcept {
-    eo_->OpResult = v;
-    set_ = true;
-  }
-  ExecuteObject *eo_;
-  MortalList *list_;
-  bool set_ = false;
-};
 
 // The text of the keyword argument [index] of the running command (a string-table index), or
 // none.

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kErrorNoMemory = 1;
 constexpr int kErrorMath = 3;
 constexpr int kErrorUndefOperand = 4;
 
@@ -29,25 +28,12 @@ int64_t mathErrorBits(ExecuteObject *pEo) {
 
 bool fitsLong(double d) { return d >= -kTwo63 && d < kTwo63; }
 
-// The result of one built-in function call, on OpMortals.
-class Result {
+// The result of a numeric function, with the family's rules for numbers, undef arguments and
+// domain errors.
+class NumericResult : public Result {
  public:
-  explicit Result(ExecuteObject *pEo) : eo_(pEo), list_(pEo->OpMortals) {}
+  explicit NumericResult(ExecuteObject *pEo) noexcept : Result(pEo) {}
 
-  void undef() { eo_->OpResult = nullptr; }
-  void error(int code) { eo_->ErrorCode = code; }
-  void longValue(int64_t value) {
-    Variable *v = memory_NewMortalLong(eo_->Memory, list_);
-    if (!v) return error(kErrorNoMemory);
-    v->Value.Long = value;
-    eo_->OpResult = v;
-  }
-  void doubleValue(double value) {
-    Variable *v = memory_NewMortalDouble(eo_->Memory, list_);
-    if (!v) return error(kErrorNoMemory);
-    v->Value.Double = value;
-    eo_->OpResult = v;
-  }
   // A double that equals its floor and lies below 2^63 in magnitude becomes a long.
   void normalised(double value) {
     if (value == std::floor(value) && std::fabs(value) < kTwo63)
@@ -72,11 +58,6 @@ class Result {
     if (mathErrorBits(eo_) & OPTION_MATHERR_DIV) return error(kErrorMath);
     undef();
   }
-  MortalList *list() const { return list_; }
-
- private:
-  ExecuteObject *eo_;
-  MortalList *list_;
 };
 
 // The first argument as a mortal copy; false when its evaluation failed (ErrorCode set).
@@ -97,7 +78,7 @@ bool positive(double x) { return x > 0.0; }
 // The functions that read one number: undef follows the family's rule.
 template <typename Body>
 void numberFunction(ExecuteObject *pEo, Body body) {
-  Result result(pEo);
+  NumericResult result(pEo);
   FunctionArgs args(pEo);
   Mortals mortals(pEo);
   Variable *v = nullptr;
@@ -108,7 +89,7 @@ void numberFunction(ExecuteObject *pEo, Body body) {
 
 // The one-argument mathematical family.
 void mathFunction(ExecuteObject *pEo, Formula formula, Domain domain) {
-  numberFunction(pEo, [pEo, formula, domain](Result &r, Variable *v, FunctionArgs &, Mortals &) {
+  numberFunction(pEo, [pEo, formula, domain](NumericResult &r, Variable *v, FunctionArgs &, Mortals &) {
     const double x = execute_GetDoubleValue(pEo, v);
     if (!domain(x)) return r.domainError();
     r.normalised(formula(x));
@@ -117,7 +98,7 @@ void mathFunction(ExecuteObject *pEo, Formula formula, Domain domain) {
 
 // The first argument with arrays allowed, its references followed and no copy; false when its
 // evaluation failed (the error given to [result]).
-bool wholeArgument(ExecuteObject *pEo, FunctionArgs &args, Mortals &mortals, Result &result, Variable **value) {
+bool wholeArgument(ExecuteObject *pEo, FunctionArgs &args, Mortals &mortals, NumericResult &result, Variable **value) {
   int err = 0;
   Variable *v = execute_Evaluate(pEo, args.Next(), mortals.list(), &err, 1);
   *value = memory_SelfOrRealUndef(execute_Dereference(pEo, v, &err));
@@ -128,7 +109,7 @@ bool wholeArgument(ExecuteObject *pEo, FunctionArgs &args, Mortals &mortals, Res
 // The type tests: undef is no error.
 template <typename Test>
 void typeTest(ExecuteObject *pEo, Test test) {
-  Result result(pEo);
+  NumericResult result(pEo);
   FunctionArgs args(pEo);
   Mortals mortals(pEo);
   Variable *v = nullptr;
@@ -141,7 +122,7 @@ int typeOf(const Variable *v) { return v ? v->Type : VTYPE_UNDEF; }
 
 // LBOUND and UBOUND.
 void bound(ExecuteObject *pEo, bool high) {
-  Result result(pEo);
+  NumericResult result(pEo);
   FunctionArgs args(pEo);
   Mortals mortals(pEo);
   Variable *v = nullptr;
@@ -211,7 +192,7 @@ void COMMAND_LOG10(ExecuteObject *pEo) noexcept { mathFunction(pEo, logarithm10,
 void COMMAND_RAD(ExecuteObject *pEo) noexcept { mathFunction(pEo, radians, everywhere); }
 
 void COMMAND_ABS(ExecuteObject *pEo) noexcept {
-  numberFunction(pEo, [pEo](Result &r, Variable *v, FunctionArgs &, Mortals &) {
+  numberFunction(pEo, [pEo](NumericResult &r, Variable *v, FunctionArgs &, Mortals &) {
     if (!execute_IsInteger(v)) return r.doubleValue(std::fabs(execute_GetDoubleValue(pEo, v)));
     const int64_t n = execute_GetLongValue(pEo, v);
     if (n == INT64_MIN) return r.doubleValue(kTwo63);
@@ -220,7 +201,7 @@ void COMMAND_ABS(ExecuteObject *pEo) noexcept {
 }
 
 void COMMAND_SGN(ExecuteObject *pEo) noexcept {
-  numberFunction(pEo, [pEo](Result &r, Variable *v, FunctionArgs &, Mortals &) {
+  numberFunction(pEo, [pEo](NumericResult &r, Variable *v, FunctionArgs &, Mortals &) {
     if (v->Type == VTYPE_LONG) return r.longValue(v->Value.Long > 0 ? 1 : v->Value.Long < 0 ? -1 : 0);
     const double d = execute_GetDoubleValue(pEo, v);
     r.longValue(d > 0 ? 1 : d == 0 ? 0 : -1); // a NaN is -1
@@ -228,7 +209,7 @@ void COMMAND_SGN(ExecuteObject *pEo) noexcept {
 }
 
 void COMMAND_SQR(ExecuteObject *pEo) noexcept {
-  numberFunction(pEo, [pEo](Result &r, Variable *v, FunctionArgs &, Mortals &) {
+  numberFunction(pEo, [pEo](NumericResult &r, Variable *v, FunctionArgs &, Mortals &) {
     if (execute_IsInteger(v)) {
       const int64_t n = execute_GetLongValue(pEo, v);
       if (n < 0) return r.domainError();
@@ -244,21 +225,21 @@ void COMMAND_SQR(ExecuteObject *pEo) noexcept {
 }
 
 void COMMAND_FIX(ExecuteObject *pEo) noexcept {
-  numberFunction(pEo, [pEo](Result &r, Variable *v, FunctionArgs &, Mortals &) {
+  numberFunction(pEo, [pEo](NumericResult &r, Variable *v, FunctionArgs &, Mortals &) {
     if (execute_IsInteger(v)) return r.longValue(execute_GetLongValue(pEo, v));
     r.integral(std::trunc(execute_GetDoubleValue(pEo, v)));
   });
 }
 
 void COMMAND_INT(ExecuteObject *pEo) noexcept {
-  numberFunction(pEo, [pEo](Result &r, Variable *v, FunctionArgs &, Mortals &) {
+  numberFunction(pEo, [pEo](NumericResult &r, Variable *v, FunctionArgs &, Mortals &) {
     if (execute_IsInteger(v)) return r.longValue(execute_GetLongValue(pEo, v));
     r.integral(std::floor(execute_GetDoubleValue(pEo, v)));
   });
 }
 
 void COMMAND_FRAC(ExecuteObject *pEo) noexcept {
-  numberFunction(pEo, [pEo](Result &r, Variable *v, FunctionArgs &, Mortals &) {
+  numberFunction(pEo, [pEo](NumericResult &r, Variable *v, FunctionArgs &, Mortals &) {
     if (execute_IsInteger(v)) return r.doubleValue(0.0);
     const double x = execute_GetDoubleValue(pEo, v);
     r.doubleValue(x >= 0 ? x - std::floor(x) : x - std::floor(x) - 1);
@@ -267,7 +248,7 @@ void COMMAND_FRAC(ExecuteObject *pEo) noexcept {
 
 // ROUND(x [, decimals]): halves go toward plus infinity.
 void COMMAND_ROUND(ExecuteObject *pEo) noexcept {
-  numberFunction(pEo, [pEo](Result &r, Variable *v, FunctionArgs &args, Mortals &mortals) {
+  numberFunction(pEo, [pEo](NumericResult &r, Variable *v, FunctionArgs &args, Mortals &mortals) {
     int64_t decimals = 0;
     if (const uint64_t second = args.Next()) {
       int err = 0;
@@ -287,38 +268,37 @@ void COMMAND_ROUND(ExecuteObject *pEo) noexcept {
 }
 
 void COMMAND_ODD(ExecuteObject *pEo) noexcept {
-  numberFunction(pEo, [pEo](Result &r, Variable *v, FunctionArgs &, Mortals &) {
+  numberFunction(pEo, [pEo](NumericResult &r, Variable *v, FunctionArgs &, Mortals &) {
     r.longValue(truth(execute_GetLongValue(pEo, v) & 1));
   });
 }
 
 void COMMAND_EVEN(ExecuteObject *pEo) noexcept {
-  numberFunction(pEo, [pEo](Result &r, Variable *v, FunctionArgs &, Mortals &) {
+  numberFunction(pEo, [pEo](NumericResult &r, Variable *v, FunctionArgs &, Mortals &) {
     r.longValue(truth(!(execute_GetLongValue(pEo, v) & 1)));
   });
 }
 
 void COMMAND_VAL(ExecuteObject *pEo) noexcept {
-  numberFunction(pEo, [pEo](Result &r, Variable *v, FunctionArgs &, Mortals &) {
+  numberFunction(pEo, [pEo](NumericResult &r, Variable *v, FunctionArgs &, Mortals &) {
     if (v->Type != VTYPE_STRING) {
       int err = 0;
       Variable *copy = memory_DupVar(pEo->Memory, v, r.list(), &err);
       if (err) return r.error(err);
-      pEo->OpResult = copy;
-      return;
+      return r.value(copy);
     }
     if (execute_IsStringInteger(v)) return r.longValue(execute_GetLongValue(pEo, v));
     r.doubleValue(execute_GetDoubleValue(pEo, v));
   });
 }
 
-void COMMAND_RND(ExecuteObject *pEo) noexcept { Result(pEo).doubleValue(static_cast<double>(std::rand())); }
-void COMMAND_PI(ExecuteObject *pEo) noexcept { Result(pEo).doubleValue(3.1415926); }
-void COMMAND_MAXINT(ExecuteObject *pEo) noexcept { Result(pEo).longValue(INT64_MAX); }
-void COMMAND_MININT(ExecuteObject *pEo) noexcept { Result(pEo).longValue(INT64_MIN); }
-void COMMAND_TRUE(ExecuteObject *pEo) noexcept { Result(pEo).longValue(-1); }
-void COMMAND_FALSE(ExecuteObject *pEo) noexcept { Result(pEo).longValue(0); }
-void COMMAND_UNDEF(ExecuteObject *pEo) noexcept { Result(pEo).undef(); }
+void COMMAND_RND(ExecuteObject *pEo) noexcept { NumericResult(pEo).doubleValue(static_cast<double>(std::rand())); }
+void COMMAND_PI(ExecuteObject *pEo) noexcept { NumericResult(pEo).doubleValue(3.1415926); }
+void COMMAND_MAXINT(ExecuteObject *pEo) noexcept { NumericResult(pEo).longValue(INT64_MAX); }
+void COMMAND_MININT(ExecuteObject *pEo) noexcept { NumericResult(pEo).longValue(INT64_MIN); }
+void COMMAND_TRUE(ExecuteObject *pEo) noexcept { NumericResult(pEo).longValue(-1); }
+void COMMAND_FALSE(ExecuteObject *pEo) noexcept { NumericResult(pEo).longValue(0); }
+void COMMAND_UNDEF(ExecuteObject *pEo) noexcept { NumericResult(pEo).undef(); }
 
 void COMMAND_LBOUND(ExecuteObject *pEo) noexcept { bound(pEo, false); }
 void COMMAND_UBOUND(ExecuteObject *pEo) noexcept { bound(pEo, true); }
