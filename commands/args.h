@@ -138,4 +138,17 @@ inline Variable **args_FollowSlot(const ExecuteObject *pEo, Variable **slot, int
   return slot;
 }
 
+// The slot the left value [expression] names (with [arrays], also a whole array), its references
+// followed; none with the error in *piError (1 when no slot was given). *piError is 0 on entry.
+inline Variable **args_LeftSlot(ExecuteObject *pEo, uint64_t expression, MortalList *mortals, int arrays,
+                                int *piError) noexcept {
+  Variable **slot = execute_LeftValue(pEo, expression, mortals, piError, arrays);
+  if (*piError) return nullptr;
+  if (!slot) {
+    *piError = 1;
+    return nullptr;
+  }
+  return args_FollowSlot(pEo, slot, piError);
+}
+
 #endif

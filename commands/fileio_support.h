@@ -161,9 +161,7 @@ inline int storeLong(ExecuteObject *pEo, Variable **slot, int64_t value) noexcep
 // raised.
 inline Variable **targetSlot(ExecuteObject *pEo, uint64_t expression, MortalList *mortals) noexcept {
   int err = 0;
-  Variable **slot = execute_LeftValue(pEo, expression, mortals, &err, 0);
-  if (!err && !slot) err = kErrNoMemory;
-  if (!err) slot = args_FollowSlot(pEo, slot, &err);
+  Variable **slot = args_LeftSlot(pEo, expression, mortals, 0, &err);
   if (err) {
     pEo->ErrorCode = err;
     return nullptr;

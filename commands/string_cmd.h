@@ -124,13 +124,7 @@ inline bool EvalDouble(ExecuteObject *pEo, uint64_t expr, Mortals &m, int *err, 
 
 // The slot a left value names, its references followed at most MaxDereference times (12 beyond).
 inline Variable **Target(ExecuteObject *pEo, uint64_t expr, Mortals &m, int *err) {
-  if (*err) return nullptr;
-  Variable **slot = execute_LeftValue(pEo, expr, m.list(), err, 1);  // the whole variable, also an array
-  if (*err || !slot) {
-    if (!*err) *err = kErrNoMemory;
-    return nullptr;
-  }
-  return args_FollowSlot(pEo, slot, err);
+  return *err ? nullptr : args_LeftSlot(pEo, expr, m.list(), 1, err);  // the whole variable, also an array
 }
 
 // Stores [value] (none: undef), a record on [m]'s list or a fresh one, into [slot], releasing the
