@@ -104,6 +104,16 @@ FileEntry *numberedEntry(ExecuteObject *pEo, int index, MortalList *mortals) {
   return table ? openEntry(pEo, table, n) : nullptr;
 }
 
+// The same for a command on files only: a socket raises error 51.
+FileEntry *numberedFile(ExecuteObject *pEo, int index, MortalList *mortals) {
+  FileEntry *e = numberedEntry(pEo, index, mortals);
+  if (e && isSocket(*e)) {
+    pEo->ErrorCode = kErrFilesOnly;
+    return nullptr;
+  }
+  return e;
+}
+
 // The same without errors for a number that is out of range or free: *entry is none then.
 bool quietNumberedEntry(ExecuteObject *pEo, int index, MortalList *mortals, FileEntry **entry) {
   *entry = nullptr;
@@ -454,12 +464,8 @@ void COMMAND_FPRINTNL(ExecuteObject *pEo) noexcept {
 
 void COMMAND_SEEK(ExecuteObject *pEo) noexcept {
   Mortals mortals(pEo);
-  FileEntry *e = numberedEntry(pEo, 0, mortals.list());
+  FileEntry *e = numberedFile(pEo, 0, mortals.list());
   if (!e) return;
-  if (isSocket(*e)) {
-    pEo->ErrorCode = kErrFilesOnly;
-    return;
-  }
   int64_t record = 0;
   if (integerArg(pEo, flow_Argument(pEo, 1), mortals.list(), &record) == Arg::Error) return;
   std::fflush(streamOf(*e));
@@ -469,24 +475,16 @@ void COMMAND_SEEK(ExecuteObject *pEo) noexcept {
 
 void COMMAND_REWIND(ExecuteObject *pEo) noexcept {
   Mortals mortals(pEo);
-  FileEntry *e = numberedEntry(pEo, 0, mortals.list());
+  FileEntry *e = numberedFile(pEo, 0, mortals.list());
   if (!e) return;
-  if (isSocket(*e)) {
-    pEo->ErrorCode = kErrFilesOnly;
-    return;
-  }
   std::fflush(streamOf(*e));
   std::fseek(streamOf(*e), 0, SEEK_SET);
 }
 
 void COMMAND_TRUNCATEF(ExecuteObject *pEo) noexcept {
   Mortals mortals(pEo);
-  FileEntry *e = numberedEntry(pEo, 0, mortals.list());
+  FileEntry *e = numberedFile(pEo, 0, mortals.list());
   if (!e) return;
-  if (isSocket(*e)) {
-    pEo->ErrorCode = kErrFilesOnly;
-    return;
-  }
   int64_t records = 0;
   if (integerArg(pEo, flow_Argument(pEo, 1), mortals.list(), &records) == Arg::Error) return;
   std::fflush(streamOf(*e));
