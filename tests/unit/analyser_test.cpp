@@ -44,18 +44,8 @@ struct Analysis {
 
   explicit Analysis(const std::string &text, void *(*alloc)(size_t) = malloc, bool reporting = true) {
     files.files = {{name, text}};
-    initReader(&reader, &reports);
-    readFromMemory(&reader, &files);
-    EXPECT_EQ(reader_ReadLines(&reader, name.data()), 0);
-    reader_StartIteration(&reader);
-
     lexSegment = alloc_InitSegment(malloc, free);
-    lexer.AllocFunction = alloc_Alloc;
-    lexer.FreeFunction = alloc_Free;
-    lexer.Segment = lexSegment;
-    initLexer(&lexer, &reader, &reports);
-    EXPECT_EQ(lex_ReadInput(&lexer), 0);
-    lexPasses(&lexer);
+    readAndLex(&reader, &lexer, &files, name, lexSegment, &reports);
     reports.clear();  // only the analyser's reports are looked at
 
     setUpAnalyser(&ex, &lexer, alloc, &reports);

@@ -56,18 +56,8 @@ struct Program {
   // [analysisErrors]: the number of errors the analysis is expected to report.
   explicit Program(const std::string &text, bool run = true, int analysisErrors = 0) {
     files.files = {{name, text}};
-    initReader(&reader, &reports);
-    readFromMemory(&reader, &files);
-    EXPECT_EQ(reader_ReadLines(&reader, name.data()), 0);
-    reader_StartIteration(&reader);
-
     lexSegment = alloc_InitSegment(malloc, free);
-    lexer.AllocFunction = alloc_Alloc;
-    lexer.FreeFunction = alloc_Free;
-    lexer.Segment = lexSegment;
-    initLexer(&lexer, &reader, &reports);
-    EXPECT_EQ(lex_ReadInput(&lexer), 0);
-    lexPasses(&lexer);
+    readAndLex(&reader, &lexer, &files, name, lexSegment, &reports);
 
     setUpAnalyser(&ex, &lexer, malloc, &reports);
     EXPECT_EQ(ex_init(&ex), 0);

@@ -5,6 +5,8 @@
 #ifndef ORVELA_TESTS_SOURCE_FIXTURE_H
 #define ORVELA_TESTS_SOURCE_FIXTURE_H
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -112,6 +114,23 @@ inline void lexPasses(Lexer *lexer) {
   lex_RemoveComments(lexer);
   lex_RemoveSkipSymbols(lexer);
   lex_HandleContinuationLines(lexer);
+}
+
+// Reads the program [name] from [files] and lexes it with the passes after the lexing, as the
+// interpreter object does; both must succeed. The lexer allocates from [segment].
+inline void readAndLex(SourceReader *reader, Lexer *lexer, MemoryFiles *files, std::string &name, void *segment,
+                       std::vector<Report> *reports) {
+  initReader(reader, reports);
+  readFromMemory(reader, files);
+  EXPECT_EQ(reader_ReadLines(reader, name.data()), 0);
+  reader_StartIteration(reader);
+
+  lexer->AllocFunction = alloc_Alloc;
+  lexer->FreeFunction = alloc_Free;
+  lexer->Segment = segment;
+  initLexer(lexer, reader, reports);
+  EXPECT_EQ(lex_ReadInput(lexer), 0);
+  lexPasses(lexer);
 }
 
 // Sets up [ex] over the lexemes of [lexer] with the interpreter's tables, allocating with
