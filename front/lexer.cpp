@@ -92,6 +92,7 @@ class Reading {
   int escape(int64_t &n);
   int name(int c, bool &retry, int &nextc);
   int string(int q);
+  int integer(uint64_t base, const char *digits, int c);
   int hexNumber();
   int number(int c);
   int symbol(int c);
@@ -364,12 +365,12 @@ int Reading::string(int q) {
   return phase(multi ? PREPROC_LEX_MLSTRING : PREPROC_LEX_STRING);
 }
 
-// The digits after "0x" or "&h".
-int Reading::hexNumber() {
+// An integer of the [digits] below [base] starting with [c]; the first character after it is
+// read again.
+int Reading::integer(uint64_t base, const char *digits, int c) {
   uint64_t value = 0;
-  int c = get();
-  while (in(kHexDigits, c)) {
-    value = value * 16u + static_cast<uint64_t>(digitValue(c));
+  while (in(digits, c) && static_cast<uint64_t>(digitValue(c)) < base) {
+    value = value * base + static_cast<uint64_t>(digitValue(c));
     c = get();
   }
   if (!push(c)) return kErrMemory;
@@ -378,6 +379,9 @@ int Reading::hexNumber() {
   l->Value.lValue = static_cast<int64_t>(value);
   return phase(PREPROC_LEX_INTEGER);
 }
+
+// The digits after "0x" or "&h".
+int Reading::hexNumber() { return integer(16, kHexDigits, get()); }
 
 // A decimal number, a BASE#NNN number or a number starting with a point.
 int Reading::number(int c) {
@@ -397,16 +401,7 @@ int Reading::number(int c) {
       report(kErrBadBaseDigit, nullptr, file_, line_);
       return kErrBadBaseDigit;
     }
-    uint64_t value = 0;
-    while (in(kBaseDigits, c) && static_cast<uint64_t>(digitValue(c)) < base) {
-      value = value * base + static_cast<uint64_t>(digitValue(c));
-      c = get();
-    }
-    if (!push(c)) return kErrMemory;
-    Lexeme *l = append(LEX_LONG);
-    if (!l) return kErrMemory;
-    l->Value.lValue = static_cast<int64_t>(value);
-    return phase(PREPROC_LEX_INTEGER);
+    return integer(base, kBaseDigits, c);
   }
   bool real = false;
   double fraction = 0.0;
