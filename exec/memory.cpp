@@ -457,6 +457,16 @@ OV_API Variable *memory_DupVar(MemoryObject *pMo, Variable *p, MortalList *list,
     *piError = kErrorDupArray;
     return nullptr;
   }
+  if (p->SizeClass < MEMORY_FIRST_REGISTERED_CLASS && !pMo->TypeSize[p->SizeClass] && pMo->FreeLists[0]) {
+    // A bufferless record from the warm free list: the usual copy of a number.
+    Variable *c = pMo->FreeLists[0];
+    pMo->FreeLists[0] = c->Next;
+    initRecord(c, p->SizeClass, p->Size);
+    c->Type = p->Type;
+    c->Value = p->Value;
+    if (list) mem::mortalize(c, list);
+    return c;
+  }
   Variable *c = memory_NewMortal(pMo, p->SizeClass, p->Size, list);
   if (!c) {
     *piError = kErrorNoMemory;
