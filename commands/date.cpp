@@ -173,9 +173,7 @@ void COMMAND_FORMATDATE(ExecuteObject *pEo) noexcept {
   int err = 0;
   const unsigned char *f;
   uint64_t fl;
-  bool keep;
-  uint64_t e = args.Next(&keep);
-  bool has_format = EvalString(pEo, e, m, &err, &f, &fl, keep);
+  bool has_format = EvalNextString(pEo, args, m, &err, &f, &fl);
   int64_t t;
   bool given = args.More() && EvalLong(pEo, args.Next(), m, &err, &t);
   if (!err && !has_format) err = kErrBadFormat;

@@ -122,9 +122,7 @@ void COMMAND_LIKEOP(ExecuteObject *pEo) noexcept {
   int err = initialize_like(pEo);
   const unsigned char *t, *p;
   uint64_t tl, pl;
-  bool keep;
-  uint64_t e = args.Next(&keep);
-  EvalString(pEo, e, m, &err, &t, &tl, keep);  // undef is the empty string
+  EvalNextString(pEo, args, m, &err, &t, &tl);  // undef is the empty string
   EvalString(pEo, args.Next(), m, &err, &p, &pl);
   int matched = 0;
   if (!err)

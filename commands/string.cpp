@@ -70,11 +70,8 @@ void instr(ExecuteObject *pEo, bool reverse) {
   int err = 0;
   const unsigned char *b, *s;
   uint64_t bl, sl;
-  bool keep;
-  uint64_t e = args.Next(&keep);
-  bool has_base = EvalString(pEo, e, m, &err, &b, &bl, keep);
-  e = args.Next(&keep);
-  bool has_search = EvalString(pEo, e, m, &err, &s, &sl, keep);
+  bool has_base = EvalNextString(pEo, args, m, &err, &b, &bl);
+  bool has_search = EvalNextString(pEo, args, m, &err, &s, &sl);
   int64_t start = 0;
   bool has_start = args.More() && EvalLong(pEo, args.Next(), m, &err, &start);
   Variable *r = nullptr;
@@ -95,9 +92,7 @@ void left_right(ExecuteObject *pEo, bool right) {
   const unsigned char *s;
   uint64_t n;
   int64_t count;
-  bool keep;
-  uint64_t e = args.Next(&keep);
-  bool defined = EvalString(pEo, e, m, &err, &s, &n, keep);
+  bool defined = EvalNextString(pEo, args, m, &err, &s, &n);
   EvalLong(pEo, args.Next(), m, &err, &count);
   Variable *r = nullptr;
   if (!err && defined) {
@@ -239,13 +234,9 @@ void COMMAND_REPLACE(ExecuteObject *pEo) noexcept {
   int err = 0;
   const unsigned char *b, *s, *rp;
   uint64_t bl, sl, rl;
-  bool keep;
-  uint64_t e = args.Next(&keep);
-  bool has_base = EvalString(pEo, e, m, &err, &b, &bl, keep);
-  e = args.Next(&keep);
-  bool has_search = EvalString(pEo, e, m, &err, &s, &sl, keep);
-  e = args.Next(&keep);
-  bool has_repl = EvalString(pEo, e, m, &err, &rp, &rl, keep);
+  bool has_base = EvalNextString(pEo, args, m, &err, &b, &bl);
+  bool has_search = EvalNextString(pEo, args, m, &err, &s, &sl);
+  bool has_repl = EvalNextString(pEo, args, m, &err, &rp, &rl);
   int64_t count = 0, start = 0;
   bool has_count = args.More() && EvalLong(pEo, args.Next(), m, &err, &count);
   bool has_start = args.More() && EvalLong(pEo, args.Next(), m, &err, &start);
@@ -271,9 +262,7 @@ void COMMAND_MID(ExecuteObject *pEo) noexcept {
   const unsigned char *s;
   uint64_t n;
   int64_t start = 0, length = 0;
-  bool keep;
-  uint64_t e = args.Next(&keep);
-  bool defined = EvalString(pEo, e, m, &err, &s, &n, keep);
+  bool defined = EvalNextString(pEo, args, m, &err, &s, &n);
   bool has_start = EvalLong(pEo, args.Next(), m, &err, &start);
   bool has_length = args.More() && EvalLong(pEo, args.Next(), m, &err, &length);
   Variable *r = nullptr;
@@ -392,9 +381,7 @@ void COMMAND_JOIN(ExecuteObject *pEo) noexcept {
   int err = 0;
   const unsigned char *sep;
   uint64_t sl;
-  bool keep;
-  uint64_t e = args.Next(&keep);
-  EvalString(pEo, e, m, &err, &sep, &sl, keep);
+  EvalNextString(pEo, args, m, &err, &sep, &sl);
   // The value arguments: count them first, so that a single one may be an array.
   FunctionArgs scan = args;
   uint64_t count = 0;

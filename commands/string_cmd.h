@@ -115,6 +115,14 @@ inline bool EvalString(ExecuteObject *pEo, uint64_t expr, Mortals &m, int *err, 
                        uint64_t *n, bool keep = false) {
   return StringOf(pEo, Kept(pEo, Eval(pEo, expr, m, err), m, err, keep), m, err, p, n);
 }
+// The next argument of [args] as a string; copied first when an argument after it may run
+// program code.
+inline bool EvalNextString(ExecuteObject *pEo, FunctionArgs &args, Mortals &m, int *err, const unsigned char **p,
+                           uint64_t *n) {
+  bool keep;
+  const uint64_t e = args.Next(&keep);
+  return EvalString(pEo, e, m, err, p, n, keep);
+}
 inline bool EvalLong(ExecuteObject *pEo, uint64_t expr, Mortals &m, int *err, int64_t *out) {
   return LongOf(pEo, Eval(pEo, expr, m, err), m, err, out);
 }
