@@ -15,7 +15,6 @@ namespace fh = fileio_hook;
 
 namespace {
 
-constexpr int kErrCircular = 12;
 constexpr int kErrUsed = 21;
 constexpr int kErrCannotOpen = 22;
 constexpr int kErrNotOpen = 23;
