@@ -39,6 +39,7 @@ using testsupport::Budget;
 using testsupport::TempDir;
 using testsupport::budgetAlloc;
 using testsupport::budgetFree;
+using testsupport::readFile;
 
 // A tree built by hand, as the compiler would lay it out.
 struct Tree {
@@ -117,11 +118,6 @@ Tree sample() {
 
 void writeFile(const std::string &path, const std::string &bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string readFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // Loads [bytes] from a file into a fresh object and keeps it for the test.

@@ -1,5 +1,6 @@
 // Test support several test files share: a temporary directory removed with everything in it,
-// and an allocator that fails from its Nth call on and counts the blocks it has out.
+// reading a whole file, and an allocator that fails from its Nth call on and counts the blocks it
+// has out.
 #ifndef ORVELA_TESTS_TEST_SUPPORT_H
 #define ORVELA_TESTS_TEST_SUPPORT_H
 
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace testsupport {
@@ -39,6 +41,12 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// The whole content of the file [path] (empty when it cannot be read).
+inline std::string readFile(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 // An allocator (with its data pointer) that fails from call [callsLeft] + 1 on; [live] counts the
 // blocks it has handed out and not yet taken back.

@@ -20,11 +20,7 @@ using testsupport::Budget;
 using testsupport::TempDir;
 using testsupport::budgetAlloc;
 using testsupport::budgetFree;
-
-std::string readFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testsupport::readFile;
 
 // A configuration compiled from a text written to a temporary file.
 class Compiled {
