@@ -43,13 +43,14 @@ class Mortals {
 };
 
 // The argument expressions of the built-in function or operator in OpNode, in order: the car of
-// each list cell.
+// each list cell. Made from a list node, the cars of that expression list.
 class FunctionArgs {
  public:
   explicit FunctionArgs(const ExecuteObject *pEo) noexcept : eo_(pEo) {
     const CodeNode *op = args_Node(pEo, pEo->OpNode);
     cell_ = op ? op->Word1.Node : 0;
   }
+  FunctionArgs(const ExecuteObject *pEo, uint64_t cell) noexcept : eo_(pEo), cell_(cell) {}
   // The next argument's expression node, or 0 when the arguments are used up.
   uint64_t Next() noexcept {
     const CodeNode *cell = args_Node(eo_, cell_);

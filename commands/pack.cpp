@@ -117,7 +117,7 @@ void COMMAND_UNPACK(ExecuteObject *pEo) noexcept {
   uint64_t dl, fl;
   bool has_data = EvalString(pEo, args.Next(), m, &err, &data, &dl, true);
   bool has_format = EvalString(pEo, args.Next(), m, &err, &f, &fl, true);
-  NodeList targets(pEo, args.Next());
+  FunctionArgs targets(pEo, args.Next());  // the expression list of the targets
   if (!err && has_data && has_format) {
     const char *fmt = reinterpret_cast<const char *>(f);
     uint64_t pos = 0, dpos = 0;

@@ -478,7 +478,7 @@ void COMMAND_SPLIT(ExecuteObject *pEo) noexcept {
   uint64_t tl, sl;
   EvalString(pEo, args.Next(), m, &err, &t, &tl, true);
   EvalString(pEo, args.Next(), m, &err, &s, &sl, true);
-  NodeList targets(pEo, args.Next());
+  FunctionArgs targets(pEo, args.Next());  // the expression list of the targets
   if (err) {
     pEo->ErrorCode = err;
     return;

@@ -1,7 +1,7 @@
 // Argument and result helpers shared by the string, LIKE, FORMAT, packing and date command
-// families: walking the argument nodes of a statement or an expression list, evaluation with
-// conversion, left values with their references followed, and results on the caller's mortal
-// list. The mortal list and the function arguments are those of commands/args.h.
+// families: walking the argument nodes of a statement, evaluation with conversion, left values
+// with their references followed, and results on the caller's mortal list. The mortal list, the
+// function arguments and expression lists are those of commands/args.h.
 #ifndef ORVELA_COMMANDS_STRING_CMD_H
 #define ORVELA_COMMANDS_STRING_CMD_H
 
@@ -38,23 +38,6 @@ class StatementArgs {
  private:
   ExecuteObject *eo_;
   uint64_t cmd_;
-};
-
-// The cars of the expression list starting at list node [cell].
-class NodeList {
- public:
-  NodeList(ExecuteObject *pEo, uint64_t cell) noexcept : eo_(pEo), cell_(cell) {}
-  uint64_t Next() noexcept {
-    if (!cell_) return 0;
-    CodeNode *c = node(eo_, cell_);
-    cell_ = c->Word2.Node;
-    return c->Word1.Node;
-  }
-  bool More() const noexcept { return cell_ != 0; }
-
- private:
-  ExecuteObject *eo_;
-  uint64_t cell_;
 };
 
 // Evaluation. Each returns false for an undef value (or once *err is set) and gives the converted
