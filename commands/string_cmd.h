@@ -19,24 +19,26 @@ namespace cmdlib {
 constexpr int kErrNoMemory = 1;
 constexpr int kErrCircular = 12;
 
-inline CodeNode *node(ExecuteObject *pEo, uint64_t n) { return CODE_NODE(pEo->CommandArray, n); }
-
 // The argument values of the statement at ProgramCounter, in order.
 class StatementArgs {
  public:
-  explicit StatementArgs(ExecuteObject *pEo) noexcept : eo_(pEo) {
-    cmd_ = node(pEo, pEo->ProgramCounter)->Word1.Node;
+  explicit StatementArgs(const ExecuteObject *pEo) noexcept : eo_(pEo) {
+    const CodeNode *line = args_Node(pEo, pEo->ProgramCounter);
+    cmd_ = line ? line->Word1.Node : 0;
   }
+  // The next argument's value, or 0 when the arguments are used up.
   uint64_t Next() noexcept {
-    if (!cmd_) return 0;
-    CodeNode *c = node(eo_, cmd_);
-    uint64_t v = c->Word2.Node;
+    const CodeNode *c = args_Node(eo_, cmd_);
+    if (!c) {
+      cmd_ = 0;
+      return 0;
+    }
     cmd_ = c->Word1.Node;
-    return v;
+    return c->Word2.Node;
   }
 
  private:
-  ExecuteObject *eo_;
+  const ExecuteObject *eo_;
   uint64_t cmd_;
 };
 
