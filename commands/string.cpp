@@ -391,11 +391,7 @@ void COMMAND_JOIN(ExecuteObject *pEo) noexcept {
     r = NewString(pEo, result, "", 0, &err);
   } else if (!err && count == 1) {
     Variable *v = Eval(pEo, args.Next(), m, &err, 1);
-    int64_t steps = 0;
-    while (!err && v && v->Type == VTYPE_REF) {
-      if (++steps > pEo->Memory->MaxDereference) err = kErrCircular;
-      else v = memory_SelfOrRealUndef(*v->Value.Target);
-    }
+    v = memory_SelfOrRealUndef(execute_Dereference(pEo, v, &err));
     if (!err && v && v->Type == VTYPE_ARRAY) {
       uint64_t n = static_cast<uint64_t>(v->HighBound - v->LowBound + 1);
       PointerBlock block(pEo, n);

@@ -17,7 +17,6 @@
 namespace cmdlib {
 
 constexpr int kErrNoMemory = 1;
-constexpr int kErrCircular = 12;
 
 // The argument values of the statement at ProgramCounter, in order.
 class StatementArgs {
