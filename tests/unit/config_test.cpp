@@ -35,11 +35,7 @@ static_assert(offsetof(CompiledConfig, Separator) == 64);
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::Budget;
-using testsupport::TempDir;
-using testsupport::budgetAlloc;
-using testsupport::budgetFree;
-using testsupport::readFile;
+using namespace testsupport;
 
 // A tree built by hand, as the compiler would lay it out.
 struct Tree {

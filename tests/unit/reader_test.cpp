@@ -30,7 +30,7 @@ static_assert(offsetof(SourceLine, Next) == 32);
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::TempDir;
+using namespace testsupport;
 
 using namespace sourcetest;
 

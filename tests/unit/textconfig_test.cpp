@@ -16,11 +16,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::Budget;
-using testsupport::TempDir;
-using testsupport::budgetAlloc;
-using testsupport::budgetFree;
-using testsupport::readFile;
+using namespace testsupport;
 
 // A configuration compiled from a text written to a temporary file.
 class Compiled {
