@@ -61,7 +61,7 @@ class FunctionArgs {
     cell_ = cell->Word2.Node;
     return cell->Word1.Node;
   }
-  // False once Next() has nothing more to give.
+  // False once the list has ended; Next() then gives 0.
   bool More() const noexcept { return cell_ != 0; }
   // The next argument, and in *keep whether an argument after it may run program code (then a
   // string read from it must be copied before the later ones are evaluated).
