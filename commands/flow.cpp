@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "commands/flow_support.h"
+#include "exec/fastpath.h"
 
 namespace {
 
@@ -12,6 +13,11 @@ constexpr int kErrorNoMemory = 1;
 
 // Evaluates a condition: the result, or false with ErrorCode set (the caller then makes no jump).
 bool condition(ExecuteObject *pEo, uint64_t expression, bool *truth) {
+  Variable fast{};
+  if (execute_FastNumber(pEo, expression, &fast)) {  // a pure numeric test makes no records
+    *truth = flow_IsTrue(&fast);
+    return true;
+  }
   Mortals mortals(pEo);
   int err = 0;
   Variable *v = flow_Value(pEo, expression, mortals.list(), &err);
@@ -66,6 +72,12 @@ Variable *number(ExecuteObject *pEo, uint64_t expression, MortalList *mortals, i
   if (*err) return nullptr;
   if (!(v = execute_Convert2Numeric(pEo, v, mortals))) *err = kErrorNoMemory;
   return v;
+}
+
+// The same, computed into [scratch] without making records when the expression is purely numeric.
+Variable *number(ExecuteObject *pEo, uint64_t expression, Variable *scratch, MortalList *mortals, int *err) {
+  if (execute_FastNumber(pEo, expression, scratch)) return scratch;
+  return number(pEo, expression, mortals, err);
 }
 
 // The loop variable's slot, with references stored in it followed.
@@ -221,10 +233,12 @@ void COMMAND_FORTO(ExecuteObject *pEo) noexcept {
   fromTo(pEo, pEo->ProgramCounter, &f);
   Mortals mortals(pEo);
   int err = 0;
-  Variable *limit = number(pEo, flow_Argument(pEo, 0), mortals.list(), &err);
+  Variable limit_number{}, step_number{};
+  Variable *limit = number(pEo, flow_Argument(pEo, 0), &limit_number, mortals.list(), &err);
   Variable *step = nullptr;
   if (!err && f.stepLine)
-    step = number(pEo, flow_ArgumentOf(pEo, flow_CommandAt(pEo, f.stepLine), 0), mortals.list(), &err);
+    step = number(pEo, flow_ArgumentOf(pEo, flow_CommandAt(pEo, f.stepLine), 0), &step_number, mortals.list(),
+                  &err);
   Variable **slot = err ? nullptr : loopSlot(pEo, f, mortals.list(), &err);
   if (!err && (!*slot || ((*slot)->Type != VTYPE_LONG && (*slot)->Type != VTYPE_DOUBLE))) {
     Variable *v = memory_DupMortalize(pEo->Memory, *slot, mortals.list(), &err);
