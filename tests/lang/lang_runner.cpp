@@ -109,11 +109,7 @@ int run(const std::string &interpreter, const fs::path &program, bool roundtrip,
     build.insert(build.end(), {"-o", binary, name});
     runs++;
     SubprocessResult b = subprocess_Run(interpreter, build, dir.string(), "", env);
-    if (b.err.rfind("basic: ", 0) == 0 && b.err.find("is not available in this build") != std::string::npos) {
-      // The binary form cannot be made by this build yet: say so, it is not a failure.
-      std::cout << "skip  binary: " << b.err;
-      runs--;
-    } else if (b.status != 0 || !b.out.empty() || !b.err.empty() || !fs::exists(binary)) {
+    if (b.status != 0 || !b.out.empty() || !b.err.empty() || !fs::exists(binary)) {
       failures++;
       std::cout << "FAIL  build: " << shown(build) << "\n  status " << b.status << "\n  --- stdout ---\n"
                 << b.out << "\n  --- stderr ---\n" << b.err << "\n";

@@ -128,15 +128,15 @@ TEST_F(Runner, PassesAMatchingProgramFromSourceAndFromTheBinary) {
   EXPECT_NE(r.out.find("3 passed, 0 failed"), std::string::npos) << r.out;
 }
 
-TEST_F(Runner, LeavesOutTheBinaryRunWhileSavingIsNotAvailable) {
+TEST_F(Runner, FailsWhenTheBinaryCannotBeBuilt) {
   std::string script = kFakeInterpreter;
   script.insert(script.find("if [ -n \"$out\" ]"),
-                "if [ -n \"$out\" ]; then echo 'basic: saving is not available in this build (x)' >&2; exit 1; fi\n");
+                "if [ -n \"$out\" ]; then echo 'cannot save' >&2; exit 1; fi\n");
   std::ofstream(fake) << script;
   SubprocessResult r = run("' fake-out: hi\n' expect: hi\n");
-  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
   EXPECT_EQ(calls(), 2) << "source run and the refused build";
-  EXPECT_NE(r.out.find("skip  binary"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("FAIL  build"), std::string::npos) << r.out;
 }
 
 TEST_F(Runner, HandsArgumentsAndStandardInputToTheProgram) {
