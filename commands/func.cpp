@@ -9,6 +9,7 @@
 // never be returned to.
 #include "commands/flow_support.h"
 #include "orvela/alloc.h"
+#include "exec/memory_inline.h"
 
 namespace {
 
@@ -103,12 +104,12 @@ void functionHead(ExecuteObject *pEo) {
     return;
   }
   Variable *locals = nullptr;
-  if (count > 0 && !(locals = memory_NewArray(pEo->Memory, 1, count))) {
+  if (count > 0 && !(locals = frame::newLocals(pEo, count))) {
     pEo->StopFlag = 2;
     return;
   }
   if (int err = bindArguments(pEo, arguments, locals, formals)) {
-    memory_ReleaseVariable(pEo->Memory, locals);
+    frame::releaseLocals(pEo, locals);
     pEo->ErrorCode = err;
     return;
   }

@@ -79,7 +79,82 @@ bool isFunctionHead(int64_t op) {
   return op == CMD_FUNCTION || op == CMD_FUNCTIONARG || op == CMD_SUB || op == CMD_SUBARG;
 }
 
+// The store of local-variable arrays given back by call frames: one list per slot count up to
+// kLocalsSizes, chained through the records' Next words, at most kLocalsKept arrays in each. It
+// hangs under the CommandData slot of FUNCTION, with a finish function there that frees it.
+constexpr int kFunctionSlot = CMD_FUNCTION - VOCAB_OPCODE_FIRST;
+constexpr int64_t kLocalsSizes = 32;
+constexpr uint32_t kLocalsKept = 256;
+
+struct LocalsStore {
+  Variable *Free[kLocalsSizes + 1];
+  uint32_t Kept[kLocalsSizes + 1];
+};
+
+LocalsStore *&localsStore(ExecuteObject *pEo) {
+  return reinterpret_cast<LocalsStore *&>(pEo->CommandData[kFunctionSlot]);
+}
+
+// Gives every kept array back to the segment and forgets the store.
+void finishLocals(ExecuteObject *pEo) noexcept {
+  LocalsStore *store = localsStore(pEo);
+  if (!store) return;
+  localsStore(pEo) = nullptr;
+  for (int64_t count = 1; count <= kLocalsSizes; ++count) {
+    while (Variable *a = store->Free[count]) {
+      store->Free[count] = a->Next;
+      a->Next = nullptr;
+      memory_ReleaseVariable(pEo->Memory, a);
+    }
+  }
+  alloc_Free(store, pEo->Segment);
+}
+
 } // namespace
+
+Variable *frame::newLocals(ExecuteObject *pEo, int64_t count) {
+  if (LocalsStore *store = localsStore(pEo); store && count > 0 && count <= kLocalsSizes) {
+    if (Variable *a = store->Free[count]) {
+      store->Free[count] = a->Next;
+      --store->Kept[count];
+      a->Next = nullptr;
+      return a;
+    }
+  }
+  Variable *a = memory_NewArray(pEo->Memory, 1, count);
+  if (!a && localsStore(pEo)) {
+    // Kept arrays may be what fills a limited segment: give them back and try once more.
+    finishLocals(pEo);
+    a = memory_NewArray(pEo->Memory, 1, count);
+  }
+  return a;
+}
+
+void frame::releaseLocals(ExecuteObject *pEo, Variable *locals) {
+  if (!locals) return;
+  const int64_t count = locals->HighBound;
+  if (count < 1 || count > kLocalsSizes || !mem::isPlainArray(locals, 1, count)) {
+    memory_ReleaseVariable(pEo->Memory, locals);
+    return;
+  }
+  LocalsStore *store = localsStore(pEo);
+  if (!store) {
+    store = static_cast<LocalsStore *>(alloc_Alloc(sizeof(LocalsStore), pEo->Segment));
+    if (store) {
+      std::memset(static_cast<void *>(store), 0, sizeof *store);
+      localsStore(pEo) = store;
+      pEo->FinishFunctions[kFunctionSlot] = finishLocals;
+    }
+  }
+  mem::releaseElements(pEo->Memory, locals);
+  if (!store || store->Kept[count] >= kLocalsKept || !mem::isPlainArray(locals, 1, count)) {
+    memory_ReleaseVariable(pEo->Memory, locals);
+    return;
+  }
+  locals->Next = store->Free[count];
+  store->Free[count] = locals;
+  ++store->Kept[count];
+}
 
 extern "C" {
 
@@ -354,7 +429,7 @@ OV_API Variable *execute_CallUserFunction(ExecuteObject *pEo, uint64_t lStartNod
   pEo->FunctionCallFlag = savedCallFlag;
 
   pEo->LocalStepCounter = savedSteps;
-  if (pEo->LocalVariables && pEo->LocalVariables != savedLocals) memory_ReleaseVariable(pEo->Memory, pEo->LocalVariables);
+  if (pEo->LocalVariables && pEo->LocalVariables != savedLocals) frame::releaseLocals(pEo, pEo->LocalVariables);
   pEo->LocalVariables = savedLocals;
   pEo->LocalVariableCount = savedLocalCount;
   pEo->FunctionLevel = savedLevel; // also when the function ended by an error before its end

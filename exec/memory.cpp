@@ -195,6 +195,26 @@ Variable *copyArrayDeep(MemoryObject *pMo, Variable *p, bool owned_strings, int 
 
 } // namespace
 
+void mem::releaseElements(MemoryObject *pMo, Variable *array) {
+  if (array->Type != VTYPE_ARRAY || !array->Value.Elements) return;
+  const uint64_t n = slotCount(array->LowBound, array->HighBound);
+  // Re-read each slot: releasing one element may move a referenced value into a later slot.
+  for (uint64_t k = 0; k < n; ++k) {
+    Variable *e = array->Value.Elements[k];
+    if (e) memory_ReleaseVariable(pMo, e);
+  }
+  std::memset(static_cast<void *>(array->Value.Elements), 0, n * kSlot);
+}
+
+bool mem::isPlainArray(const Variable *array, int64_t low, int64_t high) {
+  if (!array || array->Type != VTYPE_ARRAY || array->SizeClass != MEMORY_CLASS_EXACT ||
+      array->State != VSTATE_IMMORTAL || array->Prev || !array->Value.Elements || array->LowBound != low ||
+      array->HighBound != high || !boundsOk(low, high))
+    return false;
+  const uint64_t n = slotCount(low, high);
+  return array->Size == (n ? n + 1 : 2) * kSlot && frontRoom(array->Value.Elements) == 0;
+}
+
 extern "C" {
 
 OV_API int memory_InitStructure(MemoryObject *pMo) noexcept {

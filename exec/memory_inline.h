@@ -79,6 +79,25 @@ inline Variable *dereference(ExecuteObject *pEo, Variable *p, int *piErrorCode) 
   return execute_Dereference(pEo, p, piErrorCode);
 }
 
+// Releases every element of [array] as releasing the array would, and empties its slots; the
+// array record and its block stay.
+void releaseElements(MemoryObject *pMo, Variable *array);
+
+// True when [array] is an immortal array low..high just as memory_NewArray makes it (its block
+// exactly sized, no room in front, no reference chain), whatever its elements.
+bool isPlainArray(const Variable *array, int64_t low, int64_t high);
+
 } // namespace mem
+
+// The local-variable arrays of call frames. A frame's array of [count] slots (all empty) comes
+// from a small per-run store of arrays that earlier frames gave back, or is made anew; an array
+// given back has its elements released and waits in the store until the run ends. Arrays of
+// other shapes are released at once.
+namespace frame {
+
+Variable *newLocals(ExecuteObject *pEo, int64_t count);
+void releaseLocals(ExecuteObject *pEo, Variable *locals);
+
+} // namespace frame
 
 #endif
