@@ -1,11 +1,14 @@
 // Control flow: IF/ELSIF/ELSE/ENDIF and the single-line IF, WHILE/WEND, the DO/LOOP forms,
 // REPEAT/UNTIL, FOR/TO/STEP/NEXT, GOTO, STOP and END. Every construct boundary was resolved by the
 // analyser into list nodes held in the commands' arguments, so no command searches for its
-// partner. No CommandData slot, no finish function.
+// partner. The layouts of FOR lines that FORTO has met are kept under the CommandData slot of
+// FORTO, with a finish function there that frees them.
 #include <cmath>
+#include <cstring>
 
 #include "commands/flow_support.h"
 #include "exec/fastpath.h"
+#include "orvela/alloc.h"
 
 namespace {
 
@@ -80,15 +83,79 @@ Variable *number(ExecuteObject *pEo, uint64_t expression, Variable *scratch, Mor
   return number(pEo, expression, mortals, err);
 }
 
-// The loop variable's slot, with references stored in it followed.
-Variable **loopSlot(ExecuteObject *pEo, const ForLine &f, MortalList *mortals, int *err) {
-  const uint64_t lvalue = flow_ArgumentOf(pEo, flow_CommandAt(pEo, f.forLine), 0);
+// The slot of the plain variable [lvalue] names, as execute_LeftValue gives it; none where
+// execute_LeftValue must decide (other left values, a variable that holds an array, bad serials).
+Variable **plainSlot(const ExecuteObject *pEo, uint64_t lvalue) {
+  const CodeNode *n = args_Node(pEo, lvalue);
+  if (!n) return nullptr;
+  Variable *array = n->OpCode == NODE_GLOBALVAR ? pEo->GlobalVariables
+                    : n->OpCode == NODE_LOCALVAR ? pEo->LocalVariables
+                                                 : nullptr;
+  const int64_t serial = n->Word1.Long;
+  if (!array || serial < array->LowBound || serial > array->HighBound) return nullptr;
+  Variable **slot = &array->Value.Elements[serial - array->LowBound];
+  return *slot && (*slot)->Type == VTYPE_ARRAY ? nullptr : slot;
+}
+
+// The slot of the loop variable [lvalue], with references stored in it followed.
+Variable **loopSlot(ExecuteObject *pEo, uint64_t lvalue, MortalList *mortals, int *err) {
+  if (Variable **slot = plainSlot(pEo, lvalue)) return args_FollowSlot(pEo, slot, err);
   Variable **slot = execute_LeftValue(pEo, lvalue, mortals, err, 0);
   if (*err || !slot) {
     if (!*err) *err = kErrorNoMemory;
     return nullptr;
   }
   return args_FollowSlot(pEo, slot, err);
+}
+
+Variable **loopSlot(ExecuteObject *pEo, const ForLine &f, MortalList *mortals, int *err) {
+  return loopSlot(pEo, flow_ArgumentOf(pEo, flow_CommandAt(pEo, f.forLine), 0), mortals, err);
+}
+
+// What FORTO needs of its line, kept per run so that each round does not walk the line again:
+// a table indexed by the FORTO line's list node modulo its size, each entry naming its line.
+struct ForLayout {
+  ForLine f;
+  uint64_t lvalue = 0; // the loop variable's left value
+  uint64_t limit = 0;  // the limit's expression
+  uint64_t step = 0;   // the step's expression, 0 without STEP
+};
+
+constexpr int kFortoSlot = CMD_FORTO - VOCAB_OPCODE_FIRST;
+constexpr uint64_t kLayouts = 64;
+
+ForLayout *&layoutTable(ExecuteObject *pEo) { return reinterpret_cast<ForLayout *&>(pEo->CommandData[kFortoSlot]); }
+
+void finishLayouts(ExecuteObject *pEo) noexcept {
+  alloc_Free(layoutTable(pEo), pEo->Segment);
+  layoutTable(pEo) = nullptr;
+}
+
+void makeLayout(const ExecuteObject *pEo, uint64_t toLine, ForLayout *l) {
+  fromTo(pEo, toLine, &l->f);
+  l->lvalue = flow_ArgumentOf(pEo, flow_CommandAt(pEo, l->f.forLine), 0);
+  l->limit = flow_ArgumentOf(pEo, flow_CommandAt(pEo, toLine), 0);
+  l->step = l->f.stepLine ? flow_ArgumentOf(pEo, flow_CommandAt(pEo, l->f.stepLine), 0) : 0;
+}
+
+// The layout of the FOR line whose FORTO is on [toLine]: from the table, or made. A copy, as
+// the expressions of the line may run other FOR lines that take over the entry.
+ForLayout layoutOf(ExecuteObject *pEo, uint64_t toLine) {
+  ForLayout *table = layoutTable(pEo);
+  if (!table) {
+    table = static_cast<ForLayout *>(alloc_Alloc(kLayouts * sizeof(ForLayout), pEo->Segment));
+    if (!table) {
+      ForLayout made;
+      makeLayout(pEo, toLine, &made);
+      return made;
+    }
+    std::memset(static_cast<void *>(table), 0, kLayouts * sizeof(ForLayout));
+    layoutTable(pEo) = table;
+    pEo->FinishFunctions[kFortoSlot] = finishLayouts;
+  }
+  ForLayout &entry = table[toLine % kLayouts];
+  if (entry.f.toLine != toLine) makeLayout(pEo, toLine, &entry);
+  return entry;
 }
 
 } // namespace
@@ -229,17 +296,15 @@ void COMMAND_FOR(ExecuteObject *pEo) noexcept {
 // Reached from NEXT: the limit and the step are evaluated again, the step is added to the
 // variable's own record, and the test decides between the body and the exit.
 void COMMAND_FORTO(ExecuteObject *pEo) noexcept {
-  ForLine f;
-  fromTo(pEo, pEo->ProgramCounter, &f);
+  const ForLayout layout = layoutOf(pEo, pEo->ProgramCounter);
+  const ForLine &f = layout.f;
   Mortals mortals(pEo);
   int err = 0;
   Variable limit_number{}, step_number{};
-  Variable *limit = number(pEo, flow_Argument(pEo, 0), &limit_number, mortals.list(), &err);
+  Variable *limit = number(pEo, layout.limit, &limit_number, mortals.list(), &err);
   Variable *step = nullptr;
-  if (!err && f.stepLine)
-    step = number(pEo, flow_ArgumentOf(pEo, flow_CommandAt(pEo, f.stepLine), 0), &step_number, mortals.list(),
-                  &err);
-  Variable **slot = err ? nullptr : loopSlot(pEo, f, mortals.list(), &err);
+  if (!err && f.stepLine) step = number(pEo, layout.step, &step_number, mortals.list(), &err);
+  Variable **slot = err ? nullptr : loopSlot(pEo, layout.lvalue, mortals.list(), &err);
   if (!err && (!*slot || ((*slot)->Type != VTYPE_LONG && (*slot)->Type != VTYPE_DOUBLE))) {
     Variable *v = memory_DupMortalize(pEo->Memory, *slot, mortals.list(), &err);
     if (!err && !(v = execute_Convert2Numeric(pEo, v, mortals.list()))) err = kErrorNoMemory;
