@@ -9,6 +9,7 @@
 // never be returned to.
 #include "commands/flow_support.h"
 #include "orvela/alloc.h"
+#include "exec/fastpath.h"
 #include "exec/memory_inline.h"
 
 namespace {
@@ -69,6 +70,32 @@ uint64_t headAt(const ExecuteObject *pEo, int64_t address) {
   return isHead(flow_OpcodeAt(pEo, static_cast<uint64_t>(address))) ? static_cast<uint64_t>(address) : 0;
 }
 
+// An immortal record holding the number [fast] (as execute_FastNumber gives it); none without
+// memory.
+Variable *numberRecord(ExecuteObject *pEo, const Variable &fast) {
+  Variable *v = fast.Type == VTYPE_LONG ? mem::newNumber(pEo->Memory, MEMORY_CLASS_LONG, VTYPE_LONG)
+                                        : mem::newNumber(pEo->Memory, MEMORY_CLASS_DOUBLE, VTYPE_DOUBLE);
+  if (v) v->Value = fast.Value;
+  return v;
+}
+
+bool namesVariable(const ExecuteObject *pEo, uint64_t expression) {
+  const CodeNode *n = args_Node(pEo, expression);
+  const int64_t op = n ? n->OpCode : 0;
+  return op == NODE_LOCALVAR || op == NODE_GLOBALVAR || op == NODE_ARRAY || op == NODE_SARRAY;
+}
+
+// Binds one argument as flow_BindArgument does; a purely numeric expression passed by value gets
+// its record straight from its computed value.
+int bindArgument(ExecuteObject *pEo, uint64_t expression, MortalList *mortals, Variable **element) {
+  Variable fast{};
+  if (!namesVariable(pEo, expression) && execute_FastNumber(pEo, expression, &fast)) {
+    if (!element) return 0;
+    return (*element = numberRecord(pEo, fast)) ? 0 : kErrorNoMemory;
+  }
+  return flow_BindArgument(pEo, expression, mortals, element);
+}
+
 // Binds the actual arguments to the first [formals] slots of [locals] (none when the function
 // has no locals): variables and array elements by reference, other expressions by value. The
 // arguments are evaluated in the caller's context.
@@ -81,8 +108,8 @@ int bindArguments(ExecuteObject *pEo, uint64_t arguments, Variable *locals, int6
     cell = list->Word2.Node;
     const uint64_t expression = list->Word1.Node;
     const bool bound = locals && position <= formals && position <= locals->HighBound;
-    if (const int err = flow_BindArgument(pEo, expression, mortals.list(),
-                                          bound ? &locals->Value.Elements[position - 1] : nullptr))
+    if (const int err = bindArgument(pEo, expression, mortals.list(),
+                                     bound ? &locals->Value.Elements[position - 1] : nullptr))
       return err;
   }
   return 0;
@@ -175,9 +202,20 @@ void COMMAND_ENDSUB(ExecuteObject *pEo) noexcept { functionEnd(pEo); }
 
 // name = expression inside the function called name: the function's value; the last one counts.
 void COMMAND_FLET(ExecuteObject *pEo) noexcept {
+  const uint64_t expression = flow_Argument(pEo, 0);
+  if (Variable fast{}; execute_FastNumber(pEo, expression, &fast)) {
+    Variable *v = numberRecord(pEo, fast);
+    if (!v) {
+      pEo->ErrorCode = kErrorNoMemory;
+      return;
+    }
+    memory_ReleaseVariable(pEo->Memory, pEo->FunctionResult);
+    pEo->FunctionResult = v;
+    return;
+  }
   Mortals mortals(pEo);
   int err = 0;
-  Variable *v = execute_Evaluate(pEo, flow_Argument(pEo, 0), mortals.list(), &err, 1);
+  Variable *v = execute_Evaluate(pEo, expression, mortals.list(), &err, 1);
   v = memory_SelfOrRealUndef(execute_Dereference(pEo, v, &err));
   if (!err && v && v->Type == VTYPE_ARRAY) err = kErrorWholeArray;
   if (!err && v) v = memory_DupMortalize(pEo->Memory, v, mortals.list(), &err);

@@ -147,7 +147,7 @@ void frame::releaseLocals(ExecuteObject *pEo, Variable *locals) {
     }
   }
   mem::releaseElements(pEo->Memory, locals);
-  if (!store || store->Kept[count] >= kLocalsKept || !mem::isPlainArray(locals, 1, count)) {
+  if (!store || store->Kept[count] >= kLocalsKept) {
     memory_ReleaseVariable(pEo->Memory, locals);
     return;
   }

@@ -201,7 +201,17 @@ void mem::releaseElements(MemoryObject *pMo, Variable *array) {
   // Re-read each slot: releasing one element may move a referenced value into a later slot.
   for (uint64_t k = 0; k < n; ++k) {
     Variable *e = array->Value.Elements[k];
-    if (e) memory_ReleaseVariable(pMo, e);
+    if (!e) continue;
+    if (e->Prev == nullptr && e->Type != VTYPE_REF && e->Type != VTYPE_ARRAY && e->State != VSTATE_FREE &&
+        e->SizeClass < MEMORY_CLASS_COUNT) {
+      // A number or string of a class, on no chain: straight back to its free list.
+      Variable **head = &pMo->FreeLists[listOf(e->SizeClass)];
+      e->Next = *head;
+      e->State = VSTATE_FREE;
+      *head = e;
+    } else {
+      memory_ReleaseVariable(pMo, e);
+    }
   }
   std::memset(static_cast<void *>(array->Value.Elements), 0, n * kSlot);
 }
