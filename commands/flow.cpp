@@ -119,6 +119,8 @@ struct ForLayout {
   uint64_t lvalue = 0; // the loop variable's left value
   uint64_t limit = 0;  // the limit's expression
   uint64_t step = 0;   // the step's expression, 0 without STEP
+  bool limitConstant = false; // the limit is an integer constant, [limitValue]
+  int64_t limitValue = 0;
 };
 
 constexpr int kFortoSlot = CMD_FORTO - VOCAB_OPCODE_FIRST;
@@ -136,6 +138,9 @@ void makeLayout(const ExecuteObject *pEo, uint64_t toLine, ForLayout *l) {
   l->lvalue = flow_ArgumentOf(pEo, flow_CommandAt(pEo, l->f.forLine), 0);
   l->limit = flow_ArgumentOf(pEo, flow_CommandAt(pEo, toLine), 0);
   l->step = l->f.stepLine ? flow_ArgumentOf(pEo, flow_CommandAt(pEo, l->f.stepLine), 0) : 0;
+  const CodeNode *limit = args_Node(pEo, l->limit);
+  l->limitConstant = limit && limit->OpCode == NODE_LONG;
+  l->limitValue = l->limitConstant ? limit->Word1.Long : 0;
 }
 
 // The layout of the FOR line whose FORTO is on [toLine]: from the table, or made. A copy, as
@@ -301,7 +306,16 @@ void COMMAND_FORTO(ExecuteObject *pEo) noexcept {
   Mortals mortals(pEo);
   int err = 0;
   Variable limit_number{}, step_number{};
-  Variable *limit = number(pEo, layout.limit, &limit_number, mortals.list(), &err);
+  Variable *limit = &limit_number;
+  // An integer constant gives its value, or that of its cached record while that is still a long
+  // (a conversion in place may have changed it; then it is evaluated).
+  const Variable *cached = layout.limitConstant && pEo->ConstantCache ? pEo->ConstantCache[layout.limit - 1] : nullptr;
+  if (layout.limitConstant && pEo->ConstantCache && (!cached || cached->Type == VTYPE_LONG)) {
+    limit_number.Type = VTYPE_LONG;
+    limit_number.Value.Long = cached ? cached->Value.Long : layout.limitValue;
+  } else {
+    limit = number(pEo, layout.limit, &limit_number, mortals.list(), &err);
+  }
   Variable *step = nullptr;
   if (!err && f.stepLine) step = number(pEo, layout.step, &step_number, mortals.list(), &err);
   Variable **slot = err ? nullptr : loopSlot(pEo, layout.lvalue, mortals.list(), &err);
