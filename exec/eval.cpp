@@ -4,6 +4,7 @@
 #include <pthread.h>
 
 #include <cstring>
+#include <optional>
 
 #include "orvela/alloc.h"
 #include "orvela/execute.h"
@@ -150,31 +151,6 @@ void wrapValue(MemoryObject *pMo, Variable **slot, Variable *array, int64_t inde
     array->Value.Elements[index - array->LowBound] = old;
   }
   *slot = array;
-}
-
-// Where a chain of array accesses starts: the slot of the base variable or element.
-Variable **baseSlot(ExecuteObject *pEo, uint64_t base, MortalList *pMyMortal, int *piErrorCode) {
-  if (!validNode(pEo, base)) {
-    *piErrorCode = base ? kErrorCorrupt : kErrorInternal;
-    return nullptr;
-  }
-  const CodeNode *n = nodeAt(pEo, base);
-  Variable **slot = nullptr;
-  switch (n->OpCode) {
-    case NODE_LOCALVAR:
-      if (!pEo->LocalVariables) {
-        *piErrorCode = kErrorNoLocals;
-        return nullptr;
-      }
-      slot = serialSlot(pEo->LocalVariables, n->Word1.Long, piErrorCode);
-      break;
-    case NODE_GLOBALVAR: slot = serialSlot(pEo->GlobalVariables, n->Word1.Long, piErrorCode); break;
-    case NODE_ARRAY: slot = execute_LeftValueArray(pEo, base, pMyMortal, piErrorCode); break;
-    case NODE_SARRAY: slot = execute_LeftValueSarray(pEo, base, pMyMortal, piErrorCode); break;
-    default: *piErrorCode = kErrorInternal; return nullptr;
-  }
-  if (!slot || *piErrorCode) return nullptr;
-  return followSlot(pEo, slot, piErrorCode);
 }
 
 // Keys of associative arrays: equal when both undef, or of one type with equal values.
@@ -336,6 +312,235 @@ bool accessList(const ExecuteObject *pEo, uint64_t access, uint64_t *base, uint6
   return true;
 }
 
+// ---- walking an access ----
+// An access is walked one index (or key) at a time: the base slot is taken first, then each
+// index is evaluated and its level created or grown before the next index is evaluated. An
+// access whose base is itself an element (q[3][i], n{"a"}[0]) continues the walk of that element,
+// so the indices of the whole chain form one list of steps, innermost first.
+
+// One step of an access: an index of [ ] or a key of { }, with its value once evaluated.
+struct Step {
+  uint64_t expression;
+  bool key;
+  int64_t index;
+  Variable *keyValue;
+};
+
+// The slot of the variable an access starts from.
+Variable **rootSlot(ExecuteObject *pEo, uint64_t root, int *piErrorCode) {
+  if (!validNode(pEo, root)) {
+    *piErrorCode = root ? kErrorCorrupt : kErrorInternal;
+    return nullptr;
+  }
+  const CodeNode *n = nodeAt(pEo, root);
+  switch (n->OpCode) {
+    case NODE_LOCALVAR:
+      if (!pEo->LocalVariables) {
+        *piErrorCode = kErrorNoLocals;
+        return nullptr;
+      }
+      return serialSlot(pEo->LocalVariables, n->Word1.Long, piErrorCode);
+    case NODE_GLOBALVAR: return serialSlot(pEo->GlobalVariables, n->Word1.Long, piErrorCode);
+    default: *piErrorCode = kErrorInternal; return nullptr;
+  }
+}
+
+bool isAccess(const ExecuteObject *pEo, uint64_t n) {
+  return validNode(pEo, n) && (nodeAt(pEo, n)->OpCode == NODE_ARRAY || nodeAt(pEo, n)->OpCode == NODE_SARRAY);
+}
+
+// The steps of the access [access] (its own indices are keys when [outerKeys]) and of the
+// accesses it is based on, in walking order, and the variable they start from. A chain of bases
+// or of index cells longer than the code is refused.
+class AccessPath {
+ public:
+  AccessPath(ExecuteObject *pEo, uint64_t access, bool outerKeys, int *piErrorCode) {
+    uint64_t node = access, levels = 0;
+    for (;;) {
+      uint64_t base = 0, first = 0, count = 0;
+      if (!accessList(pEo, node, &base, &first, &count, piErrorCode)) return;
+      if (!levels) outerCount_ = count;
+      total_ += count;
+      if (++levels > pEo->NodeCount || total_ > pEo->NodeCount) {
+        *piErrorCode = kErrorCorrupt;
+        return;
+      }
+      if (!isAccess(pEo, base)) {
+        root_ = base;
+        break;
+      }
+      node = base;
+    }
+    steps_.emplace(pEo->Segment, total_);
+    Step *steps = steps_->get();
+    if (!steps) {
+      *piErrorCode = kErrorNoMemory;
+      return;
+    }
+    // The levels from the outermost inwards; each fills its share from the end of the list.
+    uint64_t end = total_;
+    node = access;
+    for (uint64_t level = 0; level < levels; ++level) {
+      const CodeNode *head = nodeAt(pEo, nodeAt(pEo, node)->Word1.Node);
+      const bool key = level ? nodeAt(pEo, node)->OpCode == NODE_SARRAY : outerKeys;
+      uint64_t count = 0;
+      for (uint64_t cell = head->Word2.Node; cell; cell = nodeAt(pEo, cell)->Word2.Node) ++count;
+      uint64_t at = end - count;
+      end = at;
+      for (uint64_t cell = head->Word2.Node; cell; cell = nodeAt(pEo, cell)->Word2.Node)
+        steps[at++] = Step{nodeAt(pEo, cell)->Word1.Node, key, 0, nullptr};
+      node = head->Word1.Node;
+    }
+    ready_ = true;
+  }
+
+  bool ready() const { return ready_; }
+  uint64_t root() const { return root_; }
+  uint64_t size() const { return total_; }
+  // An access without indices of its own names the slot of its base, references followed.
+  bool bare() const { return outerCount_ == 0; }
+  Step &operator[](uint64_t i) const { return steps_->get()[i]; }
+
+ private:
+  uint64_t root_ = 0;
+  uint64_t total_ = 0;
+  uint64_t outerCount_ = 0;
+  bool ready_ = false;
+  std::optional<Scratch<Step>> steps_;
+};
+
+// Evaluates the index or key of [step]. A key that is not mortal is copied when [more] steps
+// follow: their evaluation could change or release it before a walk again needs it.
+bool evaluateStep(ExecuteObject *pEo, Step &step, bool more, MortalList *pMyMortal, int *piErrorCode) {
+  if (!step.key) {
+    Variable number{};
+    if (execute_FastNumber(pEo, step.expression, &number)) {
+      step.index = number.Type == VTYPE_LONG ? number.Value.Long : execute_GetLongValue(pEo, &number);
+      return true;
+    }
+    Variable *v = execute_Evaluate(pEo, step.expression, pMyMortal, piErrorCode, 0);
+    if (*piErrorCode) return false;
+    step.index = execute_GetLongValue(pEo, v);
+    return true;
+  }
+  Variable *v = execute_Evaluate(pEo, step.expression, pMyMortal, piErrorCode, 0);
+  if (*piErrorCode) return false;
+  if (v && v->Type == VTYPE_ARRAY) {
+    *piErrorCode = kErrorArrayKey;
+    return false;
+  }
+  if (v && v->State != VSTATE_MORTAL && more) {
+    v = memory_DupVar(pEo->Memory, v, pMyMortal, piErrorCode);
+    if (*piErrorCode) return false;
+  }
+  step.keyValue = v;
+  return true;
+}
+
+// The element slot of index [index] in the array held in [slot], made or grown as needed.
+Variable **indexInto(MemoryObject *pMo, Variable **slot, int64_t index, int *piErrorCode) {
+  Variable *v = *slot;
+  if (!v || v->Type != VTYPE_ARRAY) {
+    Variable *array;
+    if (!v || v->Type == VTYPE_UNDEF)
+      array = memory_NewArray(pMo, index, index);
+    else
+      array = index > 0 ? memory_NewArray(pMo, 0, index) : memory_NewArray(pMo, index, 0);
+    if (!array) {
+      *piErrorCode = kErrorNoMemory;
+      return nullptr;
+    }
+    wrapValue(pMo, slot, array, 0);
+    v = array;
+  }
+  if (!reach(pMo, v, index)) {
+    *piErrorCode = kErrorNoMemory;
+    return nullptr;
+  }
+  return &v->Value.Elements[index - v->LowBound];
+}
+
+// The value slot of [key] in the associative array held in [slot], the key added when missing.
+// [*fold] is -1 until option "compare" was read.
+Variable **keyInto(ExecuteObject *pEo, Variable **slot, Variable *key, int *fold, int *piErrorCode) {
+  MemoryObject *pMo = pEo->Memory;
+  Variable *v = *slot;
+  if (!v || v->Type == VTYPE_UNDEF) {
+    Variable *array = memory_NewArray(pMo, 0, 1);
+    if (!array) {
+      *piErrorCode = kErrorNoMemory;
+      return nullptr;
+    }
+    if (!copyKey(pMo, key, &array->Value.Elements[0], piErrorCode)) {
+      memory_ReleaseVariable(pMo, array);
+      return nullptr;
+    }
+    wrapValue(pMo, slot, array, 0);
+    return &array->Value.Elements[1];
+  }
+  if (v->Type != VTYPE_ARRAY) {
+    Variable *array = memory_NewArray(pMo, 0, 3);
+    if (!array) {
+      *piErrorCode = kErrorNoMemory;
+      return nullptr;
+    }
+    if (!copyKey(pMo, key, &array->Value.Elements[2], piErrorCode)) {
+      memory_ReleaseVariable(pMo, array);
+      return nullptr;
+    }
+    wrapValue(pMo, slot, array, 0);
+    return &array->Value.Elements[3];
+  }
+  if (*fold < 0) *fold = (options_Get(pEo, "compare") & OPTION_COMPARE_CASEINSENSITIVE) != 0;
+  Variable **found = nullptr;
+  if (!findKey(v, key, *fold != 0, pMo->MaxDereference, &found)) {
+    *piErrorCode = kErrorInternal;
+    return nullptr;
+  }
+  if (found) return found;
+  const int64_t top = v->HighBound;
+  ++slotGeneration;
+  if (!memory_ReDimArray(pMo, v, v->LowBound, top + 2)) {
+    *piErrorCode = kErrorNoMemory;
+    return nullptr;
+  }
+  if (!copyKey(pMo, key, &v->Value.Elements[top + 1 - v->LowBound], piErrorCode)) return nullptr;
+  return &v->Value.Elements[top + 2 - v->LowBound];
+}
+
+// One level of the walk from [slot], with the value the step already has.
+Variable **stepInto(ExecuteObject *pEo, Variable **slot, const Step &step, int *fold, int *piErrorCode) {
+  if (!(slot = followSlot(pEo, slot, piErrorCode))) return nullptr;
+  return step.key ? keyInto(pEo, slot, step.keyValue, fold, piErrorCode)
+                  : indexInto(pEo->Memory, slot, step.index, piErrorCode);
+}
+
+// The element slot an access names. The slot reached so far is held across the evaluation of
+// the next index only while no slot can have moved; otherwise the levels already done are
+// walked again from the base variable with the values computed for them (they exist, or are
+// made again when the evaluation dropped them), and no index is evaluated twice.
+Variable **accessSlot(ExecuteObject *pEo, uint64_t access, bool outerKeys, MortalList *pMyMortal,
+                      int *piErrorCode) {
+  const AccessPath path(pEo, access, outerKeys, piErrorCode);
+  if (!path.ready()) return nullptr;
+  Variable **slot = rootSlot(pEo, path.root(), piErrorCode);
+  if (!slot) return nullptr;
+  int fold = -1;
+  const uint64_t total = path.size();
+  for (uint64_t i = 0; i < total; ++i) {
+    const uint64_t generation = slotGeneration;
+    if (!evaluateStep(pEo, path[i], i + 1 < total, pMyMortal, piErrorCode)) return nullptr;
+    if (slotGeneration != generation) {
+      fold = -1; // the evaluation may have run code that set the option
+      if (!(slot = rootSlot(pEo, path.root(), piErrorCode))) return nullptr;
+      for (uint64_t j = 0; j < i; ++j)
+        if (!(slot = stepInto(pEo, slot, path[j], &fold, piErrorCode))) return nullptr;
+    }
+    if (!(slot = stepInto(pEo, slot, path[i], &fold, piErrorCode))) return nullptr;
+  }
+  return path.bare() ? followSlot(pEo, slot, piErrorCode) : slot;
+}
+
 } // namespace
 
 extern "C" {
@@ -379,56 +584,7 @@ OV_API Variable **execute_LeftValueArray(ExecuteObject *pEo, uint64_t lExpressio
     *piErrorCode = stackError(pEo);
     return nullptr;
   }
-  uint64_t base = 0, cell = 0, count = 0;
-  if (!accessList(pEo, lExpressionRootNode, &base, &cell, &count, piErrorCode)) return nullptr;
-
-  // The indices are evaluated before any slot is taken: an index expression may grow or replace
-  // the very arrays the access walks through.
-  Scratch<int64_t> indices(pEo->Segment, count);
-  if (!indices.get()) {
-    *piErrorCode = kErrorNoMemory;
-    return nullptr;
-  }
-  for (uint64_t i = 0; i < count; ++i) {
-    const CodeNode *c = nodeAt(pEo, cell);
-    Variable number{};
-    if (execute_FastNumber(pEo, c->Word1.Node, &number)) {
-      indices.get()[i] = number.Type == VTYPE_LONG ? number.Value.Long : execute_GetLongValue(pEo, &number);
-    } else {
-      Variable *v = execute_Evaluate(pEo, c->Word1.Node, pMyMortal, piErrorCode, 0);
-      if (*piErrorCode) return nullptr;
-      indices.get()[i] = execute_GetLongValue(pEo, v);
-    }
-    cell = c->Word2.Node;
-  }
-
-  Variable **slot = baseSlot(pEo, base, pMyMortal, piErrorCode);
-  if (!slot) return nullptr;
-  MemoryObject *pMo = pEo->Memory;
-  for (uint64_t i = 0; i < count; ++i) {
-    const int64_t index = indices.get()[i];
-    if (i && !(slot = followSlot(pEo, slot, piErrorCode))) return nullptr;
-    Variable *v = *slot;
-    if (!v || v->Type != VTYPE_ARRAY) {
-      Variable *array;
-      if (!v || v->Type == VTYPE_UNDEF)
-        array = memory_NewArray(pMo, index, index);
-      else
-        array = index > 0 ? memory_NewArray(pMo, 0, index) : memory_NewArray(pMo, index, 0);
-      if (!array) {
-        *piErrorCode = kErrorNoMemory;
-        return nullptr;
-      }
-      wrapValue(pMo, slot, array, 0);
-      v = array;
-    }
-    if (!reach(pMo, v, index)) {
-      *piErrorCode = kErrorNoMemory;
-      return nullptr;
-    }
-    slot = &v->Value.Elements[index - v->LowBound];
-  }
-  return slot;
+  return accessSlot(pEo, lExpressionRootNode, false, pMyMortal, piErrorCode);
 }
 
 OV_API Variable **execute_LeftValueSarray(ExecuteObject *pEo, uint64_t lExpressionRootNode, MortalList *pMyMortal,
@@ -442,88 +598,7 @@ OV_API Variable **execute_LeftValueSarray(ExecuteObject *pEo, uint64_t lExpressi
     *piErrorCode = stackError(pEo);
     return nullptr;
   }
-  const bool fold = (options_Get(pEo, "compare") & OPTION_COMPARE_CASEINSENSITIVE) != 0;
-  uint64_t base = 0, cell = 0, count = 0;
-  if (!accessList(pEo, lExpressionRootNode, &base, &cell, &count, piErrorCode)) return nullptr;
-
-  // Keys are evaluated first, as indices are; a key that is not mortal is copied when more
-  // evaluation follows that could change it.
-  Scratch<Variable *> keys(pEo->Segment, count);
-  if (!keys.get()) {
-    *piErrorCode = kErrorNoMemory;
-    return nullptr;
-  }
-  const bool baseEvaluates = validNode(pEo, base) && (nodeAt(pEo, base)->OpCode == NODE_ARRAY ||
-                                                      nodeAt(pEo, base)->OpCode == NODE_SARRAY);
-  MemoryObject *pMo = pEo->Memory;
-  for (uint64_t i = 0; i < count; ++i) {
-    const CodeNode *c = nodeAt(pEo, cell);
-    Variable *v = execute_Evaluate(pEo, c->Word1.Node, pMyMortal, piErrorCode, 0);
-    if (*piErrorCode) return nullptr;
-    if (v && v->Type == VTYPE_ARRAY) {
-      *piErrorCode = kErrorArrayKey;
-      return nullptr;
-    }
-    if (v && v->State != VSTATE_MORTAL && (i + 1 < count || baseEvaluates)) {
-      v = memory_DupVar(pMo, v, pMyMortal, piErrorCode);
-      if (*piErrorCode) return nullptr;
-    }
-    keys.get()[i] = v;
-    cell = c->Word2.Node;
-  }
-
-  Variable **slot = baseSlot(pEo, base, pMyMortal, piErrorCode);
-  if (!slot) return nullptr;
-  for (uint64_t i = 0; i < count; ++i) {
-    Variable *key = keys.get()[i];
-    if (i && !(slot = followSlot(pEo, slot, piErrorCode))) return nullptr;
-    Variable *v = *slot;
-    if (!v || v->Type == VTYPE_UNDEF) {
-      Variable *array = memory_NewArray(pMo, 0, 1);
-      if (!array) {
-        *piErrorCode = kErrorNoMemory;
-        return nullptr;
-      }
-      if (!copyKey(pMo, key, &array->Value.Elements[0], piErrorCode)) {
-        memory_ReleaseVariable(pMo, array);
-        return nullptr;
-      }
-      wrapValue(pMo, slot, array, 0);
-      slot = &array->Value.Elements[1];
-      continue;
-    }
-    if (v->Type != VTYPE_ARRAY) {
-      Variable *array = memory_NewArray(pMo, 0, 3);
-      if (!array) {
-        *piErrorCode = kErrorNoMemory;
-        return nullptr;
-      }
-      if (!copyKey(pMo, key, &array->Value.Elements[2], piErrorCode)) {
-        memory_ReleaseVariable(pMo, array);
-        return nullptr;
-      }
-      wrapValue(pMo, slot, array, 0);
-      slot = &array->Value.Elements[3];
-      continue;
-    }
-    Variable **found = nullptr;
-    if (!findKey(v, key, fold, pMo->MaxDereference, &found)) {
-      *piErrorCode = kErrorInternal;
-      return nullptr;
-    }
-    if (!found) {
-      const int64_t top = v->HighBound;
-      ++slotGeneration;
-      if (!memory_ReDimArray(pMo, v, v->LowBound, top + 2)) {
-        *piErrorCode = kErrorNoMemory;
-        return nullptr;
-      }
-      if (!copyKey(pMo, key, &v->Value.Elements[top + 1 - v->LowBound], piErrorCode)) return nullptr;
-      found = &v->Value.Elements[top + 2 - v->LowBound];
-    }
-    slot = found;
-  }
-  return slot;
+  return accessSlot(pEo, lExpressionRootNode, true, pMyMortal, piErrorCode);
 }
 
 OV_API Variable **execute_LeftValue(ExecuteObject *pEo, uint64_t lExpressionRootNode, MortalList *pMyMortal,

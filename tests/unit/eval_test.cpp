@@ -372,6 +372,78 @@ TEST(Evaluate, AssociativeArrays) {
   m.releaseMortals();
 }
 
+// A test function that reads its argument (an access, which may create or grow arrays) and
+// gives the count of its calls so far.
+int touchCalls = 0;
+void opTouch(ExecuteObject *pEo) noexcept {
+  const uint64_t list = pEo->CommandArray[pEo->OpNode - 1].Word1.Node;
+  int err = 0;
+  execute_Evaluate(pEo, pEo->CommandArray[list - 1].Word1.Node, pEo->OpMortals, &err, 0);
+  pEo->ErrorCode = err;
+  pEo->OpResult = memory_NewMortalLong(pEo->Memory, pEo->OpMortals);
+  pEo->OpResult->Value.Long = ++touchCalls;
+}
+
+// An access is walked one index at a time; an index that grows or moves the arrays walked so
+// far makes the walk find its levels again, and the slot given is one of the arrays as they are.
+TEST(Evaluate, AccessesAreWalkedInOrder) {
+  Code c;
+  // g1[1, touch(g1[100])]: the index grows g1 while the walk stands in g1[1]
+  const uint64_t grows = c.array(c.global(1), {c.lng(1), c.op(CMD_LEN, {c.array(c.global(1), {c.lng(100)})})});
+  // g2[touch(g2[1])][touch(g2[40])]: the base's index is not evaluated again by the second walk
+  const uint64_t nested = c.array(c.array(c.global(2), {c.op(CMD_LEN, {c.array(c.global(2), {c.lng(1)})})}),
+                                  {c.op(CMD_LEN, {c.array(c.global(2), {c.lng(40)})})});
+  // g3{"a", touch(g3{"b"})}: the key b is added while the walk stands in the value of a
+  const uint64_t keys = c.sarray(c.global(3), {c.str("a"), c.op(CMD_LEN, {c.sarray(c.global(3), {c.str("b")})})});
+  c.program({});
+  Machine m(c);
+  m.install(CMD_LEN, opTouch);
+  int err = 0;
+
+  touchCalls = 0;
+  m.setGlobalLong(1, 0);
+  Variable **slot = execute_LeftValue(&m.eo, grows, &m.mortals, &err, 0);
+  ASSERT_EQ(err, 0);
+  EXPECT_EQ(touchCalls, 1);
+  ASSERT_EQ(m.global(1)->Type, VTYPE_ARRAY);
+  EXPECT_EQ(m.global(1)->HighBound, 100);
+  Variable *row = m.global(1)->Value.Elements[1 - m.global(1)->LowBound];
+  ASSERT_NE(row, nullptr);
+  ASSERT_EQ(row->Type, VTYPE_ARRAY);
+  EXPECT_EQ(row->LowBound, 1);
+  EXPECT_EQ(row->HighBound, 1);
+  EXPECT_EQ(slot, &row->Value.Elements[0]);
+
+  touchCalls = 0;
+  slot = execute_LeftValue(&m.eo, nested, &m.mortals, &err, 0);
+  ASSERT_EQ(err, 0);
+  EXPECT_EQ(touchCalls, 2);
+  ASSERT_EQ(m.global(2)->Type, VTYPE_ARRAY);
+  EXPECT_EQ(m.global(2)->LowBound, 1);
+  EXPECT_EQ(m.global(2)->HighBound, 40);
+  row = m.global(2)->Value.Elements[0];
+  ASSERT_NE(row, nullptr);
+  ASSERT_EQ(row->Type, VTYPE_ARRAY);
+  EXPECT_EQ(row->LowBound, 2);
+  EXPECT_EQ(slot, &row->Value.Elements[0]);
+
+  touchCalls = 0;
+  slot = execute_LeftValue(&m.eo, keys, &m.mortals, &err, 0);
+  ASSERT_EQ(err, 0);
+  EXPECT_EQ(touchCalls, 1);
+  Variable *k = m.global(3);
+  ASSERT_EQ(k->Type, VTYPE_ARRAY);
+  ASSERT_EQ(k->HighBound, 3);
+  EXPECT_EQ(text(k->Value.Elements[0]), "a");
+  EXPECT_EQ(text(k->Value.Elements[2]), "b");
+  Variable *inner = k->Value.Elements[1];
+  ASSERT_NE(inner, nullptr);
+  ASSERT_EQ(inner->Type, VTYPE_ARRAY);
+  EXPECT_EQ(inner->Value.Elements[0]->Value.Long, 1);
+  EXPECT_EQ(slot, &inner->Value.Elements[1]);
+  m.releaseMortals();
+}
+
 TEST(Evaluate, LeftValues) {
   Code c;
   const uint64_t nodes[] = {c.call(0, {}), c.dbl(1), c.lng(1), c.str("s"), c.list({}), c.node(NODE_LIST, 0, 0),
