@@ -4,7 +4,6 @@
 #include <pthread.h>
 
 #include <cstring>
-#include <optional>
 
 #include "orvela/alloc.h"
 #include "orvela/execute.h"
@@ -349,38 +348,45 @@ bool isAccess(const ExecuteObject *pEo, uint64_t n) {
   return validNode(pEo, n) && (nodeAt(pEo, n)->OpCode == NODE_ARRAY || nodeAt(pEo, n)->OpCode == NODE_SARRAY);
 }
 
-// The steps of the access [access] (its own indices are keys when [outerKeys]) and of the
-// accesses it is based on, in walking order, and the variable they start from. A chain of bases
-// or of index cells longer than the code is refused.
+// The shape of an access: the variable it starts from and the count of its steps, those of the
+// accesses it is based on included. A chain of bases or of index cells longer than the code is
+// refused.
+struct AccessShape {
+  uint64_t root = 0;
+  uint64_t levels = 0;
+  uint64_t total = 0;
+  uint64_t outerCount = 0;
+};
+
+bool measureAccess(const ExecuteObject *pEo, uint64_t access, AccessShape *shape, int *piErrorCode) {
+  for (uint64_t node = access;;) {
+    uint64_t base = 0, first = 0, count = 0;
+    if (!accessList(pEo, node, &base, &first, &count, piErrorCode)) return false;
+    if (!shape->levels) shape->outerCount = count;
+    shape->total += count;
+    if (++shape->levels > pEo->NodeCount || shape->total > pEo->NodeCount) {
+      *piErrorCode = kErrorCorrupt;
+      return false;
+    }
+    if (!isAccess(pEo, base)) {
+      shape->root = base;
+      return true;
+    }
+    node = base;
+  }
+}
+
+// The steps of the measured access [access] (its own indices are keys when [outerKeys]) and of
+// the accesses it is based on, in walking order.
 class AccessPath {
  public:
-  AccessPath(ExecuteObject *pEo, uint64_t access, bool outerKeys, int *piErrorCode) {
-    uint64_t node = access, levels = 0;
-    for (;;) {
-      uint64_t base = 0, first = 0, count = 0;
-      if (!accessList(pEo, node, &base, &first, &count, piErrorCode)) return;
-      if (!levels) outerCount_ = count;
-      total_ += count;
-      if (++levels > pEo->NodeCount || total_ > pEo->NodeCount) {
-        *piErrorCode = kErrorCorrupt;
-        return;
-      }
-      if (!isAccess(pEo, base)) {
-        root_ = base;
-        break;
-      }
-      node = base;
-    }
-    steps_.emplace(pEo->Segment, total_);
-    Step *steps = steps_->get();
-    if (!steps) {
-      *piErrorCode = kErrorNoMemory;
-      return;
-    }
+  AccessPath(ExecuteObject *pEo, uint64_t access, bool outerKeys, const AccessShape &shape)
+      : steps_(pEo->Segment, shape.total) {
+    Step *steps = steps_.get();
+    if (!steps) return;
     // The levels from the outermost inwards; each fills its share from the end of the list.
-    uint64_t end = total_;
-    node = access;
-    for (uint64_t level = 0; level < levels; ++level) {
+    uint64_t end = shape.total, node = access;
+    for (uint64_t level = 0; level < shape.levels; ++level) {
       const CodeNode *head = nodeAt(pEo, nodeAt(pEo, node)->Word1.Node);
       const bool key = level ? nodeAt(pEo, node)->OpCode == NODE_SARRAY : outerKeys;
       uint64_t count = 0;
@@ -391,22 +397,13 @@ class AccessPath {
         steps[at++] = Step{nodeAt(pEo, cell)->Word1.Node, key, 0, nullptr};
       node = head->Word1.Node;
     }
-    ready_ = true;
   }
 
-  bool ready() const { return ready_; }
-  uint64_t root() const { return root_; }
-  uint64_t size() const { return total_; }
-  // An access without indices of its own names the slot of its base, references followed.
-  bool bare() const { return outerCount_ == 0; }
-  Step &operator[](uint64_t i) const { return steps_->get()[i]; }
+  bool ready() const { return steps_.get() != nullptr; }
+  Step &operator[](uint64_t i) const { return steps_.get()[i]; }
 
  private:
-  uint64_t root_ = 0;
-  uint64_t total_ = 0;
-  uint64_t outerCount_ = 0;
-  bool ready_ = false;
-  std::optional<Scratch<Step>> steps_;
+  Scratch<Step> steps_;
 };
 
 // Evaluates the index or key of [step]. A key that is not mortal is copied when [more] steps
@@ -521,24 +518,30 @@ Variable **stepInto(ExecuteObject *pEo, Variable **slot, const Step &step, int *
 // made again when the evaluation dropped them), and no index is evaluated twice.
 Variable **accessSlot(ExecuteObject *pEo, uint64_t access, bool outerKeys, MortalList *pMyMortal,
                       int *piErrorCode) {
-  const AccessPath path(pEo, access, outerKeys, piErrorCode);
-  if (!path.ready()) return nullptr;
-  Variable **slot = rootSlot(pEo, path.root(), piErrorCode);
+  AccessShape shape;
+  if (!measureAccess(pEo, access, &shape, piErrorCode)) return nullptr;
+  const AccessPath path(pEo, access, outerKeys, shape);
+  if (!path.ready()) {
+    *piErrorCode = kErrorNoMemory;
+    return nullptr;
+  }
+  Variable **slot = rootSlot(pEo, shape.root, piErrorCode);
   if (!slot) return nullptr;
   int fold = -1;
-  const uint64_t total = path.size();
+  const uint64_t total = shape.total;
   for (uint64_t i = 0; i < total; ++i) {
     const uint64_t generation = slotGeneration;
     if (!evaluateStep(pEo, path[i], i + 1 < total, pMyMortal, piErrorCode)) return nullptr;
     if (slotGeneration != generation) {
       fold = -1; // the evaluation may have run code that set the option
-      if (!(slot = rootSlot(pEo, path.root(), piErrorCode))) return nullptr;
+      if (!(slot = rootSlot(pEo, shape.root, piErrorCode))) return nullptr;
       for (uint64_t j = 0; j < i; ++j)
         if (!(slot = stepInto(pEo, slot, path[j], &fold, piErrorCode))) return nullptr;
     }
     if (!(slot = stepInto(pEo, slot, path[i], &fold, piErrorCode))) return nullptr;
   }
-  return path.bare() ? followSlot(pEo, slot, piErrorCode) : slot;
+  // An access without indices of its own names the slot of its base, references followed.
+  return shape.outerCount ? slot : followSlot(pEo, slot, piErrorCode);
 }
 
 } // namespace
