@@ -133,7 +133,7 @@ Variable *frame::newLocals(ExecuteObject *pEo, int64_t count) {
 void frame::releaseLocals(ExecuteObject *pEo, Variable *locals) {
   if (!locals) return;
   const int64_t count = locals->HighBound;
-  if (count < 1 || count > kLocalsSizes || !mem::isPlainArray(locals, 1, count)) {
+  if (count < 1 || count > kLocalsSizes || !mem::isPlainArray(locals, count)) {
     memory_ReleaseVariable(pEo->Memory, locals);
     return;
   }

@@ -216,15 +216,6 @@ void mem::releaseElements(MemoryObject *pMo, Variable *array) {
   std::memset(static_cast<void *>(array->Value.Elements), 0, n * kSlot);
 }
 
-bool mem::isPlainArray(const Variable *array, int64_t low, int64_t high) {
-  if (!array || array->Type != VTYPE_ARRAY || array->SizeClass != MEMORY_CLASS_EXACT ||
-      array->State != VSTATE_IMMORTAL || array->Prev || !array->Value.Elements || array->LowBound != low ||
-      array->HighBound != high || !boundsOk(low, high))
-    return false;
-  const uint64_t n = slotCount(low, high);
-  return array->Size == (n ? n + 1 : 2) * kSlot && frontRoom(array->Value.Elements) == 0;
-}
-
 extern "C" {
 
 OV_API int memory_InitStructure(MemoryObject *pMo) noexcept {

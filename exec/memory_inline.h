@@ -4,6 +4,8 @@
 #ifndef ORVELA_EXEC_MEMORY_INLINE_H
 #define ORVELA_EXEC_MEMORY_INLINE_H
 
+#include <cstring>
+
 #include "orvela/execute.h"
 #include "orvela/variable.h"
 
@@ -83,9 +85,19 @@ inline Variable *dereference(ExecuteObject *pEo, Variable *p, int *piErrorCode) 
 // array record and its block stay.
 void releaseElements(MemoryObject *pMo, Variable *array);
 
-// True when [array] is an immortal array low..high just as memory_NewArray makes it (its block
-// exactly sized, no room in front, no reference chain), whatever its elements.
-bool isPlainArray(const Variable *array, int64_t low, int64_t high);
+// True when [array] is an immortal array 1..[count] (count >= 1) just as memory_NewArray makes
+// it: its block exactly sized (the header word and the slots), no room in front (the header word,
+// before the first slot, is zero), no reference chain; whatever its elements.
+inline bool isPlainArray(const Variable *array, int64_t count) {
+  if (!array || array->Type != VTYPE_ARRAY || array->SizeClass != MEMORY_CLASS_EXACT ||
+      array->State != VSTATE_IMMORTAL || array->Prev || !array->Value.Elements || array->LowBound != 1 ||
+      array->HighBound != count || count < 1 ||
+      array->Size != (static_cast<uint64_t>(count) + 1) * sizeof(Variable *))
+    return false;
+  uint64_t front = 0;
+  std::memcpy(&front, array->Value.Elements - 1, sizeof front);
+  return front == 0;
+}
 
 } // namespace mem
 
