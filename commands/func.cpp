@@ -117,14 +117,15 @@ int bindArguments(ExecuteObject *pEo, uint64_t arguments, Variable *locals, int6
 
 // FUNCTION, FUNCTION with arguments, SUB and SUB with arguments.
 void functionHead(ExecuteObject *pEo) {
-  const int64_t count = static_cast<int64_t>(flow_Argument(pEo, 0));
-  const int64_t formals = static_cast<int64_t>(flow_Argument(pEo, 1));
+  const CodeNode *head = flow_CommandAt(pEo, pEo->ProgramCounter);
+  const int64_t count = static_cast<int64_t>(flow_ArgumentOf(pEo, head, 0));
   pEo->LocalVariableCount = count;
   if (!pEo->FunctionCallFlag) {
     // Running into a definition from above skips its body.
-    flow_Jump(pEo, flow_LineAfter(pEo, flow_Argument(pEo, 2)));
+    flow_Jump(pEo, flow_LineAfter(pEo, flow_ArgumentOf(pEo, head, 2)));
     return;
   }
+  const int64_t formals = static_cast<int64_t>(flow_ArgumentOf(pEo, head, 1));
   const uint64_t arguments = pEo->FunctionArguments; // a nested call made by an argument overwrites it
   if (nativeStackExhausted(pEo)) {
     pEo->ErrorCode = kErrorTooDeep;
