@@ -170,8 +170,9 @@ extern "C" {
 // IF walks the whole ELSIF chain: a false condition moves on to the next ELSIF, whose condition is
 // tested here, until one holds or the chain reaches ELSE or ENDIF.
 void COMMAND_IF(ExecuteObject *pEo) noexcept {
-  uint64_t expression = flow_Argument(pEo, 0);
-  uint64_t target = flow_Argument(pEo, 1);
+  const CodeNode *command = flow_CommandAt(pEo, pEo->ProgramCounter);
+  uint64_t expression = flow_ArgumentOf(pEo, command, 0);
+  uint64_t target = flow_ArgumentOf(pEo, command, 1);
   for (;;) {
     bool truth = false;
     if (!condition(pEo, expression, &truth)) return;
@@ -182,8 +183,9 @@ void COMMAND_IF(ExecuteObject *pEo) noexcept {
     const int64_t op = flow_OpcodeAt(pEo, target);
     if (op == CMD_ELSIF) {
       pEo->ProgramCounter = target;
-      expression = flow_Argument(pEo, 0);
-      target = flow_Argument(pEo, 1);
+      command = flow_CommandAt(pEo, target);
+      expression = flow_ArgumentOf(pEo, command, 0);
+      target = flow_ArgumentOf(pEo, command, 1);
       continue;
     }
     flow_Jump(pEo, op == CMD_ELSE || op == CMD_ENDIF ? flow_LineAfter(pEo, target) : target);
