@@ -8,6 +8,7 @@
 #include "exec/memory_inline.h"
 #include "orvela/options.h"
 #include "exec/fastpath.h"
+#include "exec/eval_internal.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ constexpr int kErrorNoMemory = 1;
 constexpr int kErrorDivision = 3;
 constexpr int kErrorCircular = 12;
 constexpr int kErrorCorrupt = 79;
+constexpr int kErrorInternal = 88;
 constexpr double kTwo63 = 9223372036854775808.0;
 
 int64_t mathErrorBits(ExecuteObject *pEo) {
@@ -75,18 +77,40 @@ class Statement {
   }
 
   // The slot of a left value; with [follow], references stored in it are followed to the slot
-  // they name. None with ErrorCode set.
-  Variable **slot(uint64_t node, int arrays, bool follow) {
+  // they name. With [path], what is needed to find the slot again without evaluating its index
+  // expressions is kept there (see again). None with ErrorCode set.
+  Variable **slot(uint64_t node, int arrays, bool follow, evalint::LeftPath *path = nullptr) {
     Variable **s = simpleSlot(node, arrays);
     if (!s) {
       int err = 0;
-      s = execute_LeftValue(pEo_, node, &mine_, &err, arrays);
+      s = path ? evalint::leftValueOnce(pEo_, node, &mine_, &err, arrays, path)
+               : execute_LeftValue(pEo_, node, &mine_, &err, arrays);
       if (err || !s) {
         fail(err ? err : kErrorCorrupt);
         return nullptr;
       }
+    } else if (path) {
+      path->node = node;
+      path->arrays = arrays;
+      path->mortals = &mine_;
+      path->access = false;
     }
-    if (!follow) return s;
+    return follow ? followed(s) : s;
+  }
+
+  // The slot of a left value formed by slot() with [path], found again after code that may have
+  // moved slots ran; its index expressions are not evaluated again.
+  Variable **again(const evalint::LeftPath &path, bool follow) {
+    int err = 0;
+    Variable **s = evalint::leftValueAgain(pEo_, path, &err);
+    if (err || !s) {
+      fail(err ? err : kErrorCorrupt);
+      return nullptr;
+    }
+    return follow ? followed(s) : s;
+  }
+
+  Variable **followed(Variable **s) {
     int64_t steps = 0;
     while (*s && (*s)->Type == VTYPE_REF) {
       if (++steps > pEo_->Memory->MaxDereference) {
@@ -153,16 +177,35 @@ class Statement {
 };
 
 // The left value of the statement's first argument and the value of its second: the slot is
-// formed first, and formed again when evaluating the expression may have moved it.
+// formed first, and found again with the index values it was formed with when evaluating the
+// expression may have moved it.
 bool target(Statement &st, int arrays, Variable ***slot, Variable **value) {
   const uint64_t left = st.argument(0), right = st.argument(1);
   if (st.failed()) return false;
-  *slot = st.slot(left, 0, true);
+  evalint::LeftPath path;
+  *slot = st.slot(left, 0, true, &path);
   if (!*slot) return false;
   const uint64_t generation = execute_SlotGeneration();
   *value = st.evaluate(right, arrays);
   if (st.failed()) return false;
-  if (execute_SlotGeneration() != generation && !(*slot = st.slot(left, 0, true))) return false;
+  if (execute_SlotGeneration() != generation && !(*slot = st.again(path, true))) return false;
+  return true;
+}
+
+// Two left values formed one after the other, the slot generation read between them: while
+// slots moved, each is found again with the index values it was formed with. Finding one again
+// can only make levels that were dropped, so the two settle within a few rounds.
+bool settle(Statement &st, uint64_t generation, const evalint::LeftPath &firstPath, Variable ***a,
+            const evalint::LeftPath &secondPath, Variable ***b) {
+  for (int round = 0; execute_SlotGeneration() != generation; ++round) {
+    if (round == 8) {
+      st.fail(kErrorInternal);
+      return false;
+    }
+    generation = execute_SlotGeneration();
+    if (!(*a = st.again(firstPath, true))) return false;
+    if (execute_SlotGeneration() != generation && !(*b = st.again(secondPath, true))) return false;
+  }
   return true;
 }
 
@@ -234,12 +277,13 @@ extern "C" {
 void COMMAND_LET(ExecuteObject *pEo) noexcept {
   Statement st(pEo);
   Variable **s = nullptr, *v = nullptr;
+  evalint::LeftPath path;
   const uint64_t right = st.argument(1);
   if (st.failed()) return;
   if (right && right <= pEo->NodeCount && execute_IsFastOperator(pEo->CommandArray[right - 1].OpCode)) {
     // A number computed on the stack goes straight into a number of its type; otherwise it gets
     // a record and is stored as any value.
-    if (!(s = st.slot(st.argument(0), 0, true))) return;
+    if (!(s = st.slot(st.argument(0), 0, true, &path))) return;
     Variable number;
     if (execute_FastNumber(pEo, right, &number)) {
       Variable *old = *s;
@@ -257,7 +301,7 @@ void COMMAND_LET(ExecuteObject *pEo) noexcept {
     const uint64_t generation = execute_SlotGeneration();
     v = st.evaluate(right, 1);
     if (st.failed()) return;
-    if (execute_SlotGeneration() != generation && !(s = st.slot(st.argument(0), 0, true))) return;
+    if (execute_SlotGeneration() != generation && !(s = st.again(path, true))) return;
   } else if (!target(st, 1, &s, &v)) {
     return;
   }
@@ -348,12 +392,12 @@ void COMMAND_SWAP(ExecuteObject *pEo) noexcept {
   Statement st(pEo);
   const uint64_t first = st.argument(0), second = st.argument(1);
   if (st.failed()) return;
-  Variable **a = st.slot(first, 0, true);
+  evalint::LeftPath firstPath, secondPath;
+  Variable **a = st.slot(first, 0, true, &firstPath);
   if (!a) return;
   const uint64_t generation = execute_SlotGeneration();
-  Variable **b = st.slot(second, 0, true);
-  if (!b) return;
-  if (execute_SlotGeneration() != generation && !(a = st.slot(first, 0, true))) return;
+  Variable **b = st.slot(second, 0, true, &secondPath);
+  if (!b || !settle(st, generation, firstPath, &a, secondPath, &b)) return;
   if (a == b || (!*a && !*b)) return;
   // A variable that others refer to keeps its record, so the references stay with the slot:
   // an empty side gets an undef record, then the two records exchange their contents.
@@ -379,12 +423,12 @@ void COMMAND_REF(ExecuteObject *pEo) noexcept {
   Statement st(pEo);
   const uint64_t first = st.argument(0), second = st.argument(1);
   if (st.failed()) return;
-  Variable **a = st.slot(first, 0, true);
+  evalint::LeftPath firstPath, secondPath;
+  Variable **a = st.slot(first, 0, true, &firstPath);
   if (!a) return;
   const uint64_t generation = execute_SlotGeneration();
-  Variable **b = st.slot(second, 1, true);
-  if (!b) return;
-  if (execute_SlotGeneration() != generation && !(a = st.slot(first, 0, true))) return;
+  Variable **b = st.slot(second, 1, true, &secondPath);
+  if (!b || !settle(st, generation, firstPath, &a, secondPath, &b)) return;
   if (a == b) return;
   // The value now in the first slot is released, so the second slot must not lie inside it.
   if (contains(*a, b)) return st.fail(kErrorCircular);

@@ -10,6 +10,7 @@
 #include "exec/memory_inline.h"
 #include "orvela/options.h"
 #include "exec/fastpath.h"
+#include "exec/eval_internal.h"
 
 namespace {
 
@@ -317,13 +318,7 @@ bool accessList(const ExecuteObject *pEo, uint64_t access, uint64_t *base, uint6
 // access whose base is itself an element (q[3][i], n{"a"}[0]) continues the walk of that element,
 // so the indices of the whole chain form one list of steps, innermost first.
 
-// One step of an access: an index of [ ] or a key of { }, with its value once evaluated.
-struct Step {
-  uint64_t expression;
-  bool key;
-  int64_t index;
-  Variable *keyValue;
-};
+using evalint::Step;
 
 // The slot of the variable an access starts from.
 Variable **rootSlot(ExecuteObject *pEo, uint64_t root, int *piErrorCode) {
@@ -376,39 +371,28 @@ bool measureAccess(const ExecuteObject *pEo, uint64_t access, AccessShape *shape
   }
 }
 
-// The steps of the measured access [access] (its own indices are keys when [outerKeys]) and of
-// the accesses it is based on, in walking order.
-class AccessPath {
- public:
-  AccessPath(ExecuteObject *pEo, uint64_t access, bool outerKeys, const AccessShape &shape)
-      : steps_(pEo->Segment, shape.total) {
-    Step *steps = steps_.get();
-    if (!steps) return;
-    // The levels from the outermost inwards; each fills its share from the end of the list.
-    uint64_t end = shape.total, node = access;
-    for (uint64_t level = 0; level < shape.levels; ++level) {
-      const CodeNode *head = nodeAt(pEo, nodeAt(pEo, node)->Word1.Node);
-      const bool key = level ? nodeAt(pEo, node)->OpCode == NODE_SARRAY : outerKeys;
-      uint64_t count = 0;
-      for (uint64_t cell = head->Word2.Node; cell; cell = nodeAt(pEo, cell)->Word2.Node) ++count;
-      uint64_t at = end - count;
-      end = at;
-      for (uint64_t cell = head->Word2.Node; cell; cell = nodeAt(pEo, cell)->Word2.Node)
-        steps[at++] = Step{nodeAt(pEo, cell)->Word1.Node, key, 0, nullptr};
-      node = head->Word1.Node;
-    }
+// Fills [steps] with the steps of the measured access [access] (its own indices are keys when
+// [outerKeys]) and of the accesses it is based on, in walking order.
+void fillSteps(const ExecuteObject *pEo, uint64_t access, bool outerKeys, const AccessShape &shape, Step *steps) {
+  // The levels from the outermost inwards; each fills its share from the end of the list.
+  uint64_t end = shape.total, node = access;
+  for (uint64_t level = 0; level < shape.levels; ++level) {
+    const CodeNode *head = nodeAt(pEo, nodeAt(pEo, node)->Word1.Node);
+    const bool key = level ? nodeAt(pEo, node)->OpCode == NODE_SARRAY : outerKeys;
+    uint64_t count = 0;
+    for (uint64_t cell = head->Word2.Node; cell; cell = nodeAt(pEo, cell)->Word2.Node) ++count;
+    uint64_t at = end - count;
+    end = at;
+    for (uint64_t cell = head->Word2.Node; cell; cell = nodeAt(pEo, cell)->Word2.Node)
+      steps[at++] = Step{nodeAt(pEo, cell)->Word1.Node, key, 0, nullptr};
+    node = head->Word1.Node;
   }
+}
 
-  bool ready() const { return steps_.get() != nullptr; }
-  Step &operator[](uint64_t i) const { return steps_.get()[i]; }
-
- private:
-  Scratch<Step> steps_;
-};
-
-// Evaluates the index or key of [step]. A key that is not mortal is copied when [more] steps
-// follow: their evaluation could change or release it before a walk again needs it.
-bool evaluateStep(ExecuteObject *pEo, Step &step, bool more, MortalList *pMyMortal, int *piErrorCode) {
+// Evaluates the index or key of [step]. A key that is not mortal is copied when [keep]: code run
+// later (the steps that follow, or a statement's right side) could change or release it before
+// a walk again needs it.
+bool evaluateStep(ExecuteObject *pEo, Step &step, bool keep, MortalList *pMyMortal, int *piErrorCode) {
   if (!step.key) {
     Variable number{};
     if (execute_FastNumber(pEo, step.expression, &number)) {
@@ -426,7 +410,7 @@ bool evaluateStep(ExecuteObject *pEo, Step &step, bool more, MortalList *pMyMort
     *piErrorCode = kErrorArrayKey;
     return false;
   }
-  if (v && v->State != VSTATE_MORTAL && more) {
+  if (v && v->State != VSTATE_MORTAL && keep) {
     v = memory_DupVar(pEo->Memory, v, pMyMortal, piErrorCode);
     if (*piErrorCode) return false;
   }
@@ -512,36 +496,50 @@ Variable **stepInto(ExecuteObject *pEo, Variable **slot, const Step &step, int *
                   : indexInto(pEo->Memory, slot, step.index, piErrorCode);
 }
 
-// The element slot an access names. The slot reached so far is held across the evaluation of
-// the next index only while no slot can have moved; otherwise the levels already done are
-// walked again from the base variable with the values computed for them (they exist, or are
-// made again when the evaluation dropped them), and no index is evaluated twice.
-Variable **accessSlot(ExecuteObject *pEo, uint64_t access, bool outerKeys, MortalList *pMyMortal,
+// Walks the steps of an access again from its base variable with the values they have.
+Variable **rewalk(ExecuteObject *pEo, uint64_t root, const Step *steps, uint64_t count, int *piErrorCode) {
+  Variable **slot = rootSlot(pEo, root, piErrorCode);
+  int fold = -1;
+  for (uint64_t j = 0; slot && j < count; ++j) slot = stepInto(pEo, slot, steps[j], &fold, piErrorCode);
+  return slot;
+}
+
+// The element slot the measured access names, walking [steps]. The slot reached so far is held
+// across the evaluation of the next index only while no slot can have moved; otherwise the
+// levels already done are walked again from the base variable with the values computed for
+// them (they exist, or are made again when the evaluation dropped them), and no index is
+// evaluated twice. With [keepKeys] every key is kept safe from later code, the last included.
+Variable **walkAccess(ExecuteObject *pEo, const AccessShape &shape, Step *steps, bool keepKeys, MortalList *pMyMortal,
                       int *piErrorCode) {
-  AccessShape shape;
-  if (!measureAccess(pEo, access, &shape, piErrorCode)) return nullptr;
-  const AccessPath path(pEo, access, outerKeys, shape);
-  if (!path.ready()) {
-    *piErrorCode = kErrorNoMemory;
-    return nullptr;
-  }
   Variable **slot = rootSlot(pEo, shape.root, piErrorCode);
   if (!slot) return nullptr;
   int fold = -1;
   const uint64_t total = shape.total;
   for (uint64_t i = 0; i < total; ++i) {
     const uint64_t generation = slotGeneration;
-    if (!evaluateStep(pEo, path[i], i + 1 < total, pMyMortal, piErrorCode)) return nullptr;
+    if (!evaluateStep(pEo, steps[i], keepKeys || i + 1 < total, pMyMortal, piErrorCode)) return nullptr;
     if (slotGeneration != generation) {
       fold = -1; // the evaluation may have run code that set the option
-      if (!(slot = rootSlot(pEo, shape.root, piErrorCode))) return nullptr;
-      for (uint64_t j = 0; j < i; ++j)
-        if (!(slot = stepInto(pEo, slot, path[j], &fold, piErrorCode))) return nullptr;
+      if (!(slot = rewalk(pEo, shape.root, steps, i, piErrorCode))) return nullptr;
     }
-    if (!(slot = stepInto(pEo, slot, path[i], &fold, piErrorCode))) return nullptr;
+    if (!(slot = stepInto(pEo, slot, steps[i], &fold, piErrorCode))) return nullptr;
   }
   // An access without indices of its own names the slot of its base, references followed.
   return shape.outerCount ? slot : followSlot(pEo, slot, piErrorCode);
+}
+
+// The element slot an access names, its steps held for this access only.
+Variable **accessSlot(ExecuteObject *pEo, uint64_t access, bool outerKeys, MortalList *pMyMortal,
+                      int *piErrorCode) {
+  AccessShape shape;
+  if (!measureAccess(pEo, access, &shape, piErrorCode)) return nullptr;
+  const Scratch<Step> steps(pEo->Segment, shape.total);
+  if (!steps.get()) {
+    *piErrorCode = kErrorNoMemory;
+    return nullptr;
+  }
+  fillSteps(pEo, access, outerKeys, shape, steps.get());
+  return walkAccess(pEo, shape, steps.get(), false, pMyMortal, piErrorCode);
 }
 
 } // namespace
@@ -794,3 +792,69 @@ OV_API Variable *execute_Evaluate(ExecuteObject *pEo, uint64_t lExpressionRootNo
 }
 
 } // extern "C"
+
+namespace evalint {
+
+LeftPath::~LeftPath() {
+  if (steps_ && steps_ != inline_) alloc_Free(steps_, segment_);
+}
+
+bool LeftPath::reserve(void *segment, uint64_t n) {
+  if (steps_ && steps_ != inline_) alloc_Free(steps_, segment_);
+  steps_ = nullptr;
+  segment_ = segment;
+  if (n <= kInline) {
+    steps_ = inline_;
+    return true;
+  }
+  if (n > SIZE_MAX / sizeof(Step)) return false;
+  steps_ = static_cast<Step *>(alloc_Alloc(n * sizeof(Step), segment));
+  return steps_ != nullptr;
+}
+
+Variable **leftValueOnce(ExecuteObject *pEo, uint64_t node, MortalList *pMyMortal, int *piErrorCode, int iArrayAccept,
+                         LeftPath *path) {
+  path->formed = false;
+  path->node = node;
+  path->arrays = iArrayAccept;
+  path->mortals = pMyMortal;
+  path->access = isAccess(pEo, node);
+  if (!path->access) return execute_LeftValue(pEo, node, pMyMortal, piErrorCode, iArrayAccept);
+  *piErrorCode = 0;
+  if (!pMyMortal) {
+    *piErrorCode = kErrorInternal;
+    return nullptr;
+  }
+  if (stackExhausted()) {
+    *piErrorCode = stackError(pEo);
+    return nullptr;
+  }
+  AccessShape shape;
+  if (!measureAccess(pEo, node, &shape, piErrorCode)) return nullptr;
+  if (!path->reserve(pEo->Segment, shape.total)) {
+    *piErrorCode = kErrorNoMemory;
+    return nullptr;
+  }
+  path->root = shape.root;
+  path->total = shape.total;
+  path->formed = false;
+  path->outerCount = shape.outerCount;
+  fillSteps(pEo, node, nodeAt(pEo, node)->OpCode == NODE_SARRAY, shape, path->steps());
+  Variable **slot = walkAccess(pEo, shape, path->steps(), true, pMyMortal, piErrorCode);
+  path->formed = slot != nullptr;
+  return slot;
+}
+
+Variable **leftValueAgain(ExecuteObject *pEo, const LeftPath &path, int *piErrorCode) {
+  if (!path.access) return execute_LeftValue(pEo, path.node, path.mortals, piErrorCode, path.arrays);
+  *piErrorCode = 0;
+  if (!path.formed) {
+    *piErrorCode = kErrorInternal;
+    return nullptr;
+  }
+  Variable **slot = rewalk(pEo, path.root, path.steps(), path.total, piErrorCode);
+  if (!slot) return nullptr;
+  return path.outerCount ? slot : followSlot(pEo, slot, piErrorCode);
+}
+
+} // namespace evalint

@@ -2,6 +2,7 @@
 // variables, arrays and associative arrays grown on access, left values, references and code
 // whose node numbers are corrupt.
 #include "execute_fixture.h"
+#include "exec/eval_internal.h"
 
 #include <cmath>
 #include <set>
@@ -565,3 +566,94 @@ TEST(Evaluate, CorruptNodeNumbersAreRefused) {
 }
 
 } // namespace
+
+// ---- left values formed once and found again ----
+
+namespace {
+
+int64_t opCalls = 0;
+
+// A test function that counts its calls and gives the count.
+void opCount(ExecuteObject *pEo) noexcept {
+  Variable *r = memory_NewMortalLong(pEo->Memory, pEo->OpMortals);
+  r->Value.Long = ++opCalls;
+  pEo->OpResult = r;
+}
+
+} // namespace
+
+TEST(LeftPath, FoundAgainWithoutEvaluatingIndices) {
+  Code c;
+  // g1[count(), count()], g2{g3}, and the same elements named by constants
+  const uint64_t counted = c.array(c.global(1), {c.op(CMD_SPLITA, {}), c.op(CMD_SPLITA, {})});
+  const uint64_t fixed = c.array(c.global(1), {c.lng(1), c.lng(2)});
+  const uint64_t far = c.array(c.global(1), {c.lng(500)});
+  const uint64_t keyed = c.sarray(c.global(2), {c.global(3)});
+  const uint64_t keyP = c.sarray(c.global(2), {c.str("p")});
+  std::vector<uint64_t> many;
+  for (int i = 0; i < 20; ++i) many.push_back(c.lng(i % 3));
+  const uint64_t deep = c.array(c.global(4), many); // more steps than the inline buffer holds
+  const uint64_t deepFixed = c.array(c.global(4), many);
+  const uint64_t plain = c.global(5);
+  c.program({});
+  Machine m(c);
+  ASSERT_EQ(m.initResult, 0);
+  m.install(CMD_SPLITA, opCount);
+  opCalls = 0;
+  int err = -1;
+
+  evalint::LeftPath path;
+  Variable **s = evalint::leftValueOnce(&m.eo, counted, &m.mortals, &err, 0, &path);
+  ASSERT_EQ(err, 0);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(opCalls, 2);
+  ASSERT_NE(execute_LeftValue(&m.eo, far, &m.mortals, &err, 0), nullptr); // moves the slots
+  s = evalint::leftValueAgain(&m.eo, path, &err);
+  EXPECT_EQ(err, 0);
+  EXPECT_EQ(s, execute_LeftValue(&m.eo, fixed, &m.mortals, &err, 0));
+  // the array dropped: the levels are made again at the saved indices
+  memory_ReleaseVariable(m.eo.Memory, m.global(1));
+  m.global(1) = nullptr;
+  s = evalint::leftValueAgain(&m.eo, path, &err);
+  EXPECT_EQ(err, 0);
+  EXPECT_EQ(s, execute_LeftValue(&m.eo, fixed, &m.mortals, &err, 0));
+  EXPECT_EQ(opCalls, 2);
+
+  // A key held in a variable is kept as it was when the variable changes afterwards.
+  m.setGlobalString(3, "p");
+  evalint::LeftPath keyPath;
+  ASSERT_NE(evalint::leftValueOnce(&m.eo, keyed, &m.mortals, &err, 0, &keyPath), nullptr);
+  std::memcpy(m.global(3)->Value.Bytes, "q", 1); // the variable's own record changes
+  s = evalint::leftValueAgain(&m.eo, keyPath, &err);
+  EXPECT_EQ(err, 0);
+  EXPECT_EQ(s, execute_LeftValue(&m.eo, keyP, &m.mortals, &err, 0));
+  EXPECT_EQ(m.global(2)->HighBound, 1); // no key "q" was added
+
+  evalint::LeftPath deepPath;
+  ASSERT_NE(evalint::leftValueOnce(&m.eo, deep, &m.mortals, &err, 0, &deepPath), nullptr);
+  memory_ReleaseVariable(m.eo.Memory, m.global(4));
+  m.global(4) = nullptr;
+  s = evalint::leftValueAgain(&m.eo, deepPath, &err);
+  EXPECT_EQ(err, 0);
+  EXPECT_EQ(s, execute_LeftValue(&m.eo, deepFixed, &m.mortals, &err, 0));
+
+  evalint::LeftPath plainPath;
+  s = evalint::leftValueOnce(&m.eo, plain, &m.mortals, &err, 0, &plainPath);
+  EXPECT_EQ(evalint::leftValueAgain(&m.eo, plainPath, &err), s);
+  m.releaseMortals();
+}
+
+TEST(LeftPath, AFailedWalkIsNotWalkedAgain) {
+  Code c;
+  const uint64_t arrayKey = c.sarray(c.global(1), {c.op(CMD_SPLITA, {})});
+  c.program({});
+  Machine m(c);
+  m.install(CMD_SPLITA, opArray);
+  int err = 0;
+  evalint::LeftPath path;
+  EXPECT_EQ(evalint::leftValueOnce(&m.eo, arrayKey, &m.mortals, &err, 0, &path), nullptr);
+  EXPECT_EQ(err, 126);
+  EXPECT_EQ(evalint::leftValueAgain(&m.eo, path, &err), nullptr);
+  EXPECT_NE(err, 0);
+  m.releaseMortals();
+}

@@ -1,0 +1,61 @@
+// Engine-internal entry points of the evaluator: a left value formed once, with the values of
+// its index and key expressions kept, so that a statement whose right side moved the slots can
+// find its target again without evaluating those expressions a second time.
+#pragma once
+
+#include <cstdint>
+
+#include "orvela/execute.h"
+
+namespace evalint {
+
+// One step of an array access: an index of [ ] or a key of { }, with its value once evaluated.
+struct Step {
+  uint64_t expression;
+  bool key;
+  int64_t index;
+  Variable *keyValue;
+};
+
+// A left value as it was formed: the node, and for an array access the variable it starts
+// from and the values of all its steps. Keys are kept as values no later code can change
+// (mortal copies on the list given when the path was formed), so the path stays valid as long
+// as that list is not released.
+class LeftPath {
+ public:
+  static constexpr uint64_t kInline = 16;
+
+  LeftPath() = default;
+  ~LeftPath();
+  LeftPath(const LeftPath &) = delete;
+  LeftPath &operator=(const LeftPath &) = delete;
+
+  // Room for [n] steps (the inline buffer, else the segment); false when out of memory.
+  bool reserve(void *segment, uint64_t n);
+  Step *steps() const { return steps_; }
+
+  uint64_t node = 0;       // the left value's node
+  int arrays = 0;          // the array flag it was formed with
+  MortalList *mortals = nullptr;
+  bool access = false;     // an array access: the fields below are filled
+  uint64_t root = 0;       // the variable node the access starts from
+  uint64_t total = 0;      // the count of steps
+  uint64_t outerCount = 0; // the count of the outermost access's own steps
+  bool formed = false;     // the walk succeeded and every step has its value
+
+ private:
+  Step inline_[kInline] = {};
+  Step *steps_ = nullptr;
+  void *segment_ = nullptr;
+};
+
+// The slot of the left value [node], as execute_LeftValue forms it, each index expression
+// evaluated once; [*path] records what is needed to find the slot again.
+Variable **leftValueOnce(ExecuteObject *pEo, uint64_t node, MortalList *pMyMortal, int *piErrorCode, int iArrayAccept,
+                         LeftPath *path);
+
+// The slot of a left value formed by leftValueOnce, walked again with the saved values (levels
+// dropped meanwhile are made again); no expression is evaluated.
+Variable **leftValueAgain(ExecuteObject *pEo, const LeftPath &path, int *piErrorCode);
+
+} // namespace evalint
