@@ -44,7 +44,7 @@ class LeftPath {
   bool formed = false;     // the walk succeeded and every step has its value
 
  private:
-  Step inline_[kInline] = {};
+  Step inline_[kInline]; // filled before use: not cleared, as most assignments need no steps
   Step *steps_ = nullptr;
   void *segment_ = nullptr;
 };
