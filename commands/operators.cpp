@@ -511,7 +511,7 @@ inline int fastOp(CommandFunctionType f, int64_t op) {
   return kind >= 0 && f == kFastFunctions[kind] ? kind : -1;
 }
 
-bool fastNumber(ExecuteObject *pEo, uint64_t n, Number *out, int depth);
+bool fastOperator(ExecuteObject *pEo, const CodeNode *c, Number *out, int depth);
 inline bool fastOperand(ExecuteObject *pEo, uint64_t n, Number *out, int depth);
 
 // Two long operands: the common cases directly; false sends the rest to the cores.
@@ -659,7 +659,7 @@ __attribute__((noinline)) bool fastSingle(ExecuteObject *pEo, int op, const Numb
 
 // Constants and variables: 1 with the number, 0 when the node gives no number, -1 when the node
 // is none of them.
-inline int fastLeaf(const ExecuteObject *pEo, uint64_t n, const CodeNode *c, Number *out) {
+__attribute__((always_inline)) inline int fastLeaf(const ExecuteObject *pEo, uint64_t n, const CodeNode *c, Number *out) {
   switch (c->OpCode) {
     case NODE_LONG:
     case NODE_DOUBLE: {
@@ -682,18 +682,16 @@ inline int fastLeaf(const ExecuteObject *pEo, uint64_t n, const CodeNode *c, Num
 }
 
 // An operand: constants and variables here, anything else by the recursion.
-inline bool fastOperand(ExecuteObject *pEo, uint64_t n, Number *out, int depth) {
-  if (!n || n > pEo->NodeCount) return false;
-  const int leaf = fastLeaf(pEo, n, &pEo->CommandArray[n - 1], out);
-  if (leaf >= 0) return leaf;
-  return fastNumber(pEo, n, out, depth);
-}
-
-bool fastNumber(ExecuteObject *pEo, uint64_t n, Number *out, int depth) {
+__attribute__((always_inline)) inline bool fastOperand(ExecuteObject *pEo, uint64_t n, Number *out, int depth) {
   if (!n || n > pEo->NodeCount) return false;
   const CodeNode *c = &pEo->CommandArray[n - 1];
   const int leaf = fastLeaf(pEo, n, c, out);
   if (leaf >= 0) return leaf;
+  return fastOperator(pEo, c, out, depth);
+}
+
+// A node that is neither a constant nor a variable: an element or an operator.
+bool fastOperator(ExecuteObject *pEo, const CodeNode *c, Number *out, int depth) {
   if (depth > kFastDepth) return false;
   if (c->OpCode == NODE_ARRAY) return fastElement(pEo, c, out, depth);
   if (c->OpCode < VOCAB_OPCODE_FIRST || c->OpCode > VOCAB_OPCODE_LAST) return false;
@@ -703,11 +701,15 @@ bool fastNumber(ExecuteObject *pEo, uint64_t n, Number *out, int depth) {
   const uint64_t first = c->Word1.Node;
   if (!first || first > pEo->NodeCount || pEo->CommandArray[first - 1].OpCode != NODE_LIST) return false;
   const uint64_t second = pEo->CommandArray[first - 1].Word2.Node;
-  if (second && (second > pEo->NodeCount || pEo->CommandArray[second - 1].OpCode != NODE_LIST)) return false;
   Number x, y;
+  if (!second) {
+    if (op != kNot && op != kAdd && op != kSub) return false;
+    if (!fastOperand(pEo, pEo->CommandArray[first - 1].Word1.Node, &x, depth + 1)) return false;
+    return fastSingle(pEo, op, x, out);
+  }
+  if (second > pEo->NodeCount || pEo->CommandArray[second - 1].OpCode != NODE_LIST) return false;
   if (!fastOperand(pEo, pEo->CommandArray[first - 1].Word1.Node, &x, depth + 1)) return false;
-  if (op == kNot || (!second && (op == kAdd || op == kSub))) return fastSingle(pEo, op, x, out);
-  if (!second) return false;
+  if (op == kNot) return fastSingle(pEo, op, x, out);
   if (!fastOperand(pEo, pEo->CommandArray[second - 1].Word1.Node, &y, depth + 1)) return false;
   if (x.type == VTYPE_LONG && y.type == VTYPE_LONG) {
     out->type = VTYPE_LONG;
@@ -720,7 +722,7 @@ bool fastNumber(ExecuteObject *pEo, uint64_t n, Number *out, int depth) {
 
 bool execute_FastNumber(ExecuteObject *pEo, uint64_t node, Variable *out) noexcept {
   Number number;
-  if (!fastNumber(pEo, node, &number, 0)) return false;
+  if (!fastOperand(pEo, node, &number, 0)) return false;
   out->Type = number.type;
   out->Value = number.value;
   return true;
