@@ -270,11 +270,39 @@ bool contains(const Variable *p, Variable *const *slot) {
   return false;
 }
 
+// LET of a plain variable (no index, so nothing to evaluate on the left) that already holds a
+// long or a double, from a right side computed on the stack to a number of the same kind: the
+// value word is written in place. False when any of that does not hold; nothing was changed and
+// the statement runs the ordinary way.
+bool letInPlace(ExecuteObject *pEo) {
+  const uint64_t count = pEo->NodeCount, pc = pEo->ProgramCounter;
+  if (pEo->ErrorCode || !pc || pc > count) return false;
+  const uint64_t command = pEo->CommandArray[pc - 1].Word1.Node;
+  if (!command || command > count) return false;
+  const CodeNode *c = &pEo->CommandArray[command - 1];
+  const uint64_t left = c->Word2.Node, arg = c->Word1.Node;
+  if (!left || left > count || !arg || arg > count || pEo->CommandArray[arg - 1].OpCode != NODE_ARG) return false;
+  const uint64_t right = pEo->CommandArray[arg - 1].Word2.Node;
+  if (!right || right > count || !execute_IsFastOperator(pEo->CommandArray[right - 1].OpCode)) return false;
+  const CodeNode *l = &pEo->CommandArray[left - 1];
+  if (l->OpCode != NODE_GLOBALVAR && l->OpCode != NODE_LOCALVAR) return false;
+  const Variable *array = l->OpCode == NODE_GLOBALVAR ? pEo->GlobalVariables : pEo->LocalVariables;
+  const int64_t serial = l->Word1.Long;
+  if (!array || serial < array->LowBound || serial > array->HighBound) return false;
+  Variable *old = array->Value.Elements[serial - array->LowBound];
+  if (!old || (old->Type != VTYPE_LONG && old->Type != VTYPE_DOUBLE)) return false;
+  Variable number;
+  if (!execute_FastNumber(pEo, right, &number) || number.Type != old->Type) return false;
+  old->Value = number.Value;
+  return true;
+}
+
 } // namespace
 
 extern "C" {
 
 void COMMAND_LET(ExecuteObject *pEo) noexcept {
+  if (letInPlace(pEo)) return;
   Statement st(pEo);
   Variable **s = nullptr, *v = nullptr;
   evalint::LeftPath path;
