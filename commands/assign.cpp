@@ -297,12 +297,8 @@ bool letInPlace(ExecuteObject *pEo) {
   return true;
 }
 
-} // namespace
-
-extern "C" {
-
-void COMMAND_LET(ExecuteObject *pEo) noexcept {
-  if (letInPlace(pEo)) return;
+// LET in general: any target, any value.
+__attribute__((noinline)) void let(ExecuteObject *pEo) {
   Statement st(pEo);
   Variable **s = nullptr, *v = nullptr;
   evalint::LeftPath path;
@@ -340,6 +336,14 @@ void COMMAND_LET(ExecuteObject *pEo) noexcept {
     return;
   }
   if (int err = memory_ReplaceVariable(pEo->Memory, s, v, st.mine(), 1)) st.fail(err);
+}
+
+} // namespace
+
+extern "C" {
+
+void COMMAND_LET(ExecuteObject *pEo) noexcept {
+  if (!letInPlace(pEo)) let(pEo);
 }
 
 // LET written with the keyword: the same statement.
