@@ -548,6 +548,24 @@ inline bool longPair(int op, int64_t a, int64_t b, Number *out) {
   return false;
 }
 
+// Two double operands of a comparison: IEEE comparisons give what the comparison core gives (NaN
+// is ordered with nothing, so only <> holds for it); false for every other operator.
+inline bool doubleComparison(int op, double a, double b, Number *out) {
+  bool r;
+  switch (op) {
+    case kEq: r = a == b; break;
+    case kNe: r = a != b; break;
+    case kLt: r = a < b; break;
+    case kLe: r = a <= b; break;
+    case kGt: r = a > b; break;
+    case kGe: r = a >= b; break;
+    default: return false;
+  }
+  out->type = VTYPE_LONG;
+  out->value.Long = r ? -1 : 0;
+  return true;
+}
+
 // Follows references stored in [*slot]; false when the chain is too long.
 inline bool followRefs(const ExecuteObject *pEo, Variable **&slot) {
   int64_t steps = 0;
@@ -714,6 +732,9 @@ bool fastOperator(ExecuteObject *pEo, const CodeNode *c, Number *out, int depth)
   if (x.type == VTYPE_LONG && y.type == VTYPE_LONG) {
     out->type = VTYPE_LONG;
     if (longPair(op, x.value.Long, y.value.Long, out)) return true;
+  } else if (x.type == VTYPE_DOUBLE && y.type == VTYPE_DOUBLE &&
+             doubleComparison(op, x.value.Double, y.value.Double, out)) {
+    return true;
   }
   return fastCore(pEo, op, x, y, out);
 }
