@@ -209,6 +209,18 @@ bool settle(Statement &st, uint64_t generation, const evalint::LeftPath &firstPa
   return true;
 }
 
+// The two left values of SWAP and REF, the second accepting arrays as [second_arrays] says,
+// settled so that neither slot was moved by forming the other.
+bool twoLeftValues(Statement &st, int second_arrays, Variable ***a, Variable ***b) {
+  const uint64_t first = st.argument(0), second = st.argument(1);
+  if (st.failed()) return false;
+  evalint::LeftPath firstPath, secondPath;
+  if (!(*a = st.slot(first, 0, true, &firstPath))) return false;
+  const uint64_t generation = execute_SlotGeneration();
+  if (!(*b = st.slot(second, second_arrays, true, &secondPath))) return false;
+  return settle(st, generation, firstPath, a, secondPath, b);
+}
+
 bool isIntegralString(Variable *p) { return p && p->Type == VTYPE_STRING && execute_IsStringInteger(p); }
 bool isDouble(Variable *p) { return p && p->Type == VTYPE_DOUBLE; }
 // Neither a double, and a string only when it is integral (undef counts as 0).
@@ -422,14 +434,8 @@ void COMMAND_LETC(ExecuteObject *pEo) noexcept {
 
 void COMMAND_SWAP(ExecuteObject *pEo) noexcept {
   Statement st(pEo);
-  const uint64_t first = st.argument(0), second = st.argument(1);
-  if (st.failed()) return;
-  evalint::LeftPath firstPath, secondPath;
-  Variable **a = st.slot(first, 0, true, &firstPath);
-  if (!a) return;
-  const uint64_t generation = execute_SlotGeneration();
-  Variable **b = st.slot(second, 0, true, &secondPath);
-  if (!b || !settle(st, generation, firstPath, &a, secondPath, &b)) return;
+  Variable **a = nullptr, **b = nullptr;
+  if (!twoLeftValues(st, 0, &a, &b)) return;
   if (a == b || (!*a && !*b)) return;
   // A variable that others refer to keeps its record, so the references stay with the slot:
   // an empty side gets an undef record, then the two records exchange their contents.
@@ -453,14 +459,8 @@ void COMMAND_SWAP(ExecuteObject *pEo) noexcept {
 
 void COMMAND_REF(ExecuteObject *pEo) noexcept {
   Statement st(pEo);
-  const uint64_t first = st.argument(0), second = st.argument(1);
-  if (st.failed()) return;
-  evalint::LeftPath firstPath, secondPath;
-  Variable **a = st.slot(first, 0, true, &firstPath);
-  if (!a) return;
-  const uint64_t generation = execute_SlotGeneration();
-  Variable **b = st.slot(second, 1, true, &secondPath);
-  if (!b || !settle(st, generation, firstPath, &a, secondPath, &b)) return;
+  Variable **a = nullptr, **b = nullptr;
+  if (!twoLeftValues(st, 1, &a, &b)) return;
   if (a == b) return;
   // The value now in the first slot is released, so the second slot must not lie inside it.
   if (contains(*a, b)) return st.fail(kErrorCircular);
