@@ -133,7 +133,9 @@ void finishLayouts(ExecuteObject *pEo) noexcept {
   layoutTable(pEo) = nullptr;
 }
 
+// Makes the whole entry afresh: nothing of the line that held it before survives.
 void makeLayout(const ExecuteObject *pEo, uint64_t toLine, ForLayout *l) {
+  *l = ForLayout{};
   fromTo(pEo, toLine, &l->f);
   l->lvalue = flow_ArgumentOf(pEo, flow_CommandAt(pEo, l->f.forLine), 0);
   l->limit = flow_ArgumentOf(pEo, flow_CommandAt(pEo, toLine), 0);
