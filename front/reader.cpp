@@ -3,6 +3,8 @@
 // lexer reads through.
 #include "orvela/reader.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -31,7 +33,16 @@ char kNoFile[] = "No-File";
 void *systemAlloc(size_t size, void *) { return std::malloc(size); }
 void systemFree(void *p, void *) { std::free(p); }
 
-void *defaultOpen(char *name, void *) { return file_fopen(name, "r"); }
+// A directory opens as a stream on this system but has no lines to read: it cannot be read.
+void *defaultOpen(char *name, void *) {
+  FILE *f = file_fopen(name, "r");
+  struct stat st;
+  if (f && fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+    file_fclose(f);
+    return nullptr;
+  }
+  return f;
+}
 int defaultGetc(void *input, void *) { return file_fgetc(static_cast<FILE *>(input)); }
 void defaultClose(void *input, void *) { file_fclose(static_cast<FILE *>(input)); }
 

@@ -1,9 +1,13 @@
 // The basic command: scans the options, then prints the version, dumps or compiles the
 // configuration, or builds and runs a program through the interpreter object.
+#include <unistd.h>
+
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "api/ovprogram.h"
 #include "host/getoptt.h"
@@ -16,18 +20,36 @@
 
 namespace {
 
-// The interpreter file to copy for an executable output: the path the program was started
-// under, or, when that does not open (started through PATH), the running executable itself.
-const char *interpreterFile(const char *argv0) {
-  if (std::FILE *f = argv0 ? std::fopen(argv0, "rb") : nullptr) {
-    std::fclose(f);
-    return argv0;
-  }
-  return "/proc/self/exe";
+// The running executable: the file the system says it was started from, or, where the system
+// does not say, the path it was started under. Started by its bare name through PATH, argv[0]
+// names no file. The resolved name is what reports show.
+const char *selfFile(const char *argv0) {
+  static char path[PATH_MAX + 1];
+  static const char *self = nullptr;
+  if (self) return self;
+  constexpr const char *kSelf = "/proc/self/exe";
+  auto opens = [](const char *name) {
+    std::FILE *f = std::fopen(name, "rb");
+    if (f) std::fclose(f);
+    return f != nullptr;
+  };
+  const ssize_t n = readlink(kSelf, path, PATH_MAX);
+  if (n > 0) path[n] = 0;
+  self = n > 0 && opens(path) ? path : opens(kSelf) ? kSelf : argv0;
+  return self;
+}
+
+// The first error that the phases reported while the program was read, built or loaded: a
+// program that fails there exits with that code.
+unsigned int first_reported_error = 0;
+
+int noting_report(void *report_pointer, char *file_name, int64_t line_number, unsigned int error_code, int severity,
+                  int *error_counter, char *extra, uint64_t *flags) {
+  if (severity >= 2 && error_code && !first_reported_error) first_reported_error = error_code;
+  return report_report(report_pointer, file_name, line_number, error_code, severity, error_counter, extra, flags);
 }
 
 constexpr int kMaxPreprocessors = 100;
-constexpr size_t kCommandLineSize = 256; // 255 characters and the terminating zero
 constexpr int kCodeNodeSize = 24;        // bytes of one code node
 constexpr int kExtensionInterface = 11;  // version of the module interface
 
@@ -81,17 +103,24 @@ struct Driver {
   char *external[kMaxPreprocessors + 1] = {};
   char *internal[kMaxPreprocessors + 1] = {};
   int external_count = 0, internal_count = 0;
-  char command_line[kCommandLineSize] = {};
+  std::unique_ptr<char, decltype(&std::free)> command_line{nullptr, &std::free}; // every argument, joined
   long code_offset = 0, code_end = 0;
   uint64_t report_flags = 0; // the driver's own reports; bit 0 follows -c once it is applied
+  std::FILE *report_stream = stderr; // under -c the error page is the response: standard output
 
   void option_error(const char *message) {
     std::fprintf(stderr, "%s\n", message);
     error = true;
   }
 
-  // Later arguments, joined with single spaces; text beyond 255 characters is cut off.
-  void join_arguments(int first) { driver_JoinArguments(argc, argv, first, command_line, sizeof command_line); }
+  // Later arguments, joined with single spaces, all of them. False when memory runs out.
+  bool join_arguments(int first) {
+    const size_t size = driver_JoinedLength(argc, argv, first) + 1;
+    command_line.reset(static_cast<char *>(std::malloc(size)));
+    if (!command_line) return false;
+    driver_JoinArguments(argc, argv, first, command_line.get(), size);
+    return true;
+  }
 
   static void print_version() {
     VersionRecord version;
@@ -118,7 +147,8 @@ struct Driver {
         return -1;
       case GETOPTT_ARGUMENT:
         program_file = arg;
-        join_arguments(scanner.Index); // what follows the program file belongs to the program
+        // what follows the program file belongs to the program
+        if (!join_arguments(scanner.Index)) option_error("Not enough memory");
         return -1;
       case GETOPTT_INVALID:
         option_error("Invalid option.");
@@ -201,7 +231,7 @@ struct Driver {
   }
 
   void report(unsigned int code, char *extra = nullptr) {
-    report_report(stderr, const_cast<char *>(""), 0, code, 2, nullptr, extra, &report_flags);
+    report_report(report_stream, const_cast<char *>(""), 0, code, 2, nullptr, extra, &report_flags);
   }
 
   // The configuration object of -D and -k: from the object's segment, with the system's
@@ -289,8 +319,20 @@ struct Driver {
     return exit_status(code);
   }
 
+  // A program that could not be read, built or loaded: its phases reported why, and the first
+  // code they reported is the status. A source with no lines at all reports nothing on its
+  // own; it has no executable code, as a source of comments has not.
+  int not_built(int code) {
+    constexpr int kEmptySource = 69, kNoCode = 58;
+    if (first_reported_error) return exit_status(first_reported_error);
+    if (code == kEmptySource) code = kNoCode;
+    report(static_cast<unsigned int>(code));
+    return exit_status(code);
+  }
+
   int run(OvProgram *program, bool use_cache) {
     orvela_LoadConfiguration(program, config_file); // a missing configuration leaves it empty
+    orvela_SetReportFunction(program, noting_report);
 
     int r = orvela_LoadInternalPreprocessor(program, internal);
     if (r) return failed(r);
@@ -298,30 +340,33 @@ struct Driver {
     if (cgi) {
       orvela_SetCgiFlag(program);
       report_flags |= REPORT_F_CGI;
+      report_stream = stdout;
+      orvela_SetReportPointer(program, stdout);
     }
     bool appended = code_offset != 0;
-    if (orvela_SetFileName(program, appended ? argv[0] : program_file)) return failed(1);
+    if (orvela_SetFileName(program, appended ? selfFile(argv[0]) : program_file)) return failed(1);
 
     bool is_binary = binary;
     if (use_cache && orvela_UseCacheFile(program) == 0) is_binary = true; // FileName names the cache file
 
     if (appended || is_binary || orvela_IsFileBinaryFormat(program)) {
       r = orvela_LoadBinaryProgramWithOffset(program, code_offset, code_end);
-      if (r) return exit_status(r); // the loader has reported its errors
+      if (r) return not_built(r);
     } else {
       r = orvela_RunExternalPreprocessor(program, external);
       if (r) return failed(r);
 
       r = orvela_LoadSourceProgram(program);
-      if (r) return 0; // the errors were reported while reading, analysing and building
+      if (r) return not_built(r);
 
       if (output_file) {
         if (c_output) r = orvela_SaveCCode(program, output_file);
-        else if (exe_output) r = orvela_SaveECode(program, interpreterFile(argv[0]), output_file);
+        else if (exe_output) r = orvela_SaveECode(program, selfFile(argv[0]), output_file);
         else r = orvela_SaveCode(program, output_file);
-        // The C writer's result does not tell failure from success and the executable writer
-        // reports its own errors; a failed binary save is reported instead of passing silently.
-        if (r && !c_output && !exe_output) return failed(r);
+        // The executable writer reports its own errors and answers their number; the other two
+        // answer the code, reported here.
+        if (r && exe_output) return exit_status(first_reported_error ? first_reported_error : r);
+        if (r) return failed(r);
         if (!execute) return 0;
       }
       if (use_cache) {
@@ -329,7 +374,7 @@ struct Driver {
       }
     }
 
-    r = orvela_Run(program, command_line);
+    r = orvela_Run(program, command_line ? command_line.get() : "");
     if (r == 0) {
       orvela_destroy(program);
       return 0;
@@ -347,8 +392,12 @@ struct Driver {
   int main() {
     GlobalDebugDisplayFlag = 0;
     // An offset of 0 cannot follow a copy of the interpreter: such a trailer is not believed.
-    if (argc > 0 && build_GetExeCodeOffset(argv[0], &code_offset, &code_end) && code_offset != 0) {
-      join_arguments(1); // an appended program gets every argument; no option is scanned
+    if (argc > 0 && build_GetExeCodeOffset(const_cast<char *>(selfFile(argv[0])), &code_offset, &code_end) && code_offset != 0) {
+      // an appended program gets every argument; no option is scanned
+      if (!join_arguments(1)) {
+        report(1);
+        return 1;
+      }
     } else {
       code_offset = code_end = 0;
       int status = scan();

@@ -53,6 +53,13 @@ inline int getoptt(OptionScanner &scan, int argc, char *argv[], const char *pszO
   return letter;
 }
 
+// Characters of argv[first..argc-1] joined with single spaces, without the terminating zero.
+inline size_t driver_JoinedLength(int argc, char *argv[], int first) {
+  size_t n = 0;
+  for (int i = first; i < argc; i++) n += (i > first ? 1 : 0) + std::strlen(argv[i]);
+  return n;
+}
+
 // Joins argv[first..argc-1] with single spaces into [buffer] of [size] bytes (size > 0).
 // Text that does not fit is cut off after size - 1 characters; the result is always terminated.
 inline void driver_JoinArguments(int argc, char *argv[], int first, char *buffer, size_t size) {

@@ -21,7 +21,7 @@ struct LangStderrLine {
 struct LangCase {
   std::string expected_stdout;
   std::vector<LangStderrLine> expected_stderr;
-  std::optional<int> status; // none: 0, or the code of an expected run-time error
+  std::optional<int> status; // none: 0, or the code of the first expected error report
   std::vector<std::string> args;
   std::vector<std::string> flags; // interpreter options given before the program file
   std::string stdin_text;
@@ -31,8 +31,9 @@ struct LangCase {
 
   int expected_status() const {
     if (status) return *status;
+    // A program that does not build, like one whose run fails, exits with its first error.
     for (const auto &e : expected_stderr)
-      if (e.report && e.line == 0) return static_cast<int>(e.code > 255 ? 255 : e.code);
+      if (e.report) return static_cast<int>(e.code > 255 ? 255 : e.code);
     return 0;
   }
   // Programs with build errors produce no binary program to run again.

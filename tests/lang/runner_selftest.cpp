@@ -44,7 +44,7 @@ TEST(LangSpec, ReadsEveryMarker) {
   EXPECT_FALSE(c.roundtrip);
   EXPECT_EQ(c.config_text, "conf.txt");
   EXPECT_TRUE(c.has_build_errors());
-  EXPECT_EQ(c.expected_status(), 3); // a run-time error's code is the exit status
+  EXPECT_EQ(c.expected_status(), 0x76); // the first error's code is the exit status
   EXPECT_FALSE(c.skip);
 }
 
@@ -163,7 +163,8 @@ TEST_F(Runner, DetectsEachKindOfMismatch) {
 }
 
 TEST_F(Runner, RunsProgramsWithBuildErrorsOnlyFromSource) {
-  SubprocessResult r = run("' fake-err: prog.bas(2): error &H76:The syntax\n' expect error &H76 line 2\n");
+  SubprocessResult r =
+      run("' fake-err: prog.bas(2): error &H76:The syntax\n' fake-status: 118\n' expect error &H76 line 2\n");
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(calls(), 1);
 }

@@ -77,23 +77,23 @@ TEST(Getoptt, AnArgumentTakingLetterAtTheEndOfAClusterTakesTheNextArgument) {
   EXPECT_EQ(trace({"-fo"}, "f:o"), "f=o :");
 }
 
-std::string join(std::vector<std::string> args, int first, size_t size = 256) {
+// Joined into a buffer of [size] bytes, or of the joined length and its terminator when 0.
+std::string join(std::vector<std::string> args, int first, size_t size = 0) {
   std::vector<char *> argv;
   for (auto &a : args) argv.push_back(a.data());
+  if (!size) size = driver_JoinedLength(static_cast<int>(argv.size()), argv.data(), first) + 1;
   std::vector<char> buffer(size, 'X');
   driver_JoinArguments(static_cast<int>(argv.size()), argv.data(), first, buffer.data(), size);
   return buffer.data();
 }
 
-TEST(JoinArguments, JoinsWithSingleSpacesAndCutsAt255Characters) {
+TEST(JoinArguments, JoinsEveryArgumentWithSingleSpaces) {
   EXPECT_EQ(join({"basic", "prog.bas", "a", "b"}, 2), "a b");
   EXPECT_EQ(join({"basic", "prog.bas"}, 2), "");
   EXPECT_EQ(join({"app", "-v", "", "x"}, 1), "-v  x");
   std::string w(100, 'w');
-  EXPECT_EQ(join({"b", w, w, std::string(53, 'w')}, 1).size(), 255u); // 100+1+100+1+53 fits exactly
-  std::string cut = join({"b", w, w, std::string(80, 'z')}, 1);
-  EXPECT_EQ(cut, w + " " + w + " " + std::string(53, 'z'));
-  EXPECT_EQ(join({"b", std::string(400, 'q')}, 1), std::string(255, 'q'));
+  EXPECT_EQ(join({"b", w, w, std::string(80, 'z')}, 1), w + " " + w + " " + std::string(80, 'z'));
+  EXPECT_EQ(join({"b", std::string(4000, 'q')}, 1), std::string(4000, 'q'));
   EXPECT_EQ(join({"b", "abc", "def"}, 1, 5), "abc "); // never past the buffer
 }
 

@@ -1,5 +1,5 @@
 ' Every line that no statement form matches is reported with the file name and its line number,
-' analysis goes on to the end, nothing runs and the status is 0.
+' analysis goes on to the end, nothing runs and the status is the code of the first report.
 print "never printed\n"
 ) = 3
 ' expect error &H76 line 4
