@@ -568,13 +568,14 @@ int orvela_Run(OvProgram *pProgram, const char *pszCommandLineArgument) {
   eo->CommandLine = const_cast<char *>(pszCommandLineArgument); // only read by the run
   int error = 0;
   execute_InitExecute(eo, &error);
-  if (error) return error;
-  if (active_preprocessors(pProgram)) {
-    if (int r = ipreproc_Process(pProgram->Preprocessors, PREPROC_RUN_START, eo)) return r;
+  if (!error && active_preprocessors(pProgram)) error = ipreproc_Process(pProgram->Preprocessors, PREPROC_RUN_START, eo);
+  if (!error) {
+    execute_Execute_r(eo, &error);
+    if (error) return error; // the program counter tells where (execute_ErrorLocation)
+    if (active_preprocessors(pProgram)) error = ipreproc_Process(pProgram->Preprocessors, PREPROC_RUN_DONE, eo);
   }
-  execute_Execute_r(eo, &error);
-  if (error) return error;
-  return active_preprocessors(pProgram) ? ipreproc_Process(pProgram->Preprocessors, PREPROC_RUN_DONE, eo) : 0;
+  eo->ProgramCounter = 0; // an error before or after the commands ran has no line of its own
+  return error;
 }
 
 int orvela_NoRun(OvProgram *pProgram) {

@@ -11,6 +11,7 @@
 #include "orvela/alloc.h"
 #include "orvela/analyser.h"
 #include "orvela/builder.h"
+#include "orvela/lines.h"
 #include "orvela/sym.h"
 #include "orvela/vocab.h"
 
@@ -473,5 +474,10 @@ extern "C" OV_API int build_Build(BuildObject *pBuild) noexcept {
   CodeClasses classes(ex);
   scope.context().classes = &classes;
   pBuild->StartNode = idOf(ex->Program);
-  return build_Build_l(pBuild, ex->Program);
+  if (int r = build_Build_l(pBuild, ex->Program)) return r;
+  if (build_MakeLineTable(pBuild)) { // the table that lets run-time errors say where
+    reportError(pBuild, 1);
+    return 1;
+  }
+  return 0;
 }

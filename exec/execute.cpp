@@ -181,6 +181,7 @@ OV_API int execute_InitStructure(ExecuteObject *pEo, BuildObject *pBuild) noexce
   configInteger(pEo, "maxlevel", &pEo->MaxLevel);
 
   pEo->CommandArray = pBuild->CommandArray;
+  pEo->Lines = pBuild->Lines;
   pEo->StartNode = pBuild->StartNode;
   pEo->NodeCount = pBuild->CommandArray ? pBuild->NodeCount : 0;
   pEo->StringTable = pBuild->StringTable;
@@ -246,6 +247,7 @@ OV_API void execute_InitExecute(ExecuteObject *pEo, int *piErrorCode) noexcept {
   pEo->ErrorResume = 0;
   pEo->ErrorMode = EXECUTE_ERRMODE_NONE;
   pEo->ModuleErrorText = nullptr;
+  pEo->ErrorNode = 0;
   pEo->ProgramCounter = pEo->StartNode;
   if (!pEo->GlobalVariables) {
     if (pEo->GlobalVariableCount < 0 ||
@@ -420,6 +422,7 @@ OV_API Variable *execute_CallUserFunction(ExecuteObject *pEo, uint64_t lStartNod
   auto entry = hook<execute_CommandHook>(pEo, EXECUTE_HOOK_FUNCTION_ENTRY);
   if (entry) err = entry(pEo);
   if (!err) execute_Execute_r(pEo, &err);
+  if (err) execute_NoteErrorLeaving(pEo, lStartNode, savedPc); // before the caller's counter comes back
   if (!(entry && err)) {
     if (auto exitHook = hook<execute_FunctionExitHook>(pEo, EXECUTE_HOOK_FUNCTION_EXIT)) {
       const int result = exitHook(pEo, err);
@@ -468,12 +471,7 @@ OV_API void execute_Execute(ExecuteObject *pEo, int *piErrorCode) noexcept {
   execute_InitExecute(pEo, piErrorCode);
   if (!pEo) return;
   if (!*piErrorCode) execute_Execute_r(pEo, piErrorCode);
-  if (*piErrorCode && pEo->ReportFunction) {
-    char empty[1] = "";
-    char *module_text = *piErrorCode > OV_MAX_ERROR_CODE ? pEo->ModuleErrorText : nullptr;
-    pEo->ReportFunction(pEo->ReportPointer, empty, 0, static_cast<unsigned>(*piErrorCode), 2, nullptr, module_text,
-                        &pEo->ReportFlags);
-  }
+  execute_ReportError(pEo, *piErrorCode);
   int finish = 0;
   execute_FinishExecute(pEo, &finish);
 }

@@ -380,10 +380,12 @@ struct Driver {
       return 0;
     }
     if (r > 0) {
-      // Codes above the message table belong to a module, which supplies its own text.
-      ExecuteObject *run_state = program->Execution;
-      report(static_cast<unsigned int>(r),
-             r > OV_MAX_ERROR_CODE && run_state ? run_state->ModuleErrorText : nullptr);
+      // Reported where it happened, through the object's report function; codes above the
+      // message table belong to a module, which supplies its own text.
+      if (program->Execution)
+        execute_ReportError(program->Execution, r);
+      else
+        report(static_cast<unsigned int>(r));
       return exit_status(r);
     }
     return exit_status(r);

@@ -71,6 +71,7 @@ static inline uint64_t code_PutString(unsigned char *table, uint64_t offset, con
 
 struct AnalyserObject;
 struct PreprocessorList;
+struct LineTable;
 
 /* The build: everything below Segment is allocated from it. */
 typedef struct BuildObject {
@@ -96,6 +97,7 @@ typedef struct BuildObject {
   uint64_t ReportFlags;
   char *FirstLine;                       /* text written before a saved program, or none */
   struct PreprocessorList *Preprocessors; /* internal preprocessors, or none */
+  struct LineTable *Lines; /* file and line of each command (orvela/lines.h), or none */
 } BuildObject;
 
 OV_END_DECLS

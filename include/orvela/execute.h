@@ -28,6 +28,7 @@ OV_BEGIN_DECLS
 
 struct CompiledConfig;
 struct HookTable;
+struct LineTable;
 
 /* Slots of CommandData and FinishFunctions: one per code 351 to 886. */
 #define EXECUTE_SLOT_COUNT 536
@@ -108,6 +109,13 @@ typedef struct ExecuteObject {
   struct HookTable *HookTable; /* EXECUTE_HOOK_SLOTS pointer-sized slots */
   int32_t CommandTableCopied;
   const char *const *CommandSymbols; /* [opcode - 351] */
+  /* Where an error that ended the run happened (execute_ErrorLocation): the build's line table,
+     and the command an error left last, with the command that called its level and the step
+     count then, by which the caller's level knows the error as the one it passes on. */
+  const struct LineTable *Lines;
+  uint64_t ErrorNode;
+  uint64_t ErrorCaller;
+  int64_t ErrorStep;
 } ExecuteObject;
 
 /* ---- set-up and the run (errors are ints passed by address) ---- */
@@ -128,6 +136,22 @@ OV_API void execute_Execute(ExecuteObject *pEo, int *piErrorCode) OV_NOEXCEPT;
 /* Calls the finish functions in index order, then unloads all modules; the error is the result of
    the unloading. */
 OV_API void execute_FinishExecute(ExecuteObject *pEo, int *piErrorCode) OV_NOEXCEPT;
+
+/* ---- where an error happened ---- */
+
+/* Notes, for a call frame started at [lStart] that returns an error, the failing command of its
+   level (the ProgramCounter the dispatch loop left), unless the error came from a deeper level
+   through that command or is the head's own; [lCaller] is the calling command that the error
+   goes on to. */
+OV_API void execute_NoteErrorLeaving(ExecuteObject *pEo, uint64_t lStart, uint64_t lCaller) OV_NOEXCEPT;
+/* The list node of the command where the error that ended the run happened: the deepest one
+   noted for it, else ProgramCounter. */
+OV_API uint64_t execute_ErrorNode(const ExecuteObject *pEo) OV_NOEXCEPT;
+/* Its file and line from the line table: 1 when known, else 0 with the empty name and line 0. */
+OV_API int execute_ErrorLocation(const ExecuteObject *pEo, const char **ppszFile, int64_t *plLine) OV_NOEXCEPT;
+/* Reports [iErrorCode], the error that ended the run, through ReportFunction with that file and
+   line (severity 2); a module's code carries the module's text. Nothing for 0. */
+OV_API void execute_ReportError(ExecuteObject *pEo, int iErrorCode) OV_NOEXCEPT;
 /* Runs the user function whose head line is the list node [lStartNode] with [iArgc] arguments
    passed by reference ([pArgv] is an array of the caller's variable slots). The function's value
    goes to [*pFunctionResult] (released when that is none). */

@@ -38,7 +38,7 @@ std::string shown(const std::vector<std::string> &argv) {
 }
 
 // Empty when the run matches the expectations; otherwise the differences.
-std::string check(const LangCase &c, const SubprocessResult &r) {
+std::string check(const LangCase &c, const SubprocessResult &r, bool binary) {
   std::string report;
   if (r.timed_out) report += "  timed out\n";
   if (r.status != c.expected_status())
@@ -49,7 +49,7 @@ std::string check(const LangCase &c, const SubprocessResult &r) {
     report += "  stdout differs at byte " + std::to_string(i) + "\n  --- expected stdout ---\n" + c.expected_stdout +
               "\n  --- actual stdout ---\n" + r.out + "\n";
   }
-  if (std::string e = lang_CompareStderr(c.expected_stderr, r.err); !e.empty())
+  if (std::string e = lang_CompareStderr(c.expected_stderr, r.err, binary); !e.empty())
     report += "  " + e + "\n  --- actual stderr ---\n" + r.err + "\n";
   return report;
 }
@@ -84,10 +84,10 @@ int run(const std::string &interpreter, const fs::path &program, bool roundtrip,
   }
 
   int failures = 0, runs = 0;
-  auto attempt = [&](const std::vector<std::string> &argv, const char *what) {
+  auto attempt = [&](const std::vector<std::string> &argv, const char *what, bool binary) {
     runs++;
     SubprocessResult r = subprocess_Run(interpreter, argv, dir.string(), c.stdin_text, env);
-    std::string report = check(c, r);
+    std::string report = check(c, r, binary);
     if (report.empty()) {
       std::cout << "ok    " << what << ": " << shown(argv) << "\n";
     } else {
@@ -100,7 +100,7 @@ int run(const std::string &interpreter, const fs::path &program, bool roundtrip,
   direct.insert(direct.end(), c.flags.begin(), c.flags.end());
   direct.push_back(name);
   direct.insert(direct.end(), c.args.begin(), c.args.end());
-  attempt(direct, "source");
+  attempt(direct, "source", false);
 
   if (roundtrip && c.roundtrip && !c.has_build_errors()) {
     std::string binary = (tmp / "program.bin").string();
@@ -118,7 +118,7 @@ int run(const std::string &interpreter, const fs::path &program, bool roundtrip,
       binary_run.insert(binary_run.end(), c.flags.begin(), c.flags.end());
       binary_run.push_back(binary);
       binary_run.insert(binary_run.end(), c.args.begin(), c.args.end());
-      attempt(binary_run, "binary");
+      attempt(binary_run, "binary", true);
     }
   }
   std::cout << (runs - failures) << " passed, " << failures << " failed\n";

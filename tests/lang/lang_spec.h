@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <cctype>
+#include <iomanip>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -12,9 +13,11 @@
 
 // One expected line of standard error: exact text, or the start of an error report.
 struct LangStderrLine {
-  bool report = false; // a report line "<file>(<line>): error &H<code>:" followed by any message
-  std::string text;    // exact line, or the report's prefix
-  long line = 0;       // reports: 0 for an error of the run, reported with an empty file name
+  bool report = false;  // a report line "<file>(<line>): error &H<code>:" followed by any message
+  bool runtime = false; // reports: an error that ended the run
+  std::string text;     // exact line, or the report's prefix
+  std::string binary_text; // the same from a binary program, which knows no lines: "(0): ..."
+  long line = 0;        // reports: 0 for a report with an empty file name
   unsigned code = 0;
 };
 
@@ -39,7 +42,7 @@ struct LangCase {
   // Programs with build errors produce no binary program to run again.
   bool has_build_errors() const {
     for (const auto &e : expected_stderr)
-      if (e.report && e.line > 0) return true;
+      if (e.report && !e.runtime && e.line > 0) return true;
     return false;
   }
 };
@@ -57,8 +60,9 @@ inline std::vector<std::string> lang_SplitWords(const std::string &text) {
 
 // Reads the markers of [source]. [file_name] is the name the interpreter is given, which its
 // reports of build errors carry.
-// "expect [runtime ]error &H<hex>[ line <n>]": true with its parts, else false.
-inline bool lang_ParseErrorMarker(const std::string &body, bool &runtime, unsigned &code, std::optional<long> &line) {
+// "expect [runtime ]error &H<hex>[ line <n>[ in <file>]]": true with its parts, else false.
+inline bool lang_ParseErrorMarker(const std::string &body, bool &runtime, unsigned &code, std::optional<long> &line,
+                                  std::string &file) {
   std::string rest;
   if (body.rfind("expect error &", 0) == 0) {
     runtime = false;
@@ -75,9 +79,15 @@ inline bool lang_ParseErrorMarker(const std::string &body, bool &runtime, unsign
   if (digits == 0 || digits > 8) return false;
   code = static_cast<unsigned>(std::stoul(rest.substr(1, digits), nullptr, 16));
   line.reset();
+  file.clear();
   if (i == rest.size()) return true;
   if (rest.compare(i, 6, " line ") != 0) return false;
   std::string n = rest.substr(i + 6);
+  if (size_t in = n.find(" in "); in != std::string::npos) {
+    file = n.substr(in + 4);
+    n.erase(in);
+    if (file.empty() || file.find(' ') != std::string::npos) return false;
+  }
   if (n.empty() || n.size() > 9) return false;
   for (char ch : n)
     if (!std::isdigit(static_cast<unsigned char>(ch))) return false;
@@ -101,6 +111,7 @@ inline LangCase lang_ParseCase(const std::string &source, const std::string &fil
     bool runtime = false;
     unsigned code = 0;
     std::optional<long> error_line;
+    std::string error_file;
     std::string v; // the marker's value after its key and one blank
     auto value_after = [&](const std::string &key) {
       if (body.rfind(key, 0) != 0) return false;
@@ -116,16 +127,26 @@ inline LangCase lang_ParseCase(const std::string &source, const std::string &fil
     } else if (value_after("expect-part:")) {
       c.expected_stdout += v;
     } else if (value_after("expect stderr:")) {
-      c.expected_stderr.push_back({false, v, 0, 0});
-    } else if (lang_ParseErrorMarker(body, runtime, code, error_line)) {
+      c.expected_stderr.push_back({false, false, v, v, 0, 0});
+    } else if (lang_ParseErrorMarker(body, runtime, code, error_line, error_file)) {
       LangStderrLine s;
       s.report = true;
+      s.runtime = runtime;
       s.code = code;
       s.line = error_line.value_or(0);
-      if (runtime && error_line) fail("a runtime error is reported without a line");
-      std::ostringstream prefix;
-      prefix << (s.line ? file_name : "") << "(" << s.line << "): error &H" << std::hex << s.code << ":";
-      s.text = prefix.str();
+      if (s.line <= 0 && error_line) fail("a reported line is 1 or more");
+      auto prefix = [&](const std::string &file, long line) {
+        std::ostringstream p;
+        p << file << "(" << line << "):";
+        if (s.code > 132) // a module's code, written as the report writes those
+          p << " error 0x" << std::setw(8) << std::setfill('0') << std::hex << s.code << ":";
+        else
+          p << " error &H" << std::hex << s.code << ":";
+        return p.str();
+      };
+      s.text = prefix(s.line ? (error_file.empty() ? file_name : error_file) : "", s.line);
+      // A binary program has no line table: its run-time errors say "(0)".
+      s.binary_text = runtime ? prefix("", 0) : s.text;
       c.expected_stderr.push_back(s);
     } else if (value_after("status:")) {
       try {
@@ -152,14 +173,16 @@ inline LangCase lang_ParseCase(const std::string &source, const std::string &fil
   return c;
 }
 
-// Empty when [actual] standard error matches; otherwise what differs.
-inline std::string lang_CompareStderr(const std::vector<LangStderrLine> &want, const std::string &actual) {
+// Empty when [actual] standard error matches; otherwise what differs. [binary]: the run of the
+// program built with -o, whose run-time errors have no location.
+inline std::string lang_CompareStderr(const std::vector<LangStderrLine> &want, const std::string &actual,
+                                      bool binary = false) {
   std::vector<std::string> got;
   std::istringstream in(actual);
   for (std::string l; std::getline(in, l);) got.push_back(l);
   if (!actual.empty() && actual.back() != '\n') return "standard error does not end with a line feed";
   for (size_t i = 0; i < want.size() || i < got.size(); i++) {
-    std::string expected = i < want.size() ? want[i].text : "<end>";
+    std::string expected = i < want.size() ? (binary ? want[i].binary_text : want[i].text) : "<end>";
     std::string seen = i < got.size() ? got[i] : "<end>";
     bool ok = i < want.size() && i < got.size() &&
               (want[i].report ? seen.rfind(expected, 0) == 0 : seen == expected);

@@ -56,7 +56,25 @@ TEST(LangSpec, StatusMarkerWinsAndMisspeltMarkersAreRefused) {
   EXPECT_EQ(lang_ParseCase("print 1\n", "p.bas").expected_status(), 0);
   EXPECT_THROW(lang_ParseCase("' expect stdout: x\n", "p.bas"), LangSpecError);
   EXPECT_THROW(lang_ParseCase("' status: many\n", "p.bas"), LangSpecError);
-  EXPECT_THROW(lang_ParseCase("' expect runtime error &H3 line 4\n", "p.bas"), LangSpecError);
+  EXPECT_THROW(lang_ParseCase("' expect runtime error &H3 line 0\n", "p.bas"), LangSpecError);
+  EXPECT_THROW(lang_ParseCase("' expect runtime error &H3 line 4 in\n", "p.bas"), LangSpecError);
+}
+
+TEST(LangSpec, RuntimeErrorsWithALineAreLocatedOnlyFromSource) {
+  LangCase c = lang_ParseCase("' expect runtime error &H16 line 14\n' expect runtime error &H3 line 2 in lib/x.bas\n"
+                              "' expect runtime error &H4\n",
+                              "p.bas");
+  ASSERT_EQ(c.expected_stderr.size(), 3u);
+  EXPECT_EQ(c.expected_stderr[0].text, "p.bas(14): error &H16:");
+  EXPECT_EQ(c.expected_stderr[0].binary_text, "(0): error &H16:");
+  EXPECT_EQ(c.expected_stderr[1].text, "lib/x.bas(2): error &H3:");
+  EXPECT_EQ(c.expected_stderr[2].text, "(0): error &H4:");
+  EXPECT_EQ(c.expected_status(), 0x16);
+  EXPECT_FALSE(c.has_build_errors()); // the binary form is run too
+  EXPECT_EQ(lang_CompareStderr({c.expected_stderr[0]}, "p.bas(14): error &H16:x\n"), "");
+  EXPECT_NE(lang_CompareStderr({c.expected_stderr[0]}, "(0): error &H16:x\n"), "");
+  EXPECT_EQ(lang_CompareStderr({c.expected_stderr[0]}, "(0): error &H16:x\n", true), "");
+  EXPECT_NE(lang_CompareStderr({c.expected_stderr[0]}, "p.bas(14): error &H16:x\n", true), "");
 }
 
 TEST(LangSpec, ComparesStderrLinesExactlyAndReportsByPrefix) {
@@ -69,7 +87,8 @@ TEST(LangSpec, ComparesStderrLinesExactlyAndReportsByPrefix) {
 }
 
 // A stand-in interpreter: "runs" a program by printing its "' fake-out:" lines to standard
-// output and its "' fake-err:" lines to standard error, exiting with "' fake-status:". With -o
+// output and its "' fake-err:" lines (with -b its "' fake-binerr:" lines, when it has them) to
+// standard error, exiting with "' fake-status:". With -o
 // it writes the program's path into the output file; with -b it runs the program named there.
 // Every call is logged to $FAKE_LOG.
 constexpr const char *kFakeInterpreter = R"(#!/bin/sh
@@ -86,7 +105,11 @@ done
 if [ -n "$out" ]; then echo "$prog" > "$out"; exit 0; fi
 if [ -n "$bin" ]; then prog=$(cat "$prog"); fi
 sed -n "s/^' fake-out: //p" "$prog"
-sed -n "s/^' fake-err: //p" "$prog" >&2
+if [ -n "$bin" ] && grep -q "^' fake-binerr: " "$prog"; then
+  sed -n "s/^' fake-binerr: //p" "$prog" >&2
+else
+  sed -n "s/^' fake-err: //p" "$prog" >&2
+fi
 if grep -q "^' fake-args" "$prog"; then echo "args=$*"; fi
 if grep -q "^' fake-cat" "$prog"; then cat; fi
 st=$(sed -n "s/^' fake-status: //p" "$prog")
@@ -160,6 +183,17 @@ TEST_F(Runner, DetectsEachKindOfMismatch) {
     EXPECT_EQ(r.status, 1) << c.program << r.out << r.err;
     EXPECT_NE(r.out.find(c.says), std::string::npos) << c.program << r.out;
   }
+}
+
+TEST_F(Runner, ExpectsTheLineOfARuntimeErrorFromSourceAndNoneFromTheBinary) {
+  const std::string program = "' fake-err: prog.bas(3): error &H16:x\n' fake-status: 22\n"
+                              "' expect runtime error &H16 line 3\n";
+  SubprocessResult r = run(program + "' fake-binerr: (0): error &H16:x\n");
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(calls(), 3);
+  r = run(program); // the binary run says where, which it cannot know
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
+  EXPECT_NE(r.out.find("FAIL  binary"), std::string::npos) << r.out;
 }
 
 TEST_F(Runner, RunsProgramsWithBuildErrorsOnlyFromSource) {

@@ -18,6 +18,7 @@
 #include "orvela/alloc.h"
 #include "orvela/analyser.h"
 #include "orvela/builder.h"
+#include "orvela/lines.h"
 #include "orvela/code.h"
 #include "orvela/lexer.h"
 #include "orvela/reader.h"
@@ -343,11 +344,13 @@ TEST(Builder, ManyDistinctStringsKeepTheirIndices) {
   EXPECT_EQ(p.build.StringTableUsed, bytes);
   EXPECT_EQ(tableTexts(p.build).size(), static_cast<size_t>(kTexts));
   // The hash finding equal strings lived in the code segment and is gone: what stays are the
-  // node array, the string table and the name tables.
+  // node array, the string table, the name tables and the line table.
   uint64_t peak = 0, now = 0;
   alloc_GetStat(p.build.Segment, &peak, nullptr, &now);
+  ASSERT_NE(p.build.Lines, nullptr);
+  const uint64_t lines = sizeof(LineTable) + p.build.Lines->Count * sizeof(LineEntry) + p.build.Lines->NamesSize;
   EXPECT_EQ(now, p.build.NodeCount * sizeof(CodeNode) + p.build.StringTableSize + p.build.VariableNamesSize +
-                     p.build.FunctionNamesSize);
+                     p.build.FunctionNamesSize + lines);
   EXPECT_GE(peak - now, kTexts * sizeof(uint64_t));
 
   // Outside a build the index is found by scanning the table: the same indices, nothing added.

@@ -508,6 +508,7 @@ static_assert(offsetof(ExecuteObject, ReportFunction) == 24 && offsetof(ExecuteO
 static_assert(offsetof(ExecuteObject, CommandData) + EXECUTE_SLOT_COUNT * sizeof(void *) ==
               offsetof(ExecuteObject, FinishFunctions));
 static_assert(sizeof(VersionRecord) == 72);
-static_assert(offsetof(ExecuteObject, CommandSymbols) + sizeof(void *) == sizeof(ExecuteObject));
+// The fields that locate a run's error follow every field modules know.
+static_assert(offsetof(ExecuteObject, CommandSymbols) + sizeof(void *) == offsetof(ExecuteObject, Lines));
 
 } // namespace

@@ -35,4 +35,4 @@ resume done
 done:
 ' Keys match byte for byte: another case is another key.
 print conf("LISTS.SHOWN")
-' expect runtime error &H8
+' expect runtime error &H8 line 37

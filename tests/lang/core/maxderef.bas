@@ -5,5 +5,4 @@ ref a = b
 print "bound\n"
 ' expect: bound
 print a, "\n"
-' expect stderr: (0): error &Hc:There is a circular reference in memory.
-' status: 12
+' expect runtime error &HC line 7

@@ -4,5 +4,4 @@ print "start\n"
 ' expect: start
 x = 1 + y
 print "never\n"
-' expect stderr: (0): error &H4:Argument to operator is undefined
-' status: 4
+' expect runtime error &H4 line 5

@@ -48,7 +48,7 @@ y = arm()
 print "arm = ", y, "\n"
 ' expect: arm = 1
 error 14
-' expect runtime error &HE
+' expect runtime error &HE line 50
 end
 h:
   print "caller traps ", error(), "\n"

@@ -25,4 +25,4 @@ h:
   print "handler ", error(), "\n"
   error 13
   print "never\n"
-' expect runtime error &HD
+' expect runtime error &HD line 26

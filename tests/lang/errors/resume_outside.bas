@@ -2,4 +2,4 @@
 print "before\n"
 ' expect: before
 resume next
-' expect runtime error &H1E
+' expect runtime error &H1E line 4

@@ -2,5 +2,5 @@
 print "before\n"
 ' expect: before
 close 3
-' expect runtime error &H17
+' expect runtime error &H17 line 4
 print "never\n"

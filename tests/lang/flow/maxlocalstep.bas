@@ -15,4 +15,4 @@ print "never\n"
 ' expect: abundef
 ' expect: c
 ' expect: d
-' expect runtime error &H63
+' expect runtime error &H63 line 12

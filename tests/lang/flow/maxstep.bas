@@ -9,4 +9,4 @@ print "5\n"
 ' expect: 2
 ' expect: 3
 ' expect: 4
-' expect runtime error &H63
+' expect runtime error &H63 line 6

@@ -6,4 +6,4 @@ end function
 print "start\n"
 ' expect: start
 print f(1)
-' expect runtime error &H62
+' expect runtime error &H62 line 4

@@ -2,4 +2,4 @@
 print "before\n"
 ' expect: before
 return
-' expect runtime error &H26
+' expect runtime error &H26 line 4

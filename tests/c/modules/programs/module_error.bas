@@ -4,5 +4,4 @@ declare sub fail alias "tm_fail" lib "ovtestmod"
 print "before\n"
 ' expect: before
 fail 133
-' expect stderr: (0): error 0x00000085:Extension specific error: test module failure 133
-' status: 133
+' expect runtime error &H85 line 6
