@@ -68,6 +68,7 @@ void COMMAND_CERROR(ExecuteObject *pEo) noexcept {
   }
   pEo->LastError = v->Value.Long;
   pEo->ErrorCode = v->Value.Long;
+  pEo->ModuleErrorText = nullptr; // the program's own error: no module's text belongs to it
 }
 
 void COMMAND_ERROR(ExecuteObject *pEo) noexcept {
@@ -80,8 +81,9 @@ void COMMAND_ERROR(ExecuteObject *pEo) noexcept {
   pEo->OpResult = v;
 }
 
-// ERROR$ or ERROR$(code): the message of the code (the last error without one); undef for codes
-// outside the message table.
+// ERROR$ or ERROR$(code): the message of the code (the last error without one); for the last
+// error, when a module raised it, the module's own text; undef for other codes outside the
+// message table.
 void COMMAND_ERRORDOLLAR(ExecuteObject *pEo) noexcept {
   MortalList *const result = pEo->OpMortals;
   FunctionArgs args(pEo);
@@ -96,11 +98,15 @@ void COMMAND_ERRORDOLLAR(ExecuteObject *pEo) noexcept {
     }
     if (v) code = execute_GetLongValue(pEo, v);
   }
-  if (code < 0 || code > OV_MAX_ERROR_CODE || !en_error_messages[code]) {
+  const char *text = nullptr;
+  if (code > OV_MAX_ERROR_CODE && code == pEo->LastError)
+    text = pEo->ModuleErrorText;
+  else if (code >= 0 && code <= OV_MAX_ERROR_CODE)
+    text = en_error_messages[code];
+  if (!text) {
     pEo->OpResult = nullptr;
     return;
   }
-  const char *text = en_error_messages[code];
   const size_t length = std::strlen(text);
   Variable *s = memory_NewMortalString(pEo->Memory, length, result);
   if (!s) {
