@@ -472,6 +472,7 @@ int orvela_LoadBinaryProgramWithOffset(OvProgram *pProgram, long lOffset, long l
   builder->ReportFlags = pProgram->ReportFlags;
   builder->Preprocessors = pProgram->Preprocessors;
   build_LoadCodeWithOffset(builder, pProgram->FileName, lOffset, lEOFfset);
+  if (!builder->ErrorCount && lOffset == 0) orvela_LoadCacheLines(pProgram); // only for the cache file
   return builder->ErrorCount;
 }
 
@@ -529,7 +530,9 @@ int orvela_UseCacheFile(OvProgram *pProgram) {
 int orvela_SaveCacheFile(OvProgram *pProgram) {
   if (!pProgram->CacheFileName) orvela_GetCacheFileName(pProgram);
   if (!pProgram->CacheFileName) return 0;
-  return orvela_SaveCode(pProgram, pProgram->CacheFileName);
+  int r = orvela_SaveCode(pProgram, pProgram->CacheFileName);
+  if (!r) orvela_SaveCacheLines(pProgram); // without it a cached run only says less about its errors
+  return r;
 }
 
 // Makes the execution state on the first run and reinitialises it for later ones.

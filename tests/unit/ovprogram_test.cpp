@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "api/ovprogram.h"
 #include "orvela/code.h"
@@ -414,6 +415,90 @@ TEST_F(OvProgramTest, SourcePhasesAreMadeAndReleasedWithTheObject) {
   EXPECT_EQ(orvela_LoadSourceProgram(p), 68);
   orvela_destroy(p);
   EXPECT_EQ(live_blocks, 0);
+}
+
+// The report function an embedder installs: what the last report said.
+struct Reported {
+  std::string file;
+  int64_t line = -1;
+  unsigned code = 0;
+} reported;
+int capture_report(void *, char *file, int64_t line, unsigned code, int, int *, char *, uint64_t *) {
+  reported = {file ? file : "<none>", line, code};
+  return 0;
+}
+
+// An error that ends a run reaches the embedder's report function with the file and line of the
+// statement, also for an object sharing the built code; loaded from the cache, the program keeps
+// its lines through the table beside the cache file, and only a table that fits that file.
+TEST_F(OvProgramTest, RunErrorsAreReportedWhereTheyHappened) {
+  fs::create_directories(dir / "cache");
+  std::string source = (dir / "prog.bas").string();
+  std::ofstream(source) << "print \"a\"\n\nerror 7\n";
+  std::string config = config_file("cache \"" + (dir / "cache").string() + "/\"\n");
+
+  OvProgram *p = orvela_new(counting_alloc, counting_free);
+  orvela_SetReportFunction(p, capture_report);
+  EXPECT_EQ(orvela_LoadConfiguration(p, config.c_str()), 0);
+  orvela_SetFileName(p, source.c_str());
+  EXPECT_EQ(orvela_UseCacheFile(p), 131);
+  ASSERT_EQ(orvela_LoadSourceProgram(p), 0);
+  EXPECT_EQ(orvela_SaveCacheFile(p), 0);
+  const std::string cache = p->CacheFileName, table = cache + ".lines";
+  EXPECT_TRUE(fs::exists(table));
+  captured.clear();
+  orvela_SetStdout(p, capture_stdout);
+  ASSERT_EQ(orvela_Run(p, ""), 7);
+  execute_ReportError(p->Execution, 7);
+  EXPECT_EQ(reported.file, source);
+  EXPECT_EQ(reported.line, 3);
+  EXPECT_EQ(reported.code, 7u);
+
+  OvProgram *q = orvela_new(counting_alloc, counting_free);
+  orvela_SetReportFunction(q, capture_report);
+  ASSERT_EQ(orvela_InheritBinaryProgram(q, p), 0);
+  orvela_SetStdout(q, capture_stdout);
+  ASSERT_EQ(orvela_Run(q, ""), 7);
+  reported = {};
+  execute_ReportError(q->Execution, 7);
+  EXPECT_EQ(reported.file, source);
+  EXPECT_EQ(reported.line, 3);
+  orvela_destroy(q);
+  orvela_destroy(p);
+  EXPECT_EQ(live_blocks, 0);
+
+  // From the cache: the same place. Then with the table's entries spoilt (a node past the end of
+  // the program) or its key, the table is refused and the report has no place.
+  set_mtime(source, 1000);
+  auto run_cached = [&]() {
+    OvProgram *c = orvela_new(counting_alloc, counting_free);
+    orvela_SetReportFunction(c, capture_report);
+    EXPECT_EQ(orvela_LoadConfiguration(c, config.c_str()), 0);
+    orvela_SetFileName(c, source.c_str());
+    EXPECT_EQ(orvela_UseCacheFile(c), 0);
+    EXPECT_EQ(orvela_LoadBinaryProgram(c), 0);
+    orvela_SetStdout(c, capture_stdout);
+    EXPECT_EQ(orvela_Run(c, ""), 7);
+    reported = {};
+    execute_ReportError(c->Execution, 7);
+    orvela_destroy(c);
+    EXPECT_EQ(live_blocks, 0);
+    return reported.file + ":" + std::to_string(reported.line);
+  };
+  EXPECT_EQ(run_cached(), source + ":3");
+  std::string bytes;
+  {
+    std::ifstream in(table, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_GT(bytes.size(), 48u + 24u);
+  for (auto [offset, value] : {std::pair<size_t, char>{48, 0x7f}, {8, 0x01}, {20, 0x55}}) {
+    std::string spoilt = bytes;
+    spoilt[offset + (offset == 48 ? 7 : 0)] = value; // the first entry's node, the size, the digest
+    std::ofstream(table, std::ios::binary | std::ios::trunc) << spoilt;
+    set_mtime(source, 1000);
+    EXPECT_EQ(run_cached(), ":0") << offset;
+  }
 }
 
 } // namespace
