@@ -7,8 +7,6 @@
 // the caller's level knows the note as its own error's when it comes from the command the note
 // names as caller and no other command ran in between. An error of the called head itself is
 // the caller's.
-#include <cstring>
-
 #include "orvela/execute.h"
 #include "orvela/lines.h"
 #include "orvela/report.h"

@@ -347,7 +347,9 @@ struct Driver {
     if (orvela_SetFileName(program, appended ? selfFile(argv[0]) : program_file)) return failed(1);
 
     bool is_binary = binary;
-    if (use_cache && orvela_UseCacheFile(program) == 0) is_binary = true; // FileName names the cache file
+    // FileName names the cache file after a hit. An appended program is in this very file:
+    // whatever the cache holds under its name is not it.
+    if (use_cache && !appended && orvela_UseCacheFile(program) == 0) is_binary = true;
 
     if (appended || is_binary || orvela_IsFileBinaryFormat(program)) {
       r = orvela_LoadBinaryProgramWithOffset(program, code_offset, code_end);
@@ -394,7 +396,8 @@ struct Driver {
   int main() {
     GlobalDebugDisplayFlag = 0;
     // An offset of 0 cannot follow a copy of the interpreter: such a trailer is not believed.
-    if (argc > 0 && build_GetExeCodeOffset(const_cast<char *>(selfFile(argv[0])), &code_offset, &code_end) && code_offset != 0) {
+    char *self = argc > 0 ? const_cast<char *>(selfFile(argv[0])) : nullptr;
+    if (self && build_GetExeCodeOffset(self, &code_offset, &code_end) && code_offset != 0) {
       // an appended program gets every argument; no option is scanned
       if (!join_arguments(1)) {
         report(1);
