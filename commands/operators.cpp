@@ -727,7 +727,8 @@ inline uint64_t firstOperand(const ExecuteObject *pEo, const CodeNode *c) {
 
 // The operator node [c] of kind [op] applied to [x], the number of its first operand; its second
 // operand, when it has one, is computed here.
-bool applyLink(ExecuteObject *pEo, const CodeNode *c, int op, const Number x, Number *out, int depth) {
+__attribute__((always_inline)) inline bool applyLink(ExecuteObject *pEo, const CodeNode *c, int op, const Number x,
+                                                 Number *out, int depth) {
   const uint64_t second = pEo->CommandArray[c->Word1.Node - 1].Word2.Node;
   if (!second) {
     if (op != kNot && op != kAdd && op != kSub) return false;
