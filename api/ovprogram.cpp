@@ -55,18 +55,6 @@ int make_preprocessors(OvProgram *p) noexcept {
   return 0;
 }
 
-// Releases the preprocessors' own segments and the list's segment with all records in it; the
-// libraries stay loaded.
-void purge_preprocessors(OvProgram *p) noexcept {
-  PreprocessorList *list = p->Preprocessors;
-  if (!list) return;
-  for (PreprocessorRecord *r = list->FirstPreprocessor; r; r = r->NextPreprocessor)
-    if (r->Context.PreprocessorSegment) alloc_FinishSegment(r->Context.PreprocessorSegment);
-  alloc_FinishSegment(list->ListSegment);
-  alloc_Free(list, p->Segment);
-  p->Preprocessors = nullptr;
-}
-
 bool active_preprocessors(const OvProgram *p) noexcept {
   return p->Preprocessors && p->Preprocessors->PreprocessorCount > 0;
 }
@@ -101,7 +89,7 @@ void orvela_destroy(OvProgram *pProgram) {
   // released code.
   orvela_PurgeExecuteMemory(pProgram);
   orvela_PurgeBuilderMemory(pProgram);
-  purge_preprocessors(pProgram);
+  orvela_PurgePreprocessorMemory(pProgram);
   // The configuration, the names and the object itself live in the object's segment.
   alloc_FinishSegment(pProgram->Segment);
 }
@@ -536,8 +524,12 @@ int orvela_SaveCacheFile(OvProgram *pProgram) {
 int orvela_PreRun(OvProgram *pProgram) {
   if (!pProgram->Builder) return 1; // nothing was built or loaded: the executor refuses that too
   ExecuteObject *eo = pProgram->Execution;
+  if (eo && eo->ModuleKeeper == eo) return 1; // a process object keeps modules; it runs nothing
   if (eo) {
     if (int r = execute_ReInitStructure(eo, pProgram->Builder)) return r;
+    // The set-up forgot them with the previous run's modules, which went to the keeper.
+    eo->InheritedSupportTable = pProgram->InheritedSupportTable;
+    eo->ModuleKeeper = pProgram->ModuleKeeper;
   } else {
     eo = static_cast<ExecuteObject *>(alloc_Alloc(sizeof(ExecuteObject), pProgram->Segment));
     if (!eo) return 1;
@@ -597,6 +589,7 @@ void orvela_ResetVariables(OvProgram *pProgram) {
 void orvela_PurgeExecuteMemory(OvProgram *pProgram) {
   ExecuteObject *eo = pProgram->Execution;
   if (!eo) return;
+  orvela_FinishKeeper(pProgram);
   int error = 0;
   execute_FinishExecute(eo, &error); // the command families close the run's files here
   if (eo->Memory && eo->Memory->Segment) alloc_FinishSegment(eo->Memory->Segment);

@@ -4,4 +4,8 @@
 
 #include "orvela/orvela.h"
 
+// The end of a process object's module keeper, before its execution state goes: the modules
+// still kept are shut down and the keeper's mutex is finished. Nothing for other objects.
+void orvela_FinishKeeper(OvProgram *pProcess);
+
 #endif
