@@ -527,29 +527,22 @@ int orvela_PreRun(OvProgram *pProgram) {
   if (eo && eo->ModuleKeeper == eo) return 1; // a process object keeps modules; it runs nothing
   if (eo) {
     if (int r = execute_ReInitStructure(eo, pProgram->Builder)) return r;
-    // The set-up forgot them with the previous run's modules, which went to the keeper.
-    eo->InheritedSupportTable = pProgram->InheritedSupportTable;
-    eo->ModuleKeeper = pProgram->ModuleKeeper;
   } else {
     eo = static_cast<ExecuteObject *>(alloc_Alloc(sizeof(ExecuteObject), pProgram->Segment));
     if (!eo) return 1;
     std::memset(static_cast<void *>(eo), 0, sizeof *eo);
-    eo->AllocFunction = pProgram->AllocFunction;
-    eo->FreeFunction = pProgram->FreeFunction;
-    eo->ReportPointer = pProgram->ReportPointer;
-    eo->ReportFunction = pProgram->ReportFunction;
-    eo->ReportFlags = pProgram->ReportFlags;
-    eo->Configuration = pProgram->Configuration;
-    build_MagicCode(&eo->VersionInfo);
+    orvela_GiveObjectSettings(pProgram, eo);
     pProgram->Execution = eo; // purged with the object also when the set-up fails half way
     if (int r = execute_InitStructure(eo, pProgram->Builder)) return r;
     eo->StdoutFunction = pProgram->StdoutFunction;
     eo->StdinFunction = pProgram->StdinFunction;
     eo->EnvironmentFunction = pProgram->EnvironmentFunction;
     eo->EmbedPointer = pProgram->EmbedPointer;
-    eo->InheritedSupportTable = pProgram->InheritedSupportTable;
-    eo->ModuleKeeper = pProgram->ModuleKeeper;
   }
+  // Also after a set-up for another run, which forgets them with the previous run's modules
+  // (those went to the keeper).
+  eo->InheritedSupportTable = pProgram->InheritedSupportTable;
+  eo->ModuleKeeper = pProgram->ModuleKeeper;
   eo->CommandLine = nullptr;
   return 0;
 }

@@ -29,13 +29,7 @@ ExecuteObject *makeKeeper(OvProgram *process) {
     alloc_Free(eo, process->Segment);
     return nullptr;
   }
-  eo->AllocFunction = process->AllocFunction;
-  eo->FreeFunction = process->FreeFunction;
-  eo->ReportFunction = process->ReportFunction;
-  eo->ReportPointer = process->ReportPointer;
-  eo->ReportFlags = process->ReportFlags;
-  eo->Configuration = process->Configuration;
-  build_MagicCode(&eo->VersionInfo);
+  orvela_GiveObjectSettings(process, eo);
   eo->SupportTable = nullptr;
   eo->ModuleKeeper = eo;
   thread_InitMutex(&eo->KeeperMutex);
@@ -105,6 +99,16 @@ void orvela_PurgePreprocessorMemory(OvProgram *pProgram) {
 }
 
 } // extern "C"
+
+void orvela_GiveObjectSettings(const OvProgram *pProgram, ExecuteObject *pEo) {
+  pEo->AllocFunction = pProgram->AllocFunction;
+  pEo->FreeFunction = pProgram->FreeFunction;
+  pEo->ReportPointer = pProgram->ReportPointer;
+  pEo->ReportFunction = pProgram->ReportFunction;
+  pEo->ReportFlags = pProgram->ReportFlags;
+  pEo->Configuration = pProgram->Configuration;
+  build_MagicCode(&pEo->VersionInfo);
+}
 
 // The keeper's own end, before its segment goes: what is still kept is shut down, then the mutex
 // is finished.
