@@ -108,7 +108,8 @@ OV_API int orvela_InheritConfiguration(OvProgram *pProgram, OvProgram *pProcess)
 
 /* Sharing with a process object: an object that lives as long as a multi-threaded host and keeps
    the extension modules that ask for it ("keepmodu") loaded for all the objects of the host's
-   threads, each of which runs on one thread at a time. */
+   threads, each of which runs on one thread at a time. The process object is made before and
+   destroyed after every object that shares it. */
 /* Makes [pProcess] a process object: when it has no execution state, one that keeps modules (its
    own ModuleKeeper, with its KeeperMutex), with a segment of its own and the configuration; then
    fills its support table anew. 1 when memory runs out, else 0. */
