@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "execute_fixture.h"
 #include "orvela/orvela.h"
 
 // Not exported, but part of the engine the test links.
@@ -100,6 +101,23 @@ TEST(LongExpressions, NestingIsLimitedWhenTheProgramIsBuilt) {
   EXPECT_EQ(deep.ran, 0);
   EXPECT_EQ(output, "1");
   EXPECT_GT(run("print " + nested(kTerms) + "\n").built, 0);
+}
+
+TEST(LongExpressions, AChainThatLoopsBackInCorruptCodeIsRefused) {
+  exectest::Code c;
+  // the built-in operators, whose first operands lead round: 1 + (2 + (1 + ...)) as first operands
+  const uint64_t one = c.node(CMD_PLUS, 0), two = c.node(CMD_MINUS, 0), cat = c.node(CMD_CONCATENATE, 0);
+  c.program({});
+  c.at(one).Word1.Node = c.list({two, c.lng(1)});
+  c.at(two).Word1.Node = c.list({one, c.lng(2)});
+  c.at(cat).Word1.Node = c.list({cat, c.lng(3)});
+  exectest::Machine m(c);
+  for (const uint64_t node : {one, cat}) {
+    int err = 0;
+    EXPECT_EQ(m.eval(node, &err), nullptr);
+    EXPECT_EQ(err, 79);
+    m.releaseMortals();
+  }
 }
 
 } // namespace
