@@ -55,18 +55,6 @@ int make_preprocessors(OvProgram *p) noexcept {
   return 0;
 }
 
-// Releases the preprocessors' own segments and the list's segment with all records in it; the
-// libraries stay loaded.
-void purge_preprocessors(OvProgram *p) noexcept {
-  PreprocessorList *list = p->Preprocessors;
-  if (!list) return;
-  for (PreprocessorRecord *r = list->FirstPreprocessor; r; r = r->NextPreprocessor)
-    if (r->Context.PreprocessorSegment) alloc_FinishSegment(r->Context.PreprocessorSegment);
-  alloc_FinishSegment(list->ListSegment);
-  alloc_Free(list, p->Segment);
-  p->Preprocessors = nullptr;
-}
-
 bool active_preprocessors(const OvProgram *p) noexcept {
   return p->Preprocessors && p->Preprocessors->PreprocessorCount > 0;
 }
@@ -101,7 +89,7 @@ void orvela_destroy(OvProgram *pProgram) {
   // released code.
   orvela_PurgeExecuteMemory(pProgram);
   orvela_PurgeBuilderMemory(pProgram);
-  purge_preprocessors(pProgram);
+  orvela_PurgePreprocessorMemory(pProgram);
   // The configuration, the names and the object itself live in the object's segment.
   alloc_FinishSegment(pProgram->Segment);
 }
@@ -539,28 +527,25 @@ int orvela_SaveCacheFile(OvProgram *pProgram) {
 int orvela_PreRun(OvProgram *pProgram) {
   if (!pProgram->Builder) return 1; // nothing was built or loaded: the executor refuses that too
   ExecuteObject *eo = pProgram->Execution;
+  if (eo && eo->ModuleKeeper == eo) return 1; // a process object keeps modules; it runs nothing
   if (eo) {
     if (int r = execute_ReInitStructure(eo, pProgram->Builder)) return r;
   } else {
     eo = static_cast<ExecuteObject *>(alloc_Alloc(sizeof(ExecuteObject), pProgram->Segment));
     if (!eo) return 1;
     std::memset(static_cast<void *>(eo), 0, sizeof *eo);
-    eo->AllocFunction = pProgram->AllocFunction;
-    eo->FreeFunction = pProgram->FreeFunction;
-    eo->ReportPointer = pProgram->ReportPointer;
-    eo->ReportFunction = pProgram->ReportFunction;
-    eo->ReportFlags = pProgram->ReportFlags;
-    eo->Configuration = pProgram->Configuration;
-    build_MagicCode(&eo->VersionInfo);
+    orvela_GiveObjectSettings(pProgram, eo);
     pProgram->Execution = eo; // purged with the object also when the set-up fails half way
     if (int r = execute_InitStructure(eo, pProgram->Builder)) return r;
     eo->StdoutFunction = pProgram->StdoutFunction;
     eo->StdinFunction = pProgram->StdinFunction;
     eo->EnvironmentFunction = pProgram->EnvironmentFunction;
     eo->EmbedPointer = pProgram->EmbedPointer;
-    eo->InheritedSupportTable = pProgram->InheritedSupportTable;
-    eo->ModuleKeeper = pProgram->ModuleKeeper;
   }
+  // Also after a set-up for another run, which forgets them with the previous run's modules
+  // (those went to the keeper).
+  eo->InheritedSupportTable = pProgram->InheritedSupportTable;
+  eo->ModuleKeeper = pProgram->ModuleKeeper;
   eo->CommandLine = nullptr;
   return 0;
 }
@@ -601,6 +586,7 @@ void orvela_ResetVariables(OvProgram *pProgram) {
 void orvela_PurgeExecuteMemory(OvProgram *pProgram) {
   ExecuteObject *eo = pProgram->Execution;
   if (!eo) return;
+  orvela_FinishKeeper(pProgram);
   int error = 0;
   execute_FinishExecute(eo, &error); // the command families close the run's files here
   if (eo->Memory && eo->Memory->Segment) alloc_FinishSegment(eo->Memory->Segment);

@@ -33,7 +33,9 @@ uint64_t le64(const unsigned char *b) noexcept {
 } // namespace
 
 extern "C" OV_API unsigned long build_MagicCode(VersionRecord *pVersion) {
-  fill(&process_version);
+  // Filled once: interpreters on several threads call this at every run.
+  static const bool filled = (fill(&process_version), true);
+  (void)filled;
   if (pVersion) fill(pVersion);
   return OV_MAGIC_CODE;
 }

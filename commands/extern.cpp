@@ -2,7 +2,7 @@
 // module function gets the evaluated arguments as an array, and DECLARE COMMAND (EXTERNAM), whose
 // module function evaluates its arguments itself like a built-in function. The declaration line
 // is the head of the user function [name]; each call loads the module when needed, resolves the
-// function once per run (cached at the declaration's command node) and calls it.
+// function once per run (cached at the declaration's command node, a missing function too) and calls it.
 #include <cstring>
 
 #include "commands/flow_support.h"
@@ -21,7 +21,7 @@ constexpr int kBindingSlot = CMD_EXTERNAL - VOCAB_OPCODE_FIRST;
 // finish function drops every binding and its cache entry, and a later run of the same program
 // resolves afresh instead of calling into a released library.
 struct ExternalBinding {
-  void *Function;
+  void *Function;        // none: the module has no such function
   ModuleRecord **Module; // the address of Record, handed to DECLARE COMMAND functions
   ModuleRecord *Record;
   void *Library;         // the record's ModuleHandle when the binding was made
@@ -66,7 +66,7 @@ int resolve(ExecuteObject *pEo, ExternalBinding **binding) {
   auto *&cached = reinterpret_cast<ExternalBinding *&>(pEo->ConstantCache[command - 1]);
   if (cached && stillLoaded(pEo, cached)) {
     *binding = cached;
-    return 0;
+    return cached->Function ? 0 : kErrorNoSuchFunction;
   }
   cached = nullptr;
   const char *function = stringArgument(pEo, 0);
@@ -75,7 +75,8 @@ int resolve(ExecuteObject *pEo, ExternalBinding **binding) {
   void *address = nullptr;
   ModuleRecord **link = nullptr;
   if (int err = modu_GetFunctionByName(pEo, module, function, &address, &link)) return err;
-  if (!address) return kErrorNoSuchFunction;
+  // A function the module lacks is bound too, as missing: later calls fail at once, without
+  // asking the module's "automodu" again.
   auto *b = static_cast<ExternalBinding *>(alloc_Alloc(sizeof(ExternalBinding), pEo->Segment));
   if (!b) return kErrorNoMemory;
   b->Function = address;
@@ -88,7 +89,7 @@ int resolve(ExecuteObject *pEo, ExternalBinding **binding) {
   pEo->FinishFunctions[kBindingSlot] = finishExternals;
   cached = b;
   *binding = b;
-  return 0;
+  return address ? 0 : kErrorNoSuchFunction;
 }
 
 void storeErrorText(ExecuteObject *pEo, ModuleRecord *rec, int error) {

@@ -202,9 +202,11 @@ void COMMAND_EXITSUB(ExecuteObject *pEo) noexcept { functionEnd(pEo); }
 void COMMAND_ENDSUB(ExecuteObject *pEo) noexcept { functionEnd(pEo); }
 
 // name = expression inside the function called name: the function's value; the last one counts.
+// A variable or element may hold a whole array, which the quick number path would read as its
+// first element: those take the general path, which refuses arrays.
 void COMMAND_FLET(ExecuteObject *pEo) noexcept {
   const uint64_t expression = flow_Argument(pEo, 0);
-  if (Variable fast{}; execute_FastNumber(pEo, expression, &fast)) {
+  if (Variable fast{}; !namesVariable(pEo, expression) && execute_FastNumber(pEo, expression, &fast)) {
     Variable *v = numberRecord(pEo, fast);
     if (!v) {
       pEo->ErrorCode = kErrorNoMemory;

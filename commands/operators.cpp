@@ -8,6 +8,7 @@
 #include "orvela/execute.h"
 #include "exec/memory_inline.h"
 #include "orvela/options.h"
+#include "exec/eval_internal.h"
 #include "exec/fastpath.h"
 
 extern "C" {
@@ -28,6 +29,7 @@ void COMMAND_AND(ExecuteObject *pEo) noexcept;
 void COMMAND_OR(ExecuteObject *pEo) noexcept;
 void COMMAND_XOR(ExecuteObject *pEo) noexcept;
 void COMMAND_NOT(ExecuteObject *pEo) noexcept;
+void COMMAND_CONCATENATE(ExecuteObject *pEo) noexcept;
 }
 
 namespace {
@@ -708,26 +710,33 @@ __attribute__((always_inline)) inline bool fastOperand(ExecuteObject *pEo, uint6
   return fastOperator(pEo, c, out, depth);
 }
 
-// A node that is neither a constant nor a variable: an element or an operator.
-bool fastOperator(ExecuteObject *pEo, const CodeNode *c, Number *out, int depth) {
-  if (depth > kFastDepth) return false;
-  if (c->OpCode == NODE_ARRAY) return fastElement(pEo, c, out, depth);
-  if (c->OpCode < VOCAB_OPCODE_FIRST || c->OpCode > VOCAB_OPCODE_LAST) return false;
+// The quick kind of the operator node [c], its first list cell checked against the code; -1 for
+// any other node.
+inline int linkOp(const ExecuteObject *pEo, const CodeNode *c) {
+  if (c->OpCode < VOCAB_OPCODE_FIRST || c->OpCode > VOCAB_OPCODE_LAST) return -1;
   const int op = fastOp(pEo->CommandFunctions[c->OpCode - VOCAB_OPCODE_FIRST], c->OpCode);
-  if (op < 0) return false;
-  // Up to two operands, with the list checked against the code.
   const uint64_t first = c->Word1.Node;
-  if (!first || first > pEo->NodeCount || pEo->CommandArray[first - 1].OpCode != NODE_LIST) return false;
-  const uint64_t second = pEo->CommandArray[first - 1].Word2.Node;
-  Number x, y;
+  if (op < 0 || !first || first > pEo->NodeCount || pEo->CommandArray[first - 1].OpCode != NODE_LIST) return -1;
+  return op;
+}
+
+// The node of the first operand of an operator node whose list linkOp checked.
+inline uint64_t firstOperand(const ExecuteObject *pEo, const CodeNode *c) {
+  return pEo->CommandArray[c->Word1.Node - 1].Word1.Node;
+}
+
+// The operator node [c] of kind [op] applied to [x], the number of its first operand; its second
+// operand, when it has one, is computed here.
+__attribute__((always_inline)) inline bool applyLink(ExecuteObject *pEo, const CodeNode *c, int op, const Number x,
+                                                 Number *out, int depth) {
+  const uint64_t second = pEo->CommandArray[c->Word1.Node - 1].Word2.Node;
   if (!second) {
     if (op != kNot && op != kAdd && op != kSub) return false;
-    if (!fastOperand(pEo, pEo->CommandArray[first - 1].Word1.Node, &x, depth + 1)) return false;
     return fastSingle(pEo, op, x, out);
   }
   if (second > pEo->NodeCount || pEo->CommandArray[second - 1].OpCode != NODE_LIST) return false;
-  if (!fastOperand(pEo, pEo->CommandArray[first - 1].Word1.Node, &x, depth + 1)) return false;
   if (op == kNot) return fastSingle(pEo, op, x, out);
+  Number y;
   if (!fastOperand(pEo, pEo->CommandArray[second - 1].Word1.Node, &y, depth + 1)) return false;
   if (x.type == VTYPE_LONG && y.type == VTYPE_LONG) {
     out->type = VTYPE_LONG;
@@ -739,7 +748,48 @@ bool fastOperator(ExecuteObject *pEo, const CodeNode *c, Number *out, int depth)
   return fastCore(pEo, op, x, y, out);
 }
 
+// An operator whose first operand is an operator too: the chain of first operands is walked down
+// and folded from its innermost link outwards. Only the second operands nest deeper.
+__attribute__((noinline)) bool fastChain(ExecuteObject *pEo, const CodeNode *top, Number *out, int depth) {
+  evalint::ChainLinks links(pEo->Segment);
+  uint64_t inner = 0;
+  for (const CodeNode *c = top;;) {
+    // A chain longer than the code loops back on itself.
+    if (links.size() >= pEo->NodeCount || !links.push(static_cast<uint64_t>(c - pEo->CommandArray) + 1)) return false;
+    inner = firstOperand(pEo, c);
+    if (!inner || inner > pEo->NodeCount || linkOp(pEo, &pEo->CommandArray[inner - 1]) < 0) break;
+    c = &pEo->CommandArray[inner - 1];
+  }
+  Number x;
+  if (!fastOperand(pEo, inner, &x, depth + 1)) return false;
+  while (!links.empty()) {
+    const CodeNode *c = &pEo->CommandArray[links.pop() - 1];
+    if (!applyLink(pEo, c, linkOp(pEo, c), x, &x, depth)) return false;
+  }
+  *out = x;
+  return true;
+}
+
+// A node that is neither a constant nor a variable: an element or an operator.
+bool fastOperator(ExecuteObject *pEo, const CodeNode *c, Number *out, int depth) {
+  if (depth > kFastDepth) return false;
+  if (c->OpCode == NODE_ARRAY) return fastElement(pEo, c, out, depth);
+  const int op = linkOp(pEo, c);
+  if (op < 0) return false;
+  const uint64_t inner = firstOperand(pEo, c);
+  if (inner && inner <= pEo->NodeCount && linkOp(pEo, &pEo->CommandArray[inner - 1]) >= 0)
+    return fastChain(pEo, c, out, depth);
+  Number x;
+  if (!fastOperand(pEo, inner, &x, depth + 1)) return false;
+  return applyLink(pEo, c, op, x, out, depth);
+}
+
 } // namespace
+
+bool execute_IsChainOperator(int64_t op, CommandFunctionType function) noexcept {
+  if (op == CMD_CONCATENATE) return function == COMMAND_CONCATENATE;
+  return op >= VOCAB_OPCODE_FIRST && op <= VOCAB_OPCODE_LAST && fastOp(function, op) >= 0;
+}
 
 bool execute_FastNumber(ExecuteObject *pEo, uint64_t node, Variable *out) noexcept {
   Number number;

@@ -542,6 +542,96 @@ Variable **accessSlot(ExecuteObject *pEo, uint64_t access, bool outerKeys, Morta
   return walkAccess(pEo, shape, steps.get(), false, pMyMortal, piErrorCode);
 }
 
+// ---- chains of operators ----
+// A long flat expression (a + b + c ...) is a chain of operators in which each one's first
+// operand is the next. Evaluating it by recursion would take stack in proportion to its length;
+// instead the chain is walked down and its links are called from the innermost outwards, each
+// handed the value of its first operand computed already: the evaluation the operator asks for
+// first is answered from here, at once.
+
+// The value waiting for the first evaluation of [node] by this thread, set just before the
+// operator whose first operand the node is gets called.
+struct PendingOperand {
+  const ExecuteObject *eo;
+  uint64_t node;
+  Variable *value;
+};
+thread_local PendingOperand pendingOperand = {nullptr, 0, nullptr};
+
+// The function of an operator node, or none for any other node.
+CommandFunctionType operatorFunction(const ExecuteObject *pEo, const CodeNode *n) {
+  const int64_t op = n->OpCode;
+  if (op < VOCAB_OPCODE_FIRST || op > VOCAB_OPCODE_LAST) return nullptr;
+  return pEo->CommandFunctions[op - VOCAB_OPCODE_FIRST];
+}
+
+// The first operand of the operator node [n] when that operand is a link of a chain: an operator
+// that takes the value of its first operand from the chain; 0 otherwise.
+uint64_t chainBelow(const ExecuteObject *pEo, const CodeNode *n) {
+  const uint64_t list = n->Word1.Node;
+  if (!validNode(pEo, list) || nodeAt(pEo, list)->OpCode != NODE_LIST) return 0;
+  const uint64_t first = nodeAt(pEo, list)->Word1.Node;
+  if (!validNode(pEo, first)) return 0;
+  const CodeNode *f = nodeAt(pEo, first);
+  return execute_IsChainOperator(f->OpCode, operatorFunction(pEo, f)) ? first : 0;
+}
+
+// Calls the function of the operator node [node] with its result on [pMyMortal].
+Variable *callOperator(ExecuteObject *pEo, uint64_t node, CommandFunctionType function, MortalList *pMyMortal,
+                       int *piErrorCode) {
+  MortalList *const savedMortals = pEo->OpMortals;
+  const uint64_t savedNode = pEo->OpNode;
+  const int64_t savedError = pEo->ErrorCode;
+  pEo->OpNode = node;
+  pEo->OpResult = nullptr;
+  pEo->OpMortals = pMyMortal;
+  pEo->ErrorCode = 0;
+  function(pEo);
+  *piErrorCode = static_cast<int>(pEo->ErrorCode);
+  Variable *v = *piErrorCode ? nullptr : pEo->OpResult;
+  // A failing function's error stays visible to the command; a succeeding one leaves the
+  // command's error word as it was.
+  if (!*piErrorCode) pEo->ErrorCode = savedError;
+  pEo->OpMortals = savedMortals;
+  pEo->OpNode = savedNode;
+  return mem::selfOrRealUndef(v);
+}
+
+// The value of the chain operator [top] whose first operand is a chain link itself. Each link's
+// value lives on a list of its own until the link above has used it.
+__attribute__((noinline)) Variable *evaluateChain(ExecuteObject *pEo, uint64_t top, MortalList *pMyMortal,
+                                                  int *piErrorCode) {
+  evalint::ChainLinks links(pEo->Segment);
+  for (uint64_t node = top; node; node = chainBelow(pEo, nodeAt(pEo, node))) {
+    // A chain longer than the code loops back on itself.
+    if (links.size() >= pEo->NodeCount) {
+      *piErrorCode = kErrorCorrupt;
+      return nullptr;
+    }
+    if (!links.push(node)) {
+      *piErrorCode = kErrorNoMemory;
+      return nullptr;
+    }
+  }
+  MortalList lists[2] = {nullptr, nullptr};
+  int turn = 0;
+  uint64_t below = links.pop();
+  Variable *v = callOperator(pEo, below, operatorFunction(pEo, nodeAt(pEo, below)), &lists[turn], piErrorCode);
+  while (!*piErrorCode && !links.empty()) {
+    const uint64_t link = links.pop();
+    MortalList *const target = links.empty() ? pMyMortal : &lists[turn ^ 1];
+    pendingOperand = {pEo, below, v};
+    v = callOperator(pEo, link, operatorFunction(pEo, nodeAt(pEo, link)), target, piErrorCode);
+    pendingOperand.node = 0; // unused when the operator failed before evaluating anything
+    mem::releaseMortals(pEo->Memory, &lists[turn]);
+    turn ^= 1;
+    below = link;
+  }
+  mem::releaseMortals(pEo->Memory, &lists[0]);
+  mem::releaseMortals(pEo->Memory, &lists[1]);
+  return *piErrorCode ? nullptr : v;
+}
+
 } // namespace
 
 extern "C" {
@@ -728,6 +818,10 @@ OV_API Variable *execute_Evaluate(ExecuteObject *pEo, uint64_t lExpressionRootNo
     case NODE_LIST: *piErrorCode = kErrorListNode; return nullptr;
     case NODE_ARG: *piErrorCode = kErrorArgNode; return nullptr;
     default: {
+      if (pendingOperand.node == lExpressionRootNode && pendingOperand.eo == pEo) {
+        pendingOperand.node = 0;
+        return pendingOperand.value;
+      }
       const int64_t op = n->OpCode;
       if (op < VOCAB_OPCODE_FIRST || op > VOCAB_OPCODE_LAST) {
         *piErrorCode = kErrorBadOpcode;
@@ -753,22 +847,9 @@ OV_API Variable *execute_Evaluate(ExecuteObject *pEo, uint64_t lExpressionRootNo
           return r;
         }
       }
-      MortalList *const savedMortals = pEo->OpMortals;
-      const uint64_t savedNode = pEo->OpNode;
-      const int64_t savedError = pEo->ErrorCode;
-      pEo->OpNode = lExpressionRootNode;
-      pEo->OpResult = nullptr;
-      pEo->OpMortals = pMyMortal;
-      pEo->ErrorCode = 0;
-      function(pEo);
-      *piErrorCode = static_cast<int>(pEo->ErrorCode);
-      v = *piErrorCode ? nullptr : pEo->OpResult;
-      // A failing function's error stays visible to the command; a succeeding one leaves the
-      // command's error word as it was.
-      if (!*piErrorCode) pEo->ErrorCode = savedError;
-      pEo->OpMortals = savedMortals;
-      pEo->OpNode = savedNode;
-      return mem::selfOrRealUndef(v);
+      if (execute_IsChainOperator(op, function) && chainBelow(pEo, n))
+        return evaluateChain(pEo, lExpressionRootNode, pMyMortal, piErrorCode);
+      return callOperator(pEo, lExpressionRootNode, function, pMyMortal, piErrorCode);
     }
   }
   // Variables and elements: arrays stand for their first element unless accepted; references
@@ -794,6 +875,22 @@ OV_API Variable *execute_Evaluate(ExecuteObject *pEo, uint64_t lExpressionRootNo
 } // extern "C"
 
 namespace evalint {
+
+ChainLinks::~ChainLinks() {
+  if (nodes_ != inline_) alloc_Free(nodes_, segment_);
+}
+
+bool ChainLinks::grow(uint64_t node) {
+  if (capacity_ > SIZE_MAX / 2 / sizeof(uint64_t)) return false;
+  auto *more = static_cast<uint64_t *>(alloc_Alloc(2 * capacity_ * sizeof(uint64_t), segment_));
+  if (!more) return false;
+  std::memcpy(more, nodes_, size_ * sizeof(uint64_t));
+  if (nodes_ != inline_) alloc_Free(nodes_, segment_);
+  nodes_ = more;
+  capacity_ *= 2;
+  nodes_[size_++] = node;
+  return true;
+}
 
 LeftPath::~LeftPath() {
   if (steps_ && steps_ != inline_) alloc_Free(steps_, segment_);

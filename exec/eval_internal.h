@@ -9,6 +9,35 @@
 
 namespace evalint {
 
+// The nodes of a chain of operators in which each operator's first operand is the next one, as a
+// long flat expression (a + b + c ...) is built, from the outermost down: a buffer on the stack
+// for short chains, grown from the segment beyond. Evaluators fold such a chain from its
+// innermost link outwards, so its length costs them no stack.
+class ChainLinks {
+ public:
+  static constexpr uint64_t kInline = 32;
+
+  explicit ChainLinks(void *segment) : segment_(segment) {}
+  ~ChainLinks();
+  ChainLinks(const ChainLinks &) = delete;
+  ChainLinks &operator=(const ChainLinks &) = delete;
+
+  // False when out of memory.
+  bool push(uint64_t node) { return size_ < capacity_ ? (nodes_[size_++] = node, true) : grow(node); }
+  uint64_t pop() { return nodes_[--size_]; }
+  bool empty() const { return size_ == 0; }
+  uint64_t size() const { return size_; }
+
+ private:
+  bool grow(uint64_t node);
+
+  uint64_t inline_[kInline]; // filled before use
+  uint64_t *nodes_ = inline_;
+  uint64_t size_ = 0;
+  uint64_t capacity_ = kInline;
+  void *segment_;
+};
+
 // One step of an array access: an index of [ ] or a key of { }, with its value once evaluated.
 struct Step {
   uint64_t expression;

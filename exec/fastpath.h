@@ -36,4 +36,10 @@ inline bool execute_IsFastOperator(int64_t op) {
 // evaluated the ordinary way (it runs no code, so evaluating it again is harmless).
 bool execute_FastNumber(ExecuteObject *pEo, uint64_t node, Variable *out) noexcept;
 
+// Whether [function] is the built-in operator of opcode [op] that starts by evaluating its first
+// operand, once, with arrays not allowed, and then its second one: the arithmetic, comparison,
+// bitwise and concatenation operators. The evaluator hands such an operator the value of a first
+// operand it computed already (a link of a long chain) in place of that evaluation.
+bool execute_IsChainOperator(int64_t op, CommandFunctionType function) noexcept;
+
 #endif

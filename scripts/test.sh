@@ -14,3 +14,11 @@ export UBSAN_OPTIONS=print_stacktrace=1
 process_tests='^(lang|modules)/|^cli\.'
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir out-asan --output-on-failure -j "$jobs" -E "$process_tests"
 ASAN_OPTIONS=detect_leaks=0 ctest --test-dir out-asan --output-on-failure -j "$jobs" -R "$process_tests"
+# The threaded embedding host under ThreadSanitizer, in a tree of its own that builds only the
+# engine, that host and its module. Without address randomisation where the system allows that,
+# as the sanitizer's memory layout cannot live with the wide randomisation some kernels use.
+cmake -S . -B out-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVELA_SANITIZE_THREAD=ON >/dev/null
+cmake --build out-tsan -j "$jobs" --target c_mt_host
+fixed_layout=()
+if setarch "$(uname -m)" -R true 2>/dev/null; then fixed_layout=(setarch "$(uname -m)" -R); fi
+"${fixed_layout[@]}" ctest --test-dir out-tsan --output-on-failure -R '^c_mt_host$'

@@ -106,6 +106,27 @@ OV_API int orvela_LoadConfiguration(OvProgram *pProgram, const char *pszForcedCo
 /* Uses the configuration of the process object [pProcess]; 1 when there is none, else 0. */
 OV_API int orvela_InheritConfiguration(OvProgram *pProgram, OvProgram *pProcess);
 
+/* Sharing with a process object: an object that lives as long as a multi-threaded host and keeps
+   the extension modules that ask for it ("keepmodu") loaded for all the objects of the host's
+   threads, each of which runs on one thread at a time. The process object is made before and
+   destroyed after every object that shares it. */
+/* Makes [pProcess] a process object: when it has no execution state, one that keeps modules (its
+   own ModuleKeeper, with its KeeperMutex), with a segment of its own and the configuration; then
+   fills its support table anew. 1 when memory runs out, else 0. */
+OV_API int orvela_InitModuleInterface(OvProgram *pProcess);
+/* Takes the support table of the process object; 1 when [pProcess] is no process object. */
+OV_API int orvela_InheritModuleInterface(OvProgram *pProgram, OvProgram *pProcess);
+/* Makes the process object the keeper of the modules the object's runs ask to keep; 1 when
+   [pProcess] is no process object. */
+OV_API int orvela_InheritExecuteObject(OvProgram *pProgram, OvProgram *pProcess);
+/* The configuration, the support table and the module keeper of the process object, taken over
+   in this order; the first non-zero result is returned. */
+OV_API int orvela_SetProcessOvObject(OvProgram *pProgram, OvProgram *pProcess);
+/* Calls "shutmodu" of every module the process object keeps, with the keeper's mutex held, and
+   releases the libraries whose modules agree; the keeper is empty afterwards. 0. Destroying the
+   process object does the same for what is still kept. */
+OV_API int orvela_ShutdownMtModules(OvProgram *pProcess);
+
 /* Stores into [*ppszConfigFile] the name of the configuration file (ZODIZIDURA, else
    /etc/orvela/basic.conf), a copy made with the configuration's allocator. Result of
    cft_GetConfigFileName; 1 when the object has no configuration object. */
@@ -194,6 +215,9 @@ OV_API void orvela_ResetVariables(OvProgram *pProgram);
 /* Finishes the execution state: the command families' finish functions close the run's files,
    modules are unloaded, and its memory is released. */
 OV_API void orvela_PurgeExecuteMemory(OvProgram *pProgram);
+/* Releases the internal preprocessor list with the memory of its preprocessors; their libraries
+   stay loaded. */
+OV_API void orvela_PurgePreprocessorMemory(OvProgram *pProgram);
 
 /* Runs the built or loaded program with [pszCommandLineArgument] as its command line. 0, an
    error code above 0 (to be reported by the caller), or below 0 (already handled; its absolute

@@ -2,7 +2,8 @@
 # the executable BASIC under their plain C names. Run with: cmake -DBASIC=<path> -P this-file
 set(names alloc_InitSegment alloc_Alloc alloc_Free sym_LookupSymbol report_report en_error_messages
           thread_CreateThread shared_LockRead log_printf GlobalDebugDisplayFlag cft_GetEx MD5Init orvela_new
-          build_MagicCode)
+          build_MagicCode orvela_InitModuleInterface orvela_InheritModuleInterface orvela_InheritExecuteObject
+          orvela_SetProcessOvObject orvela_ShutdownMtModules orvela_PurgePreprocessorMemory)
 execute_process(COMMAND nm -D --defined-only ${BASIC} OUTPUT_VARIABLE table RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "nm -D failed on ${BASIC}")

@@ -99,7 +99,8 @@ EXPORT char *emsgmodu(SupportTable *pSt, void **ppModuleInternal, int iError) {
   return text;
 }
 
-/* Supplies "tm_alias" for names the library does not export. */
+/* Supplies "tm_alias" for names the library does not export; counts how often it is asked. */
+static long autoAsked;
 EXPORT int automodu(SupportTable *pSt, void **ppModuleInternal, const char *pszFunction, void **ppFunction);
 
 static int returnLong(SupportTable *pSt, Variable **ppResult, int64_t value) {
@@ -285,6 +286,13 @@ EXPORT int tm_slots(SupportTable *pSt, void **ppModuleInternal, Variable *pArgs,
 #undef SUPPORT_SLOT_ENTRY
 #undef SUPPORT_SLOT_RESERVED
   return returnLong(pSt, ppResult, wrong);
+}
+
+/* tm_asked(): how often "automodu" was asked for a name in this process. */
+EXPORT int tm_asked(SupportTable *pSt, void **ppModuleInternal, Variable *pArgs, Variable **ppResult) {
+  (void)ppModuleInternal;
+  (void)pArgs;
+  return returnLong(pSt, ppResult, autoAsked);
 }
 
 /* tm_events(): the entry points called so far in this process. */
@@ -487,6 +495,7 @@ EXPORT void tm_command(ExecuteObject *pEo, void **ppModuleInternal, ModuleRecord
 EXPORT int automodu(SupportTable *pSt, void **ppModuleInternal, const char *pszFunction, void **ppFunction) {
   (void)pSt;
   (void)ppModuleInternal;
+  ++autoAsked;
   if (strcmp(pszFunction, "tm_alias") == 0) {
     modu_SubFunction f = tm_add;
     memcpy(ppFunction, &f, sizeof f);
