@@ -45,4 +45,4 @@ next i
 print element(), " ", operand(), "\n"
 ' expect: 20 11
 x = fromglobal()
-' expect runtime error &H2
+' expect runtime error &H2 line 10
