@@ -109,13 +109,13 @@ OV_API int orvela_InheritConfiguration(OvProgram *pProgram, OvProgram *pProcess)
 /* Stores into [*ppszConfigFile] the name of the configuration file (ZODIZIDURA, else
    /etc/orvela/basic.conf), a copy made with the configuration's allocator. Result of
    cft_GetConfigFileName; 1 when the object has no configuration object. */
-int orvela_GetConfigFileName(OvProgram *pProgram, char **ppszConfigFile);
+OV_API int orvela_GetConfigFileName(OvProgram *pProgram, char **ppszConfigFile);
 
 /* ---- preprocessors ---- */
 
 /* Loads the internal preprocessors named in [ppszPreprocessorName] (ending with none), in
    order; the first non-zero result is returned. */
-int orvela_LoadInternalPreprocessor(OvProgram *pProgram, char **ppszPreprocessorName);
+OV_API int orvela_LoadInternalPreprocessor(OvProgram *pProgram, char **ppszPreprocessorName);
 
 /* Runs the external preprocessors named in [ppszPreprocessorName] (ending with none) and those
    configured for the file's extension; the processed file then replaces FileName. */
@@ -139,7 +139,7 @@ OV_API int orvela_LoadSourceProgram(OvProgram *pProgram);
 /* The same for a program given as [cbSourceCode] bytes of text at [pszSourceCode], which stand
    for the file FileName (the empty name when none is set); included files are read from files.
    A "#!" first line is removed and kept in FirstLine. */
-int orvela_LoadProgramString(OvProgram *pProgram, const char *pszSourceCode, long cbSourceCode);
+OV_API int orvela_LoadProgramString(OvProgram *pProgram, const char *pszSourceCode, long cbSourceCode);
 
 /* Release one phase object and its memory; nothing for a phase that does not exist. */
 OV_API void orvela_PurgeReaderMemory(OvProgram *pProgram);
@@ -152,7 +152,7 @@ OV_API int orvela_IsFileBinaryFormat(OvProgram *pProgram);
 
 /* Loads the binary program in FileName from [lOffset] up to [lEOFfset] (0: the file's end);
    returns the loader's error count (errors were reported). */
-int orvela_LoadBinaryProgramWithOffset(OvProgram *pProgram, long lOffset, long lEOFfset);
+OV_API int orvela_LoadBinaryProgramWithOffset(OvProgram *pProgram, long lOffset, long lEOFfset);
 OV_API int orvela_LoadBinaryProgram(OvProgram *pProgram);
 
 /* Shares the built code of [pOther], which must outlive this object and release the code
@@ -163,7 +163,7 @@ OV_API int orvela_InheritBinaryProgram(OvProgram *pProgram, OvProgram *pOther);
    interpreter executable [pszInterpreter]. */
 OV_API int orvela_SaveCode(OvProgram *pProgram, const char *pszCodeFileName);
 OV_API int orvela_SaveCCode(OvProgram *pProgram, const char *pszCodeFileName);
-int orvela_SaveECode(OvProgram *pProgram, const char *pszInterpreter, const char *pszCodeFileName);
+OV_API int orvela_SaveECode(OvProgram *pProgram, const char *pszInterpreter, const char *pszCodeFileName);
 
 /* ---- the cache ---- */
 
@@ -181,7 +181,7 @@ OV_API int orvela_SaveCacheFile(OvProgram *pProgram);
 
 /* Makes the execution state for the built or loaded program (or reinitialises the one of an
    earlier run); 0 or an error code. */
-int orvela_PreRun(OvProgram *pProgram);
+OV_API int orvela_PreRun(OvProgram *pProgram);
 
 /* Prepares and initialises a run without executing it, so that functions of the program can be
    called. 0 or an error code. */
