@@ -200,6 +200,16 @@ OV_API void orvela_PurgeExecuteMemory(OvProgram *pProgram);
    value is the exit status). */
 OV_API int orvela_Run(OvProgram *pProgram, const char *pszCommandLineArgument);
 
+/* ---- the standalone runner ---- */
+
+/* The main program of a C file written by `basic -C`: that file defines the built code as the
+   arrays szCommandArray and szStringTable with their counts, and its main calls stndlone. The
+   runner loads the code from those arrays and runs it as `basic` runs a program: the default
+   configuration (ZODIZIDURA, else /etc/orvela/basic.conf), argv[1] and later joined with single
+   spaces as the command line, errors reported on the standard error. It does not return: the
+   process exits with the status basic would give. [env] is not used. */
+OV_API int stndlone(int argc, char **argv, char **env);
+
 OV_END_DECLS
 
 #endif
