@@ -6,8 +6,10 @@
 //
 // A generated section is the text between a line "<!-- generated: NAME -->" and the next line
 // "<!-- end generated -->"; both lines are kept and what lies between them is replaced. The
-// names are statements, keywords, builtins, operators, constants and errors. An unknown name,
-// a section left open or a table that cannot be read ends the tool with status 1.
+// names are statements, keywords, builtins, operators, constants and errors, and "file PATH",
+// which puts in the file PATH (relative to the folder above IN.md's folder) as a block of C. An
+// unknown name, a section left open or a table or file that cannot be read ends the tool with
+// status 1.
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -202,10 +204,11 @@ int main(int argc, char **argv) {
     while (std::getline(in, line)) {
       out << line << "\n";
       if (line.rfind(open, 0) != 0) continue;
-      std::string name = line.substr(open.size());
-      name = name.substr(0, name.find(' '));
+      std::istringstream words(line.substr(open.size()));
+      std::string name, argument;
+      words >> name >> argument;
       auto s = sections.find(name);
-      if (s == sections.end()) throw std::runtime_error("unknown generated section " + name);
+      if (s == sections.end() && name != "file") throw std::runtime_error("unknown generated section " + name);
       bool closed = false;
       while (std::getline(in, line))
         if (line == close) {
@@ -213,7 +216,15 @@ int main(int argc, char **argv) {
           break;
         }
       if (!closed) throw std::runtime_error("generated section " + name + " is not closed");
-      s->second(t, out);
+      if (name == "file") {
+        std::string manual = argv[3];
+        std::string root = manual.substr(0, manual.find_last_of('/') + 1) + "../";
+        std::ifstream listed(root + argument, std::ios::binary);
+        if (!listed) throw std::runtime_error("cannot read " + root + argument);
+        out << "```c\n" << listed.rdbuf() << "```\n";
+      } else {
+        s->second(t, out);
+      }
       out << close << "\n";
     }
     std::ofstream result(argv[4], std::ios::binary);

@@ -46,7 +46,9 @@ stage)
 layout)
   for f in bin/basic lib/liborvela.a lib/liborvela.so include/orvela/orvela.h include/orvela/support.h \
            lib/pkgconfig/orvela.pc share/man/man1/basic.1 share/orvela/basic.conf.txt \
-           share/doc/orvela/README.md share/doc/orvela/examples/tour.bas; do
+           share/doc/orvela/README.md share/doc/orvela/language.md share/doc/orvela/embedding.md \
+           share/doc/orvela/modules.md share/doc/orvela/configuration.md share/doc/orvela/examples/tour.bas \
+           share/doc/orvela/examples/modules/checksum.c share/doc/orvela/examples/embed/host.c; do
     [ -e "$prefix/$f" ] || fail "$f is not installed"
   done
   soname=$(readelf -d "$prefix/lib/liborvela.so" | sed -n 's/.*SONAME.*\[\(.*\)\]/\1/p')
