@@ -39,58 +39,60 @@ static int return_integer(SupportTable *pSt, Variable **ppResult, int64_t value)
   return 0;
 }
 
-/* The bytes of the string argument and an optional seed, which continues an earlier checksum;
-   an absent optional argument comes out as 0. */
-static int get_text(SupportTable *pSt, Variable *pArgs, const unsigned char **bytes, int64_t *length,
-                    int64_t *seed) {
-  char *text = NULL;
-  int err = SUPPORT_FUNCTION(pSt, basext_GetArgsF)(pSt, pArgs, "sl[i]", &text, length, seed);
-  if (err) return err;
-  if (*seed < 0 || *seed > 0xFFFFFFFFll) return CHECKSUM_ERROR_SEED;
-  *bytes = (const unsigned char *)text;
-  return 0;
-}
+/* One checksum of a string, continuing from [seed]. */
+typedef uint32_t (*Checksum)(const unsigned char *bytes, int64_t length, uint32_t seed);
 
-/* crc32(text [, crc]): the CRC-32 of IEEE 802.3 (as zip and PNG use it). */
-EXPORT int checksum_crc32(SupportTable *pSt, void **ppModuleInternal, Variable *pArgs, Variable **ppResult) {
-  const unsigned char *bytes = NULL;
-  int64_t length = 0, seed = 0;
-  (void)ppModuleInternal;
-  int err = get_text(pSt, pArgs, &bytes, &length, &seed);
-  if (err) return err;
-  uint32_t crc = ~(uint32_t)seed;
+static uint32_t crc32(const unsigned char *bytes, int64_t length, uint32_t seed) {
+  uint32_t crc = ~seed;
   for (int64_t i = 0; i < length; ++i) {
     crc ^= bytes[i];
     for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
   }
-  return return_integer(pSt, ppResult, (int64_t)(uint32_t)~crc);
+  return ~crc;
 }
 
-/* adler32(text [, adler]): the Adler-32 of zlib. A fresh checksum starts from 1, which no seed
-   of 0 (no seed) stands for. */
-EXPORT int checksum_adler32(SupportTable *pSt, void **ppModuleInternal, Variable *pArgs, Variable **ppResult) {
-  const unsigned char *bytes = NULL;
-  int64_t length = 0, seed = 0;
-  (void)ppModuleInternal;
-  int err = get_text(pSt, pArgs, &bytes, &length, &seed);
-  if (err) return err;
+/* A fresh Adler-32 starts from 1, which no seed (0) stands for. */
+static uint32_t adler32(const unsigned char *bytes, int64_t length, uint32_t seed) {
   if (seed == 0) seed = 1;
-  uint32_t a = (uint32_t)seed & 0xFFFFu, b = ((uint32_t)seed >> 16) & 0xFFFFu;
+  uint32_t a = seed & 0xFFFFu, b = (seed >> 16) & 0xFFFFu;
   for (int64_t i = 0; i < length; ++i) {
     a = (a + bytes[i]) % 65521u;
     b = (b + a) % 65521u;
   }
-  return return_integer(pSt, ppResult, (int64_t)((b << 16) | a));
+  return (b << 16) | a;
 }
 
-/* fnv1a(text): the 32-bit FNV-1a hash, a fast hash for tables. */
-EXPORT int checksum_fnv1a(SupportTable *pSt, void **ppModuleInternal, Variable *pArgs, Variable **ppResult) {
-  const unsigned char *bytes = NULL;
-  int64_t length = 0, seed = 0;
-  (void)ppModuleInternal;
-  int err = get_text(pSt, pArgs, &bytes, &length, &seed);
-  if (err) return err;
-  uint32_t hash = 2166136261u;
+static uint32_t fnv1a(const unsigned char *bytes, int64_t length, uint32_t seed) {
+  uint32_t hash = seed ? seed : 2166136261u;
   for (int64_t i = 0; i < length; ++i) hash = (hash ^ bytes[i]) * 16777619u;
-  return return_integer(pSt, ppResult, (int64_t)hash);
+  return hash;
+}
+
+/* The module function around a checksum: the string argument and an optional seed, which
+   continues an earlier checksum (an absent optional argument comes out as 0). */
+static int run_checksum(SupportTable *pSt, Variable *pArgs, Variable **ppResult, Checksum sum) {
+  char *text = NULL;
+  int64_t length = 0, seed = 0;
+  int err = SUPPORT_FUNCTION(pSt, basext_GetArgsF)(pSt, pArgs, "sl[i]", &text, &length, &seed);
+  if (err) return err;
+  if (seed < 0 || seed > 0xFFFFFFFFll) return CHECKSUM_ERROR_SEED;
+  return return_integer(pSt, ppResult, (int64_t)sum((const unsigned char *)text, length, (uint32_t)seed));
+}
+
+/* crc32(text [, crc]): the CRC-32 of IEEE 802.3 (as zip and PNG use it). */
+EXPORT int checksum_crc32(SupportTable *pSt, void **ppModuleInternal, Variable *pArgs, Variable **ppResult) {
+  (void)ppModuleInternal;
+  return run_checksum(pSt, pArgs, ppResult, crc32);
+}
+
+/* adler32(text [, adler]): the Adler-32 of zlib. */
+EXPORT int checksum_adler32(SupportTable *pSt, void **ppModuleInternal, Variable *pArgs, Variable **ppResult) {
+  (void)ppModuleInternal;
+  return run_checksum(pSt, pArgs, ppResult, adler32);
+}
+
+/* fnv1a(text [, hash]): the 32-bit FNV-1a hash, a fast hash for tables. */
+EXPORT int checksum_fnv1a(SupportTable *pSt, void **ppModuleInternal, Variable *pArgs, Variable **ppResult) {
+  (void)ppModuleInternal;
+  return run_checksum(pSt, pArgs, ppResult, fnv1a);
 }
