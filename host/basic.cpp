@@ -368,8 +368,10 @@ struct Driver {
       r = orvela_RunExternalPreprocessor(program, external);
       if (r) return failed(r);
 
-      r = stream ? orvela_LoadProgramString(program, source.data(), static_cast<long>(source.size()))
-                 : orvela_LoadSourceProgram(program);
+      // Text read from a stream is built as it is, unless a preprocessor made a file of it.
+      const bool from_text = stream && std::strcmp(program->FileName, program_file) == 0;
+      r = from_text ? orvela_LoadProgramString(program, source.data(), static_cast<long>(source.size()))
+                    : orvela_LoadSourceProgram(program);
       if (r) return 0; // the errors were reported while reading, analysing and building
 
       if (output_file) {
