@@ -24,17 +24,22 @@ if [ "$case_name" != stage ]; then
 fi
 
 # Runs the program $1 and basic on the source $2 with the arguments that follow; both must give
-# the same standard output and exit status.
+# the same standard output, the same exit status and the same error reports (compared from the
+# error code on: where an error happened is told from the source, which a C file does not have).
 same_run() {
   local prog=$1 bas=$2
   shift 2
-  local want got ws gs
+  local ws gs
   set +e
-  want=$("$basic" -n "$bas" "$@" 2>&1); ws=$?
-  got=$("$prog" "$@" 2>&1); gs=$?
+  "$basic" -n "$bas" "$@" >want.out 2>want.err; ws=$?
+  "$prog" "$@" >got.out 2>got.err; gs=$?
   set -e
-  [ "$want" == "$got" ] || fail "$prog printed [$got], basic printed [$want]"
+  cmp -s want.out got.out || fail "$prog printed [$(cat got.out)], basic printed [$(cat want.out)]"
   [ "$ws" == "$gs" ] || fail "$prog ended with $gs, basic with $ws"
+  local we ge
+  we=$(sed 's/^.*error &H/error \&H/' want.err)
+  ge=$(sed 's/^.*error &H/error \&H/' got.err)
+  [ "$we" == "$ge" ] || fail "$prog reported [$ge], basic reported [$we]"
 }
 
 case $case_name in
