@@ -441,13 +441,13 @@ void orvela_PurgeSyntaxerMemory(OvProgram *pProgram) {
   pProgram->Analyser = nullptr;
 }
 
-int orvela_IsFileBinaryFormat(OvProgram *pProgram) { return build_IsFileBinaryFormat(pProgram->FileName); }
+} // extern "C"
 
 // A loaded program replaces the code the object had; the builder gets the object's allocation
-// functions and report fields. The result is the number of errors the loader reported.
-int orvela_LoadBinaryProgramWithOffset(OvProgram *pProgram, long lOffset, long lEOFfset) {
+// functions and report fields, and counts the loader's errors. None when memory runs out.
+BuildObject *new_loading_builder(OvProgram *pProgram) noexcept {
   auto *builder = static_cast<BuildObject *>(alloc_Alloc(sizeof(BuildObject), pProgram->Segment));
-  if (!builder) return 1;
+  if (!builder) return nullptr;
   std::memset(builder, 0, sizeof *builder);
   orvela_PurgeExecuteMemory(pProgram); // a run state made for the old code must not outlive it
   orvela_PurgeBuilderMemory(pProgram);
@@ -459,6 +459,16 @@ int orvela_LoadBinaryProgramWithOffset(OvProgram *pProgram, long lOffset, long l
   builder->ReportPointer = pProgram->ReportPointer;
   builder->ReportFlags = pProgram->ReportFlags;
   builder->Preprocessors = pProgram->Preprocessors;
+  return builder;
+}
+
+extern "C" {
+
+int orvela_IsFileBinaryFormat(OvProgram *pProgram) { return build_IsFileBinaryFormat(pProgram->FileName); }
+
+int orvela_LoadBinaryProgramWithOffset(OvProgram *pProgram, long lOffset, long lEOFfset) {
+  BuildObject *builder = new_loading_builder(pProgram);
+  if (!builder) return 1;
   build_LoadCodeWithOffset(builder, pProgram->FileName, lOffset, lEOFfset);
   if (!builder->ErrorCount && lOffset == 0) orvela_LoadCacheLines(pProgram); // only for the cache file
   return builder->ErrorCount;

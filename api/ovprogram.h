@@ -26,4 +26,11 @@ void orvela_GiveObjectSettings(const OvProgram *pProgram, struct ExecuteObject *
 // still kept are shut down and the keeper's mutex is finished. Nothing for other objects.
 void orvela_FinishKeeper(OvProgram *pProcess);
 
+struct BuildObject;
+
+// Makes a fresh builder for loading a binary program into [pProgram], in place of its code and
+// run state: the object's allocation functions and report fields, no errors yet. None when
+// memory runs out. The caller loads into it (build_LoadCore, build_LoadCodeWithOffset).
+BuildObject *new_loading_builder(OvProgram *pProgram) noexcept;
+
 #endif

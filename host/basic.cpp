@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+
+#include <sys/stat.h>
 
 #include "api/ovprogram.h"
 #include "host/getoptt.h"
@@ -52,6 +55,7 @@ int noting_report(void *report_pointer, char *file_name, int64_t line_number, un
 constexpr int kMaxPreprocessors = 100;
 constexpr int kCodeNodeSize = 24;        // bytes of one code node
 constexpr int kExtensionInterface = 11;  // version of the module interface
+constexpr int kErrorCannotRead = 68;     // "The file can not be read."
 
 constexpr const char *kUsage =
     "Usage: basic [options] program.bas\n"
@@ -84,6 +88,37 @@ constexpr const char *kUsage =
     "            compile the configuration file to binary\n"
     "         -D\n"
     "            dump the configuration file in text format\n";
+
+// What --help adds to the usage text.
+constexpr const char *kHelpTail =
+    "         --help\n"
+    "            print this text on standard output and stop\n"
+    "         --version\n"
+    "            print the version on standard output and stop\n"
+    "\n"
+    "The program file - is the standard input. Arguments after the program file\n"
+    "are the program's command line.\n";
+
+// A program file that can be read only once: "-" (the standard input), or a name that is a
+// pipe, a socket or a device (/dev/stdin on a pipe). The driver reads such a program into memory
+// before anything else looks at it.
+bool is_stream(const char *name) {
+  if (std::strcmp(name, "-") == 0) return true;
+  struct stat st;
+  return stat(name, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
+// Reads all of the stream [name] into [text]; false when it cannot be opened or read.
+bool read_stream(const char *name, std::string &text) {
+  const bool standard_input = std::strcmp(name, "-") == 0;
+  std::FILE *f = standard_input ? stdin : std::fopen(name, "rb");
+  if (!f) return false;
+  char buffer[1 << 14];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+  const bool ok = !std::ferror(f);
+  if (!standard_input) std::fclose(f);
+  return ok;
+}
 
 // Exit statuses keep only 8 bits: larger codes (counts, module errors) become 255, so that a
 // failure never reads as success.
@@ -136,10 +171,23 @@ struct Driver {
     std::fprintf(stderr, "Compilation: %s %s\n", __DATE__, __TIME__);
   }
 
-  // Scans the options; returns -1 to go on, or the exit status when -v ended the scan.
+  // Scans the options; returns -1 to go on, or the exit status when -v, --help or --version
+  // ended the scan.
   int scan() {
     OptionScanner scanner;
     for (;;) {
+      if (!scanner.Cluster && scanner.Index < argc) {
+        const char *next = argv[scanner.Index];
+        if (std::strcmp(next, "--help") == 0) {
+          std::fputs(kUsage, stdout);
+          std::fputs(kHelpTail, stdout);
+          return 0;
+        }
+        if (std::strcmp(next, "--version") == 0) {
+          std::printf("Orvellatrix %d.%d\n", OV_VERSION_MAJOR, OV_VERSION_MINOR);
+          return 0;
+        }
+      }
       char *arg = nullptr;
       int opt = getoptt(scanner, argc, argv, "Dkdf:p:i:CEcnvebo:", &arg);
       switch (opt) {
@@ -346,19 +394,30 @@ struct Driver {
     bool appended = code_offset != 0;
     if (orvela_SetFileName(program, appended ? selfFile(argv[0]) : program_file)) return failed(1);
 
+    // A program on a stream is read once, here, and built from the text; it is never cached.
+    const bool stream = !appended && !binary && is_stream(program_file);
+    std::string source;
+    if (stream) {
+      if (!read_stream(program_file, source)) return failed(kErrorCannotRead);
+      use_cache = false;
+    }
+
     bool is_binary = binary;
     // FileName names the cache file after a hit. An appended program is in this very file:
     // whatever the cache holds under its name is not it.
     if (use_cache && !appended && orvela_UseCacheFile(program) == 0) is_binary = true;
 
-    if (appended || is_binary || orvela_IsFileBinaryFormat(program)) {
+    if (appended || is_binary || (!stream && orvela_IsFileBinaryFormat(program))) {
       r = orvela_LoadBinaryProgramWithOffset(program, code_offset, code_end);
       if (r) return not_built(r);
     } else {
       r = orvela_RunExternalPreprocessor(program, external);
       if (r) return failed(r);
 
-      r = orvela_LoadSourceProgram(program);
+      // Text read from a stream is built as it is, unless a preprocessor made a file of it.
+      const bool from_text = stream && std::strcmp(program->FileName, program_file) == 0;
+      r = from_text ? orvela_LoadProgramString(program, source.data(), static_cast<long>(source.size()))
+                    : orvela_LoadSourceProgram(program);
       if (r) return not_built(r);
 
       if (output_file) {

@@ -1,11 +1,10 @@
 // The functions of the support table, slot by slot as modules/support-table.tsv lists them.
 // Only the addresses matter here, so this unit declares every function alike and includes no
-// header that declares them properly. The references are weak: a function that a build leaves
-// out (or that is not linked into a test program) leaves its slot empty instead of failing the
-// link; the command-line executable links the whole engine, so there every slot is filled.
+// header that declares them properly. The references are strong, so that a program linked with
+// the static library gets every unit that a slot names, and no slot of the table is empty.
 #include <cstddef>
 
-#define SUPPORT_SLOT_ENTRY(slot, name) __attribute__((weak)) void name();
+#define SUPPORT_SLOT_ENTRY(slot, name) void name();
 #define SUPPORT_SLOT_RESERVED(slot)
 extern "C" {
 #include "modules/support_slots.inc"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need; packages already present are skipped.
 set -euo pipefail
-pkgs=(g++ cmake make libgtest-dev libgmock-dev libcrypt-dev)
+pkgs=(g++ cmake make libgtest-dev libgmock-dev libcrypt-dev pkg-config man-db)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

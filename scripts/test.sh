@@ -11,7 +11,7 @@ export UBSAN_OPTIONS=print_stacktrace=1
 # In-process tests also check for leaks. The tests that run basic as a process do not: like any
 # command, basic leaves its memory to the operating system when it exits other than after a
 # successful run.
-process_tests='^(lang|modules)/|^cli\.'
+process_tests='^(lang|modules|examples)/|^(cli|install)\.'
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir out-asan --output-on-failure -j "$jobs" -E "$process_tests"
 ASAN_OPTIONS=detect_leaks=0 ctest --test-dir out-asan --output-on-failure -j "$jobs" -R "$process_tests"
 # The threaded embedding host under ThreadSanitizer, in a tree of its own that builds only the

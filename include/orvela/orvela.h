@@ -130,13 +130,13 @@ OV_API int orvela_ShutdownMtModules(OvProgram *pProcess);
 /* Stores into [*ppszConfigFile] the name of the configuration file (ZODIZIDURA, else
    /etc/orvela/basic.conf), a copy made with the configuration's allocator. Result of
    cft_GetConfigFileName; 1 when the object has no configuration object. */
-int orvela_GetConfigFileName(OvProgram *pProgram, char **ppszConfigFile);
+OV_API int orvela_GetConfigFileName(OvProgram *pProgram, char **ppszConfigFile);
 
 /* ---- preprocessors ---- */
 
 /* Loads the internal preprocessors named in [ppszPreprocessorName] (ending with none), in
    order; the first non-zero result is returned. */
-int orvela_LoadInternalPreprocessor(OvProgram *pProgram, char **ppszPreprocessorName);
+OV_API int orvela_LoadInternalPreprocessor(OvProgram *pProgram, char **ppszPreprocessorName);
 
 /* Runs the external preprocessors named in [ppszPreprocessorName] (ending with none) and those
    configured for the file's extension; the processed file then replaces FileName. */
@@ -160,7 +160,7 @@ OV_API int orvela_LoadSourceProgram(OvProgram *pProgram);
 /* The same for a program given as [cbSourceCode] bytes of text at [pszSourceCode], which stand
    for the file FileName (the empty name when none is set); included files are read from files.
    A "#!" first line is removed and kept in FirstLine. */
-int orvela_LoadProgramString(OvProgram *pProgram, const char *pszSourceCode, long cbSourceCode);
+OV_API int orvela_LoadProgramString(OvProgram *pProgram, const char *pszSourceCode, long cbSourceCode);
 
 /* Release one phase object and its memory; nothing for a phase that does not exist. */
 OV_API void orvela_PurgeReaderMemory(OvProgram *pProgram);
@@ -173,7 +173,7 @@ OV_API int orvela_IsFileBinaryFormat(OvProgram *pProgram);
 
 /* Loads the binary program in FileName from [lOffset] up to [lEOFfset] (0: the file's end);
    returns the loader's error count (errors were reported). */
-int orvela_LoadBinaryProgramWithOffset(OvProgram *pProgram, long lOffset, long lEOFfset);
+OV_API int orvela_LoadBinaryProgramWithOffset(OvProgram *pProgram, long lOffset, long lEOFfset);
 OV_API int orvela_LoadBinaryProgram(OvProgram *pProgram);
 
 /* Shares the built code of [pOther], which must outlive this object and release the code
@@ -184,7 +184,7 @@ OV_API int orvela_InheritBinaryProgram(OvProgram *pProgram, OvProgram *pOther);
    interpreter executable [pszInterpreter]. */
 OV_API int orvela_SaveCode(OvProgram *pProgram, const char *pszCodeFileName);
 OV_API int orvela_SaveCCode(OvProgram *pProgram, const char *pszCodeFileName);
-int orvela_SaveECode(OvProgram *pProgram, const char *pszInterpreter, const char *pszCodeFileName);
+OV_API int orvela_SaveECode(OvProgram *pProgram, const char *pszInterpreter, const char *pszCodeFileName);
 
 /* ---- the cache ---- */
 
@@ -202,7 +202,7 @@ OV_API int orvela_SaveCacheFile(OvProgram *pProgram);
 
 /* Makes the execution state for the built or loaded program (or reinitialises the one of an
    earlier run); 0 or an error code. */
-int orvela_PreRun(OvProgram *pProgram);
+OV_API int orvela_PreRun(OvProgram *pProgram);
 
 /* Prepares and initialises a run without executing it, so that functions of the program can be
    called. 0 or an error code. */
@@ -223,6 +223,16 @@ OV_API void orvela_PurgePreprocessorMemory(OvProgram *pProgram);
    error code above 0 (to be reported by the caller), or below 0 (already handled; its absolute
    value is the exit status). */
 OV_API int orvela_Run(OvProgram *pProgram, const char *pszCommandLineArgument);
+
+/* ---- the standalone runner ---- */
+
+/* The main program of a C file written by `basic -C`: that file defines the built code as the
+   arrays szCommandArray and szStringTable with their counts, and its main calls stndlone. The
+   runner loads the code from those arrays and runs it as `basic` runs a program: the default
+   configuration (ZODIZIDURA, else /etc/orvela/basic.conf), argv[1] and later joined with single
+   spaces as the command line, errors reported on the standard error. It does not return: the
+   process exits with the status basic would give. [env] is not used. */
+OV_API int stndlone(int argc, char **argv, char **env);
 
 OV_END_DECLS
 
