@@ -612,7 +612,7 @@ RunIndex::RunIndex(AnalyserObject *pEx) : owner_(pEx), outer_(tCurrentIndex) {
       for (const SyntaxLine *line = table; line->OpCode; ++line) {
         const SyntaxItem &it = line->Items[0];
         first = nullptr;
-        if (!line->Matcher) {
+        if (!line->Matcher || line->Matcher == ex_IsCommandThis) {
           if (it.Type == ITEM_KEYWORD || it.Type == ITEM_CHAR) {
             auto &map = it.Type == ITEM_KEYWORD ? codes_ : chars_;
             auto [at, made] = map.try_emplace(it.Value);
