@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "runtime/alloc_arena.h"
 #include "syntax/ex_internal.h"
 
 namespace {
@@ -15,9 +16,11 @@ constexpr int64_t kNewline = 10;
 
 SymbolTable newTable(void *segment) { return segment ? sym_NewSymbolTable(alloc_Alloc, segment) : nullptr; }
 
+// The analyser's segments are arenas: a statement tried and given up returns its memory by going
+// back to a mark of the current segment.
 void *newSegment(AnalyserObject *pEx) {
-  if (pEx->AllocFunction) return alloc_InitSegment(pEx->AllocFunction, pEx->FreeFunction);
-  return alloc_InitSegment(std::malloc, std::free);
+  if (pEx->AllocFunction) return alloc_InitArena(pEx->AllocFunction, pEx->FreeFunction);
+  return alloc_InitArena(std::malloc, std::free);
 }
 
 bool isWaiting(const AnalyserObject *pEx, const SymbolLABEL *label) {
@@ -79,7 +82,9 @@ struct Statement {
   AnalyserObject *pEx;
   const SyntaxLine *line;
   void *oldSegment = nullptr;
-  void *segment = nullptr;
+  void *segment = nullptr;  // the statement's memory: the current arena past [mark], or a segment of its own
+  bool marked = false;
+  AllocMark mark{};
   int32_t oldInFunction = 0;
   SymbolUF *oldCurrentFunction = nullptr;
   SymbolUF *oldAwaiting = nullptr;
@@ -130,6 +135,12 @@ struct Statement {
   }
   eNODE *argument() { return append(_new_eNODE(pEx)); }
   bool makeSegment() {
+    if (alloc_IsArena(pEx->CurrentSegment)) {
+      mark = alloc_Mark(pEx->CurrentSegment);
+      marked = true;
+      segment = pEx->CurrentSegment;
+      return true;
+    }
     if (!(segment = newSegment(pEx))) return false;
     pEx->CurrentSegment = segment;
     return true;
@@ -538,8 +549,10 @@ bool Statement::finish() {
     return false;
   }
   if (first) first->OpCode = line->OpCode;
-  alloc_MergeAndFinish(segment, oldSegment);
-  pEx->CurrentSegment = segment;
+  if (!marked) {
+    alloc_MergeAndFinish(segment, oldSegment);
+    pEx->CurrentSegment = segment;
+  }
   return true;
 }
 
@@ -569,7 +582,10 @@ void Statement::undo() {
     pEx->LocalVariableCount = oldLocalCount;
   }
   for (; pushed > 0; --pushed) _ex_PopLabel(pEx, nullptr);
-  alloc_FinishSegment(segment);
+  if (marked)
+    alloc_Release(oldSegment, mark);
+  else
+    alloc_FinishSegment(segment);
   pEx->CurrentSegment = oldSegment;
 }
 
