@@ -86,7 +86,6 @@ struct Chunk {
   char *used;   // end of the carved part, kept when the chunk stops being the current one
   alignas(kAlign) char data[1];
 };
-constexpr size_t kChunkData = offsetof(Chunk, data);
 
 // A chunk of its own for one large block.
 struct Large {
