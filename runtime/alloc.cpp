@@ -69,13 +69,16 @@ AllocUnit *header_of(void *p) noexcept { return static_cast<AllocUnit *>(p) - 1;
 
 // ---- arena segments ----
 // An arena segment's FirstBlock is an anchor: a header whose Prev is the tag below, followed by
-// the arena's state. Its blocks carry the same header as any block, with Next the tag, and Prev
-// the tag once released: the memory stays until the segment is emptied. Blocks up to
-// kLargeBlock are carved from shared chunks, larger ones get a chunk each. Blocks merged in from
-// a plain segment stay plain blocks, on the state's own list. Statistics count every request as
+// the arena's state. Blocks up to kLargeBlock are carved from shared chunks; their header has
+// Next the tag, and Prev the tag once released: the memory stays until the segment is emptied.
+// A larger block gets a chunk of its own (Next the large tag), which goes when it is released,
+// so that a buffer grown step by step takes no more than its size. Blocks merged in from a
+// plain segment stay plain blocks, on the state's own list. Statistics count every request as
 // for a plain segment.
 AllocUnit arenaTag{};
+AllocUnit largeTag{};
 AllocUnit *const kTag = &arenaTag;
+AllocUnit *const kLargeTag = &largeTag;
 
 constexpr size_t kChunkSize = size_t{64} << 10;
 constexpr size_t kLargeBlock = size_t{4} << 10;
@@ -90,6 +93,7 @@ struct Chunk {
 // A chunk of its own for one large block.
 struct Large {
   Large *next;    // older
+  Large *prev;    // newer
   uint64_t seq;   // its number in the arena, counting up
   alignas(kAlign) char data[1];
 };
@@ -141,9 +145,13 @@ void *carve(MemorySegment *seg, Arena *a, size_t n) noexcept {
     auto *l = static_cast<Large *>(seg->AllocFunction(kLargeData + sizeof(AllocUnit) + n));
     if (!l) return nullptr;
     l->next = a->large;
+    l->prev = nullptr;
+    if (l->next) l->next->prev = l;
     l->seq = ++a->largeCount;
     a->large = l;
-    return tagged(l->data, n, a) + 1;
+    AllocUnit *unit = tagged(l->data, n, a);
+    unit->Next = kLargeTag;
+    return unit + 1;
   }
   const size_t need = carved_size(n);
   if (static_cast<size_t>(a->end - a->bump) < need) {
@@ -165,6 +173,14 @@ void *carve(MemorySegment *seg, Arena *a, size_t n) noexcept {
 void release_large(MemorySegment *seg, Large *l) noexcept {
   ARENA_UNPOISON(l, kLargeData + sizeof(AllocUnit) + reinterpret_cast<AllocUnit *>(l->data)->Size);
   seg->FreeFunction(l);
+}
+
+void unlink_large(Arena *a, Large *l) noexcept {
+  if (l->next) l->next->prev = l->prev;
+  if (l->prev)
+    l->prev->next = l->next;
+  else
+    a->large = l->next;
 }
 
 void release_chunk(MemorySegment *seg, Chunk *c) noexcept {
@@ -248,7 +264,7 @@ void alloc_Release(void *segment, const AllocMark &mark) noexcept {
   while (a->large && a->large->seq > mark.large) {
     Large *l = a->large;
     count_out(seg, a, l->data, l->data + 1);
-    a->large = l->next;
+    unlink_large(a, l);
     release_large(seg, l);
   }
   while (a->chunks && a->chunks != mark.chunk) {
@@ -332,19 +348,25 @@ extern "C" void alloc_Free(void *p, void *segment) noexcept {
   if (!p || !seg) return;
   AllocUnit *unit = header_of(p);
   const uint64_t size = unit->Size;
-  if (unit->Next == kTag) {  // carved from a chunk: marked and left
+  const bool carved = unit->Next == kTag, large = unit->Next == kLargeTag;
+  if (carved || large) {
     Arena *a = arena_of(seg);
     if (!a || unit->Prev == kTag) return;
     unit->Prev = kTag;
     a->liveNet -= size;
     a->liveBlocks--;
     ARENA_POISON(p, size);
+    if (large) {
+      auto *l = reinterpret_cast<Large *>(reinterpret_cast<char *>(unit) - kLargeData);
+      unlink_large(a, l);
+      release_large(seg, l);
+    }
   }
   seg->CurrentSize -= size;
   if (seg->CurrentSize < seg->MinSize) seg->MinSize = seg->CurrentSize;
   net.sub(size);
   gross.sub(size + kGrossPerBlock);
-  if (unit->Next == kTag) return;
+  if (carved || large) return;
   if (unit->Next) unit->Next->Prev = unit->Prev;
   if (unit->Prev)
     unit->Prev->Next = unit->Next;
@@ -431,6 +453,7 @@ extern "C" void alloc_Merge(void *dest, void *src) noexcept {
       Large *last = fromArena->large;
       while (last->next) last = last->next;
       last->next = toArena->large;
+      if (toArena->large) toArena->large->prev = last;
       toArena->large = fromArena->large;
     }
     toArena->largeCount += fromArena->largeCount;

@@ -291,6 +291,22 @@ TEST_F(AllocTest, ArenaMarkGivesBackWhatCameAfterIt) {
   alloc_FinishSegment(arena);
 }
 
+// A buffer grown step by step, each step released, holds no more than its present size.
+TEST_F(AllocTest, ArenaGivesLargeBlocksBackAtOnce) {
+  void *arena = alloc_InitArena(&rec_alloc, &rec_free);
+  const size_t liveBefore = rec.live.size();
+  void *buffer = nullptr;
+  for (size_t size = 1024; size <= (size_t{1} << 20); size += 1024) {
+    void *grown = alloc_Alloc(size, arena);
+    ASSERT_NE(grown, nullptr);
+    alloc_Free(buffer, arena);
+    buffer = grown;
+  }
+  EXPECT_LE(rec.live.size() - liveBefore, 2u) << "a chunk for the small steps and the last buffer";
+  EXPECT_EQ(seg_of(arena)->CurrentSize, size_t{1} << 20);
+  alloc_FinishSegment(arena);
+}
+
 TEST_F(AllocTest, ArenasMergeWithPlainSegmentsAndWithEachOther) {
   alloc_InitStat();
   void *a = alloc_InitArena(&rec_alloc, &rec_free);
@@ -390,6 +406,27 @@ TEST(AllocGlobal, CountersStayExactWhenThreadsAllocateAtOnce) {
 
 TEST(AllocGlobalDeathTest, GlobalMutexEndsTheProcessWith63) {
   EXPECT_EXIT(alloc_GlobalUseGlobalMutex(), ::testing::ExitedWithCode(63), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Under the address sanitizer the unused parts of an arena's chunks are poisoned, so a write
+// past a carved block is caught as it would be past a block of its own.
+TEST(AllocArenaDeathTest, WritePastACarvedBlockIsCaught) {
+#if !defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "only an address-sanitizer build can see it";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        void *arena = alloc_InitArena(sys_alloc, sys_free);
+        char *p = static_cast<char *>(alloc_Alloc(10, arena));
+        p[10] = 1;
+      },
+      "use-after-poison");
+#endif
 }
 
 }  // namespace
