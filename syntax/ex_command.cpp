@@ -624,10 +624,9 @@ RunIndex::RunIndex(AnalyserObject *pEx) : owner_(pEx), outer_(tCurrentIndex) {
     if (const SyntaxLine *table = pEx->SyntaxTable) {
       // Each keyword and character list starts as a copy of the lines tried for any lexeme, so
       // the lines are appended in table order to the lists they belong to.
-      std::vector<const SyntaxLine *> *first = nullptr;
       for (const SyntaxLine *line = table; line->OpCode; ++line) {
         const SyntaxItem &it = line->Items[0];
-        first = nullptr;
+        std::vector<const SyntaxLine *> *first = nullptr;  // the one list the line goes to
         if (!line->Matcher || line->Matcher == ex_IsCommandThis) {
           if (it.Type == ITEM_KEYWORD || it.Type == ITEM_CHAR) {
             auto &map = it.Type == ITEM_KEYWORD ? codes_ : chars_;
