@@ -22,6 +22,7 @@
 #include "orvela/variable.h"
 #include "orvela/vocab.h"
 #include "orvela/report.h"
+#include "runtime/alloc_arena.h"
 
 namespace {
 
@@ -192,7 +193,7 @@ SourceReader *make_reader(OvProgram *p) noexcept {
   p->Reader = reader;
   reader->AllocFunction = alloc_Alloc;
   reader->FreeFunction = alloc_Free;
-  reader->Segment = alloc_InitSegment(p->AllocFunction, p->FreeFunction);
+  reader->Segment = alloc_InitArena(p->AllocFunction, p->FreeFunction);
   if (!reader->Segment) return nullptr;
   reader->ReportFunction = p->ReportFunction;
   reader->ReportPointer = p->ReportPointer;
@@ -306,7 +307,7 @@ int orvela_DoLexicalAnalysis(OvProgram *pProgram) {
   reader_StartIteration(pProgram->Reader);
   lexer->AllocFunction = alloc_Alloc;
   lexer->FreeFunction = alloc_Free;
-  lexer->Segment = alloc_InitSegment(pProgram->AllocFunction, pProgram->FreeFunction);
+  lexer->Segment = alloc_InitArena(pProgram->AllocFunction, pProgram->FreeFunction);
   if (!lexer->Segment) return 1;
   lexer->Preprocessors = pProgram->Preprocessors;
   lex_InitStructure(lexer); // preprocessors may adjust the lexer here

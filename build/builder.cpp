@@ -14,6 +14,7 @@
 #include "orvela/lines.h"
 #include "orvela/sym.h"
 #include "orvela/vocab.h"
+#include "runtime/alloc_arena.h"
 
 static_assert(sizeof(CodeNode) == 24, "a code node is three 64-bit words");
 
@@ -446,7 +447,7 @@ extern "C" OV_API int build_Build(BuildObject *pBuild) noexcept {
     return 58;
   }
 
-  pBuild->Segment = pBuild->AllocFunction ? alloc_InitSegment(pBuild->AllocFunction, pBuild->FreeFunction) : nullptr;
+  pBuild->Segment = pBuild->AllocFunction ? alloc_InitArena(pBuild->AllocFunction, pBuild->FreeFunction) : nullptr;
   const size_t arrayBytes = static_cast<size_t>(pBuild->NodeCount) * sizeof(CodeNode);
   if (pBuild->Segment && pBuild->NodeCount <= SIZE_MAX / sizeof(CodeNode))
     pBuild->CommandArray = static_cast<CodeNode *>(alloc_Alloc(arrayBytes, pBuild->Segment));

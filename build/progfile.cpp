@@ -287,9 +287,11 @@ Load loadCore(BuildObject *b, Input &in) noexcept {
   if (!table) return Load::Memory;
   auto *raw = reinterpret_cast<unsigned char *>(array);
   if (!in.read(raw, nodes * sizeof(CodeNode))) return Load::Corrupt;
-  for (uint64_t w = 0; w < nodes * 3; ++w) { // the words as stored, in this machine's order
-    const uint64_t v = getLE(raw + 8 * w);
-    std::memcpy(raw + 8 * w, &v, 8);
+  if constexpr (std::endian::native != std::endian::little) {
+    for (uint64_t w = 0; w < nodes * 3; ++w) { // the words as stored, in this machine's order
+      const uint64_t v = getLE(raw + 8 * w);
+      std::memcpy(raw + 8 * w, &v, 8);
+    }
   }
   if (!in.read(table, strings)) return Load::Corrupt;
   if (!strings) table[0] = 0;

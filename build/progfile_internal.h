@@ -3,8 +3,10 @@
 #ifndef ORVELA_BUILD_PROGFILE_INTERNAL_H
 #define ORVELA_BUILD_PROGFILE_INTERNAL_H
 
+#include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "orvela/code.h"
 
@@ -20,7 +22,11 @@ constexpr uint64_t kHeaderBytes = 1 + 72 + 4 * 8; // format byte, version record
 
 inline uint64_t getLE(const unsigned char *b) noexcept {
   uint64_t v = 0;
-  for (int i = 7; i >= 0; i--) v = (v << 8) | b[i];
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&v, b, 8);
+  } else {
+    for (int i = 7; i >= 0; i--) v = (v << 8) | b[i];
+  }
   return v;
 }
 

@@ -53,11 +53,26 @@ uintptr_t computeFloor() {
   return floor;
 }
 
-__attribute__((noinline)) uintptr_t firstFloor() { return stackFloor = computeFloor(); }
+// Working out the floor reads the thread's memory map, so it waits until the stack has grown
+// this far below the frame of the first check: shallow programs never pay for it.
+constexpr uintptr_t kFloorWatch = uintptr_t{64} << 10;
+thread_local uintptr_t stackWatch = 0;  // below it the floor is needed; 0 before the first check
+
+__attribute__((noinline)) bool deepCheck(uintptr_t here) {
+  if (!stackWatch) {
+    stackWatch = here > kFloorWatch ? here - kFloorWatch : 1;
+    return false;
+  }
+  if (!stackFloor) {
+    stackFloor = computeFloor();
+    stackWatch = stackFloor;
+  }
+  return here < stackFloor;
+}
 
 inline bool stackExhausted() {
-  const uintptr_t floor = stackFloor ? stackFloor : firstFloor();
-  return reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < floor;
+  const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+  return (here < stackWatch || !stackWatch) && deepCheck(here);
 }
 
 int stackError(const ExecuteObject *pEo) { return pEo->FunctionLevel > 0 ? kErrorTooDeep : kErrorCorrupt; }

@@ -2,6 +2,7 @@
 // the iteration interface of the syntax analyser.
 #include "orvela/lexer.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -70,13 +71,47 @@ int64_t truncateToLong(double v) {
   return static_cast<int64_t>(v);
 }
 
+// A character class as a 256-bit set, made from the zero-terminated text of its members. It
+// holds the text it was made from, so a lexer whose class is replaced gets the new set.
+class CharSet {
+ public:
+  bool has(const char *set, int c) {
+    if (set != text_) build(set);
+    if (c == -1 || c == 0) return false;
+    const auto b = static_cast<unsigned char>(c);
+    return (bits_[b >> 6] >> (b & 63)) & 1;
+  }
+
+ private:
+  void build(const char *set) {
+    text_ = set;
+    for (uint64_t &w : bits_) w = 0;
+    for (const char *p = set; p && *p; p++) {
+      const auto b = static_cast<unsigned char>(*p);
+      bits_[b >> 6] |= uint64_t{1} << (b & 63);
+    }
+  }
+
+  const char *text_ = nullptr;
+  uint64_t bits_[4] = {0, 0, 0, 0};
+};
+
+// Letters fold as stricmp folds them.
+unsigned char foldByte(unsigned char c) {
+  return std::isupper(c) ? static_cast<unsigned char>(std::tolower(c)) : c;
+}
+
+uint32_t foldedHash(const char *s, int64_t n) {
+  uint32_t h = 2166136261u;
+  for (int64_t i = 0; i < n; i++) h = (h ^ foldByte(static_cast<unsigned char>(s[i]))) * 16777619u;
+  return h;
+}
+
 // One reading: the character source with its push-back stack, and the list being built.
 class Reading {
  public:
   explicit Reading(Lexer *lx) : lx_(lx) {}
-  ~Reading() {
-    if (stack_) lx_->FreeFunction(stack_, lx_->Segment);
-  }
+  ~Reading();
   Reading(const Reading &) = delete;
   Reading &operator=(const Reading &) = delete;
 
@@ -96,6 +131,10 @@ class Reading {
   int hexNumber();
   int number(int c);
   int symbol(int c);
+  const VocabSymbol *keyword(const char *text, int64_t n);
+  bool indexKeywords();
+  bool indexOperators();
+  void dropIndexes();
 
   Lexer *lx_;
   int *stack_ = nullptr;
@@ -106,7 +145,116 @@ class Reading {
   char *file_ = kNoFile;     // position of the lexeme being made
   int64_t line_ = 0;
   bool growFailed_ = false;  // the buffer could not grow for the current string
+
+  CharSet start_, chars_, end_, quotes_, blanks_;
+
+  // Keywords by the hash of their case-folded text: chains of table positions, each in table
+  // order, so the first entry that compares equal is the one the plain scan finds.
+  const VocabSymbol *keywordsOf_ = nullptr;  // the table indexed, none before the first name
+  uint32_t keywordMask_ = 0;
+  int32_t *keywordHeads_ = nullptr;
+  int32_t *keywordNext_ = nullptr;
+  bool keywordScan_ = false;  // no room for the index: the table is scanned
+
+  // Operators by their first byte, in table order, with their lengths.
+  struct Operator {
+    const char *name;
+    int64_t length;
+    int64_t code;
+  };
+  const VocabSymbol *operatorsOf_ = nullptr;
+  int32_t operatorFirst_[257] = {};  // entries of byte b are operators_[first[b] .. first[b+1])
+  Operator *operators_ = nullptr;
+  bool operatorScan_ = false;
 };
+
+Reading::~Reading() {
+  if (stack_) lx_->FreeFunction(stack_, lx_->Segment);
+  dropIndexes();
+}
+
+void Reading::dropIndexes() {
+  for (void *p : {static_cast<void *>(keywordHeads_), static_cast<void *>(keywordNext_),
+                  static_cast<void *>(operators_)})
+    if (p) lx_->FreeFunction(p, lx_->Segment);
+  keywordHeads_ = keywordNext_ = nullptr;
+  operators_ = nullptr;
+  keywordsOf_ = operatorsOf_ = nullptr;
+}
+
+// Builds the keyword index of the lexer's table; false when there is no room for it.
+bool Reading::indexKeywords() {
+  const VocabSymbol *table = lx_->KeywordTable;
+  if (keywordHeads_) lx_->FreeFunction(keywordHeads_, lx_->Segment);
+  if (keywordNext_) lx_->FreeFunction(keywordNext_, lx_->Segment);
+  keywordHeads_ = keywordNext_ = nullptr;
+  keywordsOf_ = table;
+  keywordScan_ = true;
+  size_t count = 0;
+  while (table[count].Name) count++;
+  if (count == 0 || count > INT32_MAX / 4) return false;
+  size_t buckets = 64;
+  while (buckets < 2 * count) buckets *= 2;
+  keywordHeads_ = static_cast<int32_t *>(lx_->AllocFunction(buckets * sizeof(int32_t), lx_->Segment));
+  keywordNext_ = static_cast<int32_t *>(lx_->AllocFunction(count * sizeof(int32_t), lx_->Segment));
+  if (!keywordHeads_ || !keywordNext_) return false;
+  keywordMask_ = static_cast<uint32_t>(buckets - 1);
+  for (size_t b = 0; b < buckets; b++) keywordHeads_[b] = -1;
+  for (size_t i = count; i-- > 0;) {  // from the end, so that each chain runs in table order
+    const char *name = table[i].Name;
+    const uint32_t b = foldedHash(name, static_cast<int64_t>(std::strlen(name))) & keywordMask_;
+    keywordNext_[i] = keywordHeads_[b];
+    keywordHeads_[b] = static_cast<int32_t>(i);
+  }
+  keywordScan_ = false;
+  return true;
+}
+
+// The first keyword of the table that equals the [n] bytes of [text], with or without letter
+// case as the options say; none when the text is a plain name.
+const VocabSymbol *Reading::keyword(const char *text, int64_t n) {
+  const VocabSymbol *table = lx_->KeywordTable;
+  if (!table) return nullptr;
+  const bool exact = (lx_->Options & LEX_OPTION_CASE_KEYWORDS) != 0;
+  if (table != keywordsOf_) indexKeywords();
+  if (keywordScan_) {
+    for (const VocabSymbol *t = table; t->Name; t++)
+      if ((exact ? std::strcmp(t->Name, text) : stricmp(t->Name, text)) == 0) return t;
+    return nullptr;
+  }
+  for (int32_t i = keywordHeads_[foldedHash(text, n) & keywordMask_]; i >= 0; i = keywordNext_[i])
+    if ((exact ? std::strcmp(table[i].Name, text) : stricmp(table[i].Name, text)) == 0) return &table[i];
+  return nullptr;
+}
+
+// Builds the operator index of the lexer's table; false when there is no room for it.
+bool Reading::indexOperators() {
+  const VocabSymbol *table = lx_->OperatorTable;
+  if (operators_) lx_->FreeFunction(operators_, lx_->Segment);
+  operators_ = nullptr;
+  operatorsOf_ = table;
+  operatorScan_ = true;
+  int32_t count[256] = {};
+  size_t total = 0;
+  for (const VocabSymbol *t = table; t->Name; t++)
+    if (t->Name[0]) {
+      count[static_cast<unsigned char>(t->Name[0])]++;
+      if (++total > INT32_MAX / 4) return false;
+    }
+  if (total == 0) total = 1;
+  operators_ = static_cast<Operator *>(lx_->AllocFunction(total * sizeof(Operator), lx_->Segment));
+  if (!operators_) return false;
+  operatorFirst_[0] = 0;
+  for (int b = 0; b < 256; b++) operatorFirst_[b + 1] = operatorFirst_[b] + count[b];
+  int32_t fill[256];
+  std::memcpy(fill, operatorFirst_, sizeof fill);
+  for (const VocabSymbol *t = table; t->Name; t++)
+    if (t->Name[0])
+      operators_[fill[static_cast<unsigned char>(t->Name[0])]++] = {t->Name, static_cast<int64_t>(std::strlen(t->Name)),
+                                                                     t->Code};
+  operatorScan_ = false;
+  return true;
+}
 
 int Reading::get() {
   if (depth_ > 0) return stack_[--depth_];
@@ -241,14 +389,14 @@ int Reading::name(int c, bool &retry, int &nextc) {
     c = get();
     if (n >= limit) {
       cut = true;
-      while (in(lx_->SymbolCharacters, c)) c = get();
+      while (chars_.has(lx_->SymbolCharacters, c)) c = get();
       break;
     }
-  } while (in(lx_->SymbolCharacters, c));
+  } while (chars_.has(lx_->SymbolCharacters, c));
   buf[n] = 0;
   if (cut) report(kErrSymbolTooLong, buf, file_, line_);
   if (!push(c)) return kErrMemory;
-  while (n > 0 && !in(lx_->SymbolEndCharacters, buf[n - 1])) {
+  while (n > 0 && !end_.has(lx_->SymbolEndCharacters, buf[n - 1])) {
     if (!push(buf[n - 1])) return kErrMemory;
     buf[--n] = 0;
   }
@@ -257,16 +405,11 @@ int Reading::name(int c, bool &retry, int &nextc) {
     nextc = get();
     return 0;
   }
-  if (const VocabSymbol *t = lx_->KeywordTable) {
-    const bool exact = (lx_->Options & LEX_OPTION_CASE_KEYWORDS) != 0;
-    for (; t->Name; t++) {
-      if ((exact ? std::strcmp(t->Name, buf) : stricmp(t->Name, buf)) == 0) {
-        Lexeme *l = append(LEX_CODE);
-        if (!l) return kErrMemory;
-        l->Value.lValue = t->Code;
-        return phase(PREPROC_LEX_KEYWORD);
-      }
-    }
+  if (const VocabSymbol *t = keyword(buf, n)) {
+    Lexeme *l = append(LEX_CODE);
+    if (!l) return kErrMemory;
+    l->Value.lValue = t->Code;
+    return phase(PREPROC_LEX_KEYWORD);
   }
   char *text = static_cast<char *>(lx_->AllocFunction(static_cast<size_t>(n + 1), lx_->Segment));
   if (!text) return kErrMemory;
@@ -465,12 +608,25 @@ int Reading::symbol(int c) {
   }
   int64_t matched = 0;
   int64_t code = 0;
-  for (const VocabSymbol *t = table; t->Name; t++) {
-    const int64_t len = static_cast<int64_t>(std::strlen(t->Name));
-    if (len > 0 && len <= k && std::memcmp(t->Name, got, static_cast<size_t>(len)) == 0) {
-      matched = len;
-      code = t->Code;
-      break;
+  if (table != operatorsOf_) indexOperators();
+  if (operatorScan_) {
+    for (const VocabSymbol *t = table; t->Name; t++) {
+      const int64_t len = static_cast<int64_t>(std::strlen(t->Name));
+      if (len > 0 && len <= k && std::memcmp(t->Name, got, static_cast<size_t>(len)) == 0) {
+        matched = len;
+        code = t->Code;
+        break;
+      }
+    }
+  } else {
+    const auto first = static_cast<unsigned char>(got[0]);
+    for (int32_t i = operatorFirst_[first]; i < operatorFirst_[first + 1]; i++) {
+      const Operator &o = operators_[i];
+      if (o.length <= k && std::memcmp(o.name, got, static_cast<size_t>(o.length)) == 0) {
+        matched = o.length;
+        code = o.code;
+        break;
+      }
     }
   }
   const int64_t keep = matched ? matched : 1;
@@ -491,14 +647,14 @@ int Reading::run() {
   last_ = tail_;
   for (;;) {
     int c = get();
-    while (in(lx_->WhiteSpaceCharacters, c)) c = get();
+    while (blanks_.has(lx_->WhiteSpaceCharacters, c)) c = get();
     if (c == -1) break;
     file_ = lx_->CurrentFileName ? lx_->CurrentFileName(lx_->Input) : kNoFile;
     line_ = lx_->CurrentLineNumber ? lx_->CurrentLineNumber(lx_->Input) : 0;
     int rc = 0;
     bool asName = true;
     for (;;) {
-      if (asName && in(lx_->SymbolStartCharacters, c)) {
+      if (asName && start_.has(lx_->SymbolStartCharacters, c)) {
         bool retry = false;
         int nextc = 0;
         rc = name(c, retry, nextc);
@@ -509,7 +665,7 @@ int Reading::run() {
         }
         break;
       }
-      if (in(lx_->StringStartCharacters, c)) {
+      if (quotes_.has(lx_->StringStartCharacters, c)) {
         rc = string(c);
         break;
       }

@@ -363,6 +363,10 @@ void removeParentSteps(char *s) {
 extern "C" OV_API int stricmp(const char *a, const char *b) {
   for (;; a++, b++) {
     int ca = static_cast<unsigned char>(*a), cb = static_cast<unsigned char>(*b);
+    if (ca == cb) {  // equal bytes fold alike
+      if (!ca) return 0;
+      continue;
+    }
     if (std::isupper(ca)) ca = std::tolower(ca);
     if (std::isupper(cb)) cb = std::tolower(cb);
     if (ca != cb) return ca - cb;

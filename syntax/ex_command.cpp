@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "runtime/alloc_arena.h"
 #include "syntax/ex_internal.h"
 
 namespace {
@@ -15,9 +16,11 @@ constexpr int64_t kNewline = 10;
 
 SymbolTable newTable(void *segment) { return segment ? sym_NewSymbolTable(alloc_Alloc, segment) : nullptr; }
 
+// The analyser's segments are arenas: a statement tried and given up returns its memory by going
+// back to a mark of the current segment.
 void *newSegment(AnalyserObject *pEx) {
-  if (pEx->AllocFunction) return alloc_InitSegment(pEx->AllocFunction, pEx->FreeFunction);
-  return alloc_InitSegment(std::malloc, std::free);
+  if (pEx->AllocFunction) return alloc_InitArena(pEx->AllocFunction, pEx->FreeFunction);
+  return alloc_InitArena(std::malloc, std::free);
 }
 
 bool isWaiting(const AnalyserObject *pEx, const SymbolLABEL *label) {
@@ -79,7 +82,9 @@ struct Statement {
   AnalyserObject *pEx;
   const SyntaxLine *line;
   void *oldSegment = nullptr;
-  void *segment = nullptr;
+  void *segment = nullptr;  // the statement's memory: the current arena past [mark], or a segment of its own
+  bool marked = false;
+  AllocMark mark{};
   int32_t oldInFunction = 0;
   SymbolUF *oldCurrentFunction = nullptr;
   SymbolUF *oldAwaiting = nullptr;
@@ -129,6 +134,17 @@ struct Statement {
     return n;
   }
   eNODE *argument() { return append(_new_eNODE(pEx)); }
+  bool makeSegment() {
+    if (alloc_IsArena(pEx->CurrentSegment)) {
+      mark = alloc_Mark(pEx->CurrentSegment);
+      marked = true;
+      segment = pEx->CurrentSegment;
+      return true;
+    }
+    if (!(segment = newSegment(pEx))) return false;
+    pEx->CurrentSegment = segment;
+    return true;
+  }
 
   // Each returns true when the item matched.
   bool item(const SyntaxItem &it);
@@ -533,8 +549,10 @@ bool Statement::finish() {
     return false;
   }
   if (first) first->OpCode = line->OpCode;
-  alloc_MergeAndFinish(segment, oldSegment);
-  pEx->CurrentSegment = segment;
+  if (!marked) {
+    alloc_MergeAndFinish(segment, oldSegment);
+    pEx->CurrentSegment = segment;
+  }
   return true;
 }
 
@@ -564,7 +582,10 @@ void Statement::undo() {
     pEx->LocalVariableCount = oldLocalCount;
   }
   for (; pushed > 0; --pushed) _ex_PopLabel(pEx, nullptr);
-  alloc_FinishSegment(segment);
+  if (marked)
+    alloc_Release(oldSegment, mark);
+  else
+    alloc_FinishSegment(segment);
   pEx->CurrentSegment = oldSegment;
 }
 
@@ -587,12 +608,86 @@ int64_t keywordItem(const SyntaxLine *line, int n, int64_t fallback) {
   return fallback;
 }
 
+thread_local const RunIndex *tCurrentIndex = nullptr;
+
 eNODE *fail(int *error, int code) {
   *error = code;
   return nullptr;
 }
 
 }  // namespace
+
+namespace ex {
+
+RunIndex::RunIndex(AnalyserObject *pEx) : owner_(pEx), outer_(tCurrentIndex) {
+  try {
+    if (const SyntaxLine *table = pEx->SyntaxTable) {
+      // Each keyword and character list starts as a copy of the lines tried for any lexeme, so
+      // the lines are appended in table order to the lists they belong to.
+      for (const SyntaxLine *line = table; line->OpCode; ++line) {
+        const SyntaxItem &it = line->Items[0];
+        std::vector<const SyntaxLine *> *first = nullptr;  // the one list the line goes to
+        if (!line->Matcher || line->Matcher == ex_IsCommandThis) {
+          if (it.Type == ITEM_KEYWORD || it.Type == ITEM_CHAR) {
+            auto &map = it.Type == ITEM_KEYWORD ? codes_ : chars_;
+            auto [at, made] = map.try_emplace(it.Value);
+            if (made) at->second = always_;
+            first = &at->second;
+          } else if (it.Type == ITEM_LVAL || it.Type == ITEM_LVALS || it.Type == ITEM_NAME || it.Type == ITEM_FUNC) {
+            first = &names_;
+          }
+        }
+        if (first) {
+          first->push_back(line);
+          continue;
+        }
+        always_.push_back(line);
+        names_.push_back(line);
+        for (auto *map : {&codes_, &chars_})
+          for (auto &[key, list] : *map) list.push_back(line);
+      }
+      syntax_ = table;
+    }
+    if (const VocabBinary *b = pEx->Binaries) {
+      for (; b->Code; ++b) precedence_.try_emplace(b->Code, b->Precedence);
+      binaries_ = pEx->Binaries;
+    }
+  } catch (...) {  // no room for the index: the tables are scanned
+    syntax_ = nullptr;
+    binaries_ = nullptr;
+  }
+  tCurrentIndex = this;
+}
+
+RunIndex::~RunIndex() { tCurrentIndex = outer_; }
+
+const RunIndex *RunIndex::forLines(const AnalyserObject *pEx) {
+  const RunIndex *ix = tCurrentIndex;
+  return ix && ix->owner_ == pEx && ix->syntax_ && ix->syntax_ == pEx->SyntaxTable ? ix : nullptr;
+}
+
+const RunIndex *RunIndex::forBinaries(const AnalyserObject *pEx) {
+  const RunIndex *ix = tCurrentIndex;
+  return ix && ix->owner_ == pEx && ix->binaries_ && ix->binaries_ == pEx->Binaries ? ix : nullptr;
+}
+
+const std::vector<const SyntaxLine *> &RunIndex::lines(AnalyserObject *pEx) const {
+  if (lex_EOF(pEx->Lexer)) return always_;
+  switch (lex_Type(pEx->Lexer)) {
+    case LEX_SYMBOL:
+      return names_;
+    case LEX_CODE:
+    case LEX_CHARACTER: {
+      const auto &map = lex_Type(pEx->Lexer) == LEX_CODE ? codes_ : chars_;
+      auto it = map.find(lex_Long(pEx->Lexer));
+      return it == map.end() ? always_ : it->second;
+    }
+    default:
+      return always_;
+  }
+}
+
+}  // namespace ex
 
 extern "C" {
 
@@ -720,12 +815,28 @@ OV_API void ex_Command_r(AnalyserObject *pEx, eNODE **command, int *error) noexc
   if (pEx && pEx->SyntaxTable) {
     Lexeme *start = nullptr;
     lex_SavePosition(pEx->Lexer, &start);
-    for (const SyntaxLine *line = pEx->SyntaxTable; line->OpCode; ++line) {
-      if (line != pEx->SyntaxTable) lex_RestorePosition(pEx->Lexer, &start);
+    auto tryLine = [&](const SyntaxLine *line) {
+      lex_RestorePosition(pEx->Lexer, &start);
       SyntaxMatcher matcher = line->Matcher ? line->Matcher : ex_IsCommandThis;
       pEx->ExpressionDepth = 0;
       node = matcher(pEx, line, &code);
-      if (code != kNoMatch) break;
+      return code != kNoMatch;
+    };
+    if (const RunIndex *ix = RunIndex::forLines(pEx)) {
+      const std::vector<const SyntaxLine *> &lines = ix->lines(pEx);
+      bool matched = false;
+      for (const SyntaxLine *line : lines)
+        if ((matched = tryLine(line))) break;
+      // Past the last line the scan leaves the lexer where that line's matcher left it; a left
+      // out line fails at the start.
+      if (!matched && (lines.empty() || lines.back()[1].OpCode != 0)) {
+        lex_RestorePosition(pEx->Lexer, &start);
+        pEx->ExpressionDepth = 0;
+        node = nullptr;
+      }
+    } else {
+      for (const SyntaxLine *line = pEx->SyntaxTable; line->OpCode; ++line)
+        if (tryLine(line)) break;
     }
   }
   if (command) *command = node;
@@ -734,6 +845,7 @@ OV_API void ex_Command_r(AnalyserObject *pEx, eNODE **command, int *error) noexc
 
 OV_API int ex_Command_l(AnalyserObject *pEx, eNODE_l **program) noexcept {
   if (!pEx) return 1;
+  const RunIndex index(pEx);
   preprocess(pEx, PREPROC_SYNTAX_START);
   pEx->WaitingLabelCount = 0;
   pEx->Program = nullptr;
@@ -810,16 +922,19 @@ OV_API eNODE *ex_IsCommandThis(AnalyserObject *pEx, const SyntaxLine *line, int 
   st.oldAwaiting = pEx->FunctionAwaitingStart;
   st.oldLocalCountSlot = pEx->LocalCountSlot;
   st.oldLocalCount = pEx->LocalVariableCount;
-  st.segment = newSegment(pEx);
-  if (!st.segment) return fail(error, kNoMemory);
-  pEx->CurrentSegment = st.segment;
 
+  // Keywords and characters take no memory, so the statement's segment is made only when the
+  // first other item comes: a line that fails on its leading keywords makes none.
   bool ok = true;
-  for (int i = 0; i < VOCAB_SYNTAX_ITEMS && line->Items[i].Type != ITEM_END; ++i)
+  for (int i = 0; i < VOCAB_SYNTAX_ITEMS && line->Items[i].Type != ITEM_END; ++i) {
+    const int64_t type = line->Items[i].Type;
+    if (!st.segment && type != ITEM_KEYWORD && type != ITEM_CHAR && !st.makeSegment()) return fail(error, kNoMemory);
     if (!st.item(line->Items[i])) {
       ok = false;
       break;
     }
+  }
+  if (ok && !st.segment && !st.makeSegment()) return fail(error, kNoMemory);
   if (ok && st.finish()) {
     *error = st.softError;
     return st.noNode ? nullptr : st.first;

@@ -329,6 +329,10 @@ OV_API int64_t ex_IsUnop(AnalyserObject *pEx) noexcept {
 OV_API int64_t ex_IsBinop(AnalyserObject *pEx, int64_t precedence) noexcept {
   if (!pEx || !pEx->Binaries || !atType(pEx, LEX_CODE)) return 0;
   const int64_t code = lex_Long(pEx->Lexer);
+  if (const RunIndex *ix = RunIndex::forBinaries(pEx)) {
+    int64_t level = 0;
+    return ix->precedence(code, &level) && level == precedence ? code : 0;
+  }
   for (const VocabBinary *b = pEx->Binaries; b->Code; ++b)
     if (b->Code == code) return b->Precedence == precedence ? code : 0;
   return 0;

@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "orvela/alloc.h"
 #include "orvela/analyser.h"
@@ -108,6 +110,43 @@ int scopedKey(AnalyserObject *pEx, const char *name, bool withFunction);
 // Resolves the qualified name in NameBuffer as a variable; fills the serial and whether it is
 // local. Returns false when memory runs out.
 bool resolveVariable(AnalyserObject *pEx, uint64_t *serial, bool *local);
+
+// What one program analysis (ex_Command_l) indexes of its analyser's tables, used while it runs:
+// for the first lexeme of a statement, the syntax lines that can match it, in table order, and
+// the precedence of each binary operator. The index holds the tables it was made from and
+// serves only its own analyser while those are in place; elsewhere the tables are scanned.
+class RunIndex {
+ public:
+  explicit RunIndex(AnalyserObject *pEx);
+  ~RunIndex();
+  RunIndex(const RunIndex &) = delete;
+  RunIndex &operator=(const RunIndex &) = delete;
+
+  // The index of the analysis of [pEx] running on this thread, if it indexes SyntaxTable.
+  static const RunIndex *forLines(const AnalyserObject *pEx);
+  // The same for Binaries.
+  static const RunIndex *forBinaries(const AnalyserObject *pEx);
+
+  // The lines to try at the current lexeme. Every line left out has a first item of the general
+  // matcher (a keyword, a character or a name) that the lexeme fails before anything is made.
+  const std::vector<const SyntaxLine *> &lines(AnalyserObject *pEx) const;
+  // Whether [code] is in Binaries, with the precedence of its first entry.
+  bool precedence(int64_t code, int64_t *level) const {
+    auto it = precedence_.find(code);
+    if (it == precedence_.end()) return false;
+    *level = it->second;
+    return true;
+  }
+
+ private:
+  const AnalyserObject *owner_;
+  const SyntaxLine *syntax_ = nullptr;
+  const VocabBinary *binaries_ = nullptr;
+  const RunIndex *outer_;  // the index of an analysis this one runs inside, restored at the end
+  std::vector<const SyntaxLine *> always_, names_;
+  std::unordered_map<int64_t, std::vector<const SyntaxLine *>> codes_, chars_;
+  std::unordered_map<int64_t, int64_t> precedence_;
+};
 
 }  // namespace ex
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <atomic>
 #include <cstdint>
 #include <cstddef>
@@ -10,6 +12,8 @@
 #include <set>
 #include <thread>
 #include <vector>
+
+#include "runtime/alloc_arena.h"
 
 namespace {
 
@@ -208,6 +212,139 @@ TEST_F(AllocTest, SegmentWithoutReleaseFunctionInheritsTheFunctionsOfAnExistingO
   EXPECT_EQ(alloc_InitSegment(nullptr, nullptr), nullptr);
 }
 
+// What a segment and the process-wide counters show, for comparing an arena with a plain one.
+struct Seen {
+  uint64_t cur, max, min, net, gross;
+  bool operator==(const Seen &) const = default;
+};
+Seen seen(void *segment) {
+  Seen s{};
+  const MemorySegment *m = seg_of(segment);
+  s.cur = m->CurrentSize;
+  s.max = m->MaxSize;
+  s.min = m->MinSize;
+  Global g = global_stat();
+  s.net = g.act_net;
+  s.gross = g.act_bru;
+  return s;
+}
+
+// One course of requests and releases, small and large, with what is seen after each step.
+std::vector<Seen> course(void *segment) {
+  std::vector<Seen> out;
+  std::vector<char *> blocks;
+  const size_t sizes[] = {1, 24, 100, 7000, 3, 40000, 16, 5000};
+  for (int round = 0; round < 40; ++round)
+    for (size_t n : sizes) {
+      char *p = static_cast<char *>(alloc_Alloc(n, segment));
+      EXPECT_NE(p, nullptr);
+      std::memset(p, round, n);
+      blocks.push_back(p);
+    }
+  out.push_back(seen(segment));
+  for (size_t i = 0; i < blocks.size(); i += 3) alloc_Free(blocks[i], segment);
+  out.push_back(seen(segment));
+  for (size_t i = 1; i < blocks.size(); i += 3) EXPECT_EQ(blocks[i][0], static_cast<char>(i / 8)) << i;
+  alloc_FreeSegment(segment);
+  out.push_back(seen(segment));
+  EXPECT_NE(alloc_Alloc(10, segment), nullptr) << "the segment stays usable";
+  out.push_back(seen(segment));
+  return out;
+}
+
+TEST_F(AllocTest, ArenaCountsEveryRequestAsAPlainSegmentDoes) {
+  alloc_InitStat();
+  std::vector<Seen> plain = course(seg);
+  alloc_FreeSegment(seg);
+  void *arena = alloc_InitArena(&rec_alloc, &rec_free);
+  ASSERT_TRUE(alloc_IsArena(arena));
+  EXPECT_FALSE(alloc_IsArena(seg));
+  const size_t before = rec.sizes.size();
+  std::vector<Seen> carved = course(arena);
+  for (Seen &s : carved) s.gross -= 56;  // the arena's own segment record
+  EXPECT_EQ(carved, plain);
+  // 120 large blocks take a chunk each; the 200 small ones share a few.
+  EXPECT_LT(rec.sizes.size() - before, 130u);
+  alloc_FinishSegment(arena);
+  EXPECT_EQ(global_stat().act_net, 0u);
+  EXPECT_EQ(global_stat().act_bru, 0u);
+}
+
+TEST_F(AllocTest, ArenaMarkGivesBackWhatCameAfterIt) {
+  void *arena = alloc_InitArena(&rec_alloc, &rec_free);
+  void *kept = alloc_Alloc(30, arena);
+  const Seen before = seen(arena);
+  const AllocMark mark = alloc_Mark(arena);
+  char *first = static_cast<char *>(alloc_Alloc(40, arena));
+  void *freed = alloc_Alloc(50, arena);
+  void *large = alloc_Alloc(9000, arena);
+  for (int i = 0; i < 3000; ++i) alloc_Alloc(64, arena);  // into further chunks
+  alloc_Free(freed, arena);
+  ASSERT_NE(large, nullptr);
+  alloc_Release(arena, mark);
+  Seen after = seen(arena);
+  EXPECT_EQ(after.cur, before.cur);
+  EXPECT_EQ(after.net, before.net);
+  EXPECT_EQ(after.gross, before.gross);
+  EXPECT_EQ(alloc_Alloc(40, arena), first) << "carving goes on from the mark";
+  std::memset(kept, 1, 30);
+  alloc_FinishSegment(arena);
+}
+
+// A buffer grown step by step, each step released, holds no more than its present size.
+TEST_F(AllocTest, ArenaGivesLargeBlocksBackAtOnce) {
+  void *arena = alloc_InitArena(&rec_alloc, &rec_free);
+  const size_t liveBefore = rec.live.size();
+  void *buffer = nullptr;
+  for (size_t size = 1024; size <= (size_t{1} << 20); size += 1024) {
+    void *grown = alloc_Alloc(size, arena);
+    ASSERT_NE(grown, nullptr);
+    alloc_Free(buffer, arena);
+    buffer = grown;
+  }
+  EXPECT_LE(rec.live.size() - liveBefore, 2u) << "a chunk for the small steps and the last buffer";
+  EXPECT_EQ(seg_of(arena)->CurrentSize, size_t{1} << 20);
+  alloc_FinishSegment(arena);
+}
+
+TEST_F(AllocTest, ArenasMergeWithPlainSegmentsAndWithEachOther) {
+  alloc_InitStat();
+  void *a = alloc_InitArena(&rec_alloc, &rec_free);
+  void *b = alloc_InitArena(&rec_alloc, &rec_free);
+  void *plain = alloc_InitSegment(&rec_alloc, &rec_free);
+  std::vector<std::pair<char *, size_t>> blocks;
+  size_t total = 0;
+  auto fill = [&](void *segment, size_t n) {
+    char *p = static_cast<char *>(alloc_Alloc(n, segment));
+    ASSERT_NE(p, nullptr);
+    std::memset(p, static_cast<int>(blocks.size()), n);
+    blocks.push_back({p, n});
+    total += n;
+  };
+  for (size_t n : {10, 6000, 200}) {
+    fill(a, n);
+    fill(b, n);
+    fill(plain, n);
+    fill(seg, n);
+  }
+  alloc_Merge(plain, a);   // an arena into a plain segment: the plain one becomes an arena
+  EXPECT_TRUE(alloc_IsArena(plain));
+  EXPECT_FALSE(alloc_IsArena(a));
+  alloc_Merge(b, seg);     // a plain segment into an arena
+  alloc_MergeAndFinish(b, plain);  // two arenas
+  fill(b, 70);
+  EXPECT_EQ(seg_of(b)->CurrentSize, total);
+  for (size_t i = 0; i < blocks.size(); ++i)
+    EXPECT_EQ(blocks[i].first[blocks[i].second - 1], static_cast<char>(i)) << i;
+  alloc_Free(blocks[0].first, b);
+  alloc_Free(blocks[1].first, b);
+  alloc_Free(blocks[2].first, b);
+  EXPECT_EQ(seg_of(b)->CurrentSize, total - 10 - 10 - 10);
+  alloc_FinishSegment(a);
+  alloc_FinishSegment(b);
+  EXPECT_EQ(global_stat().act_net, 0u);
+}
+
 TEST(AllocGlobal, CountersFollowNetAndGrossBytesAndComeBack) {
   rec = Recorder{};
   alloc_InitStat();
@@ -269,6 +406,27 @@ TEST(AllocGlobal, CountersStayExactWhenThreadsAllocateAtOnce) {
 
 TEST(AllocGlobalDeathTest, GlobalMutexEndsTheProcessWith63) {
   EXPECT_EXIT(alloc_GlobalUseGlobalMutex(), ::testing::ExitedWithCode(63), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Under the address sanitizer the unused parts of an arena's chunks are poisoned, so a write
+// past a carved block is caught as it would be past a block of its own.
+TEST(AllocArenaDeathTest, WritePastACarvedBlockIsCaught) {
+#if !defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "only an address-sanitizer build can see it";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        void *arena = alloc_InitArena(sys_alloc, sys_free);
+        char *p = static_cast<char *>(alloc_Alloc(10, arena));
+        p[10] = 1;
+      },
+      "use-after-poison");
+#endif
 }
 
 }  // namespace

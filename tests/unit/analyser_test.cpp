@@ -42,7 +42,8 @@ struct Analysis {
   int initResult = -1;
   void *lexSegment = nullptr;
 
-  explicit Analysis(const std::string &text, void *(*alloc)(size_t) = malloc, bool reporting = true) {
+  explicit Analysis(const std::string &text, void *(*alloc)(size_t) = malloc, bool reporting = true,
+                    const SyntaxLine *table = nullptr) {
     files.files = {{name, text}};
     lexSegment = alloc_InitSegment(malloc, free);
     readAndLex(&reader, &lexer, &files, name, lexSegment, &reports);
@@ -50,6 +51,7 @@ struct Analysis {
 
     setUpAnalyser(&ex, &lexer, alloc, &reports);
     if (!reporting) ex.ReportFunction = nullptr;
+    if (table) ex.SyntaxTable = table;
     initResult = ex_init(&ex);
     if (alloc == malloc) {
       EXPECT_EQ(initResult, 0);
@@ -400,6 +402,28 @@ TEST(Analyser, ErrorCodesWithTheirLines) {
     Analysis a(c.source);
     EXPECT_EQ(a.errors(), c.errors) << c.source.substr(0, 60);
   }
+}
+
+// A statement that matches no line is reported where the last line of the table left the
+// lexer: at the statement's start when that line fails on its first keyword, else where the
+// line ran aground, here on the next source line. (The newline left after a bad statement is
+// a statement of its own, so each is reported twice.)
+TEST(Analyser, UnmatchedStatementIsReportedWhereTheLastLineLeftIt) {
+  static SyntaxLine printThenIf[3] = {};
+  printThenIf[0].OpCode = CMD_PRINT;
+  printThenIf[0].Items[0] = {ITEM_KEYWORD, KW_PRINT, {}};
+  printThenIf[0].Items[1] = {ITEM_CHAR, '\n', {}};
+  printThenIf[0].Items[2] = {ITEM_KEYWORD, KW_IF, {}};
+  printThenIf[1].OpCode = CMD_GOTO;
+  printThenIf[1].Items[0] = {ITEM_KEYWORD, KW_GOTO, {}};
+  Analysis a("print\nprint 2\n", malloc, true, printThenIf);
+  EXPECT_EQ(a.errors(), "118@1 118@1 118@2 118@2");
+
+  static SyntaxLine printLast[3] = {};
+  printLast[0] = printThenIf[1];
+  printLast[1] = printThenIf[0];
+  Analysis b("print\nprint 2\n", malloc, true, printLast);
+  EXPECT_EQ(b.errors(), "118@2 118@2");
 }
 
 // Every erroneous line is reported with its file and line, and the analysis goes on.

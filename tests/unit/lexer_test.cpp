@@ -38,6 +38,8 @@ struct Settings {
   void *segment = nullptr;  // none: a segment of the pipeline's own
   int64_t options = -1;     // -1: as initialised
   bool noOperators = false;
+  const VocabSymbol *keywords = nullptr;   // none: as initialised
+  const VocabSymbol *operators = nullptr;  // none: as initialised
 };
 
 // The pipeline of the interpreter object in small: read, lex, and run the three passes when
@@ -67,6 +69,8 @@ struct Pipeline {
     initLexer(&lexer, &reader, &reports);
     if (s.options >= 0) lexer.Options = s.options;
     if (s.noOperators) lexer.OperatorTable = nullptr;
+    if (s.keywords) lexer.KeywordTable = s.keywords;
+    if (s.operators) lexer.OperatorTable = s.operators;
     result = lex_ReadInput(&lexer);
     if (result == 0 && lexer.ErrorCount == 0) {
       lexPasses(&lexer);
@@ -335,6 +339,51 @@ TEST(Lexer, WithoutOperatorTableCharactersAreDropped) {
   Pipeline p("a+(b)", set);
   EXPECT_EQ(p.result, 0);
   EXPECT_EQ(p.lexemes(), (Lexemes{"Sa", "Sb"}));
+}
+
+// Tables of the caller's own: the first keyword that equals a name wins, with or without letter
+// case as the options say, and of the operators the first in table order that starts the text.
+TEST(Lexer, OwnTables) {
+  const VocabSymbol keywords[] = {{"Foo", 901}, {"FOO", 902}, {"go", 903}, {"Go", 904}, {nullptr, 0}};
+  const VocabSymbol operators[] = {{"", 800}, {"<", 801}, {"<=", 802}, {"=", 803}, {">=", 804}, {"&", 805},
+                                   {"&&", 806}, {nullptr, 0}};
+  struct Case {
+    int64_t options;
+    std::string input;
+    Lexemes expected;
+  } cases[] = {
+      {-1, "foo FOO fOo go GO gox", {"CFoo", "CFoo", "CFoo", "Cgo", "Cgo", "Sgox", "NL"}},
+      {15, "foo FOO Foo go Go", {"Sfoo", "CFOO", "CFoo", "Cgo", "CGo", "NL"}},
+      {-1, "<= >= = && ! <", {"C<", "C=", "C>=", "C=", "C&", "C&", "c!", "C<", "NL"}},
+  };
+  for (const Case &c : cases) {
+    Settings set;
+    set.options = c.options;
+    set.keywords = keywords;
+    set.operators = operators;
+    Pipeline p(c.input, set);
+    EXPECT_EQ(p.result, 0);
+    EXPECT_EQ(p.lexemes(), c.expected) << c.input;
+  }
+
+  // Many keywords share hash buckets: each name still finds its own entry, any case finds the
+  // first of its spellings, and a name that is no keyword stays a name.
+  std::vector<std::string> names;
+  std::vector<VocabSymbol> many;
+  for (int i = 0; i < 600; i++) names.push_back("k" + std::to_string(i));
+  names.push_back("K7");
+  for (size_t i = 0; i < names.size(); i++) many.push_back({names[i].c_str(), static_cast<int64_t>(1000 + i)});
+  many.push_back({nullptr, 0});
+  std::string text;
+  for (const std::string &n : names) text += n + " ";
+  text += "K599 k600";
+  Settings set;
+  set.keywords = many.data();
+  Pipeline p(text, set);
+  Lexemes want;
+  for (size_t i = 0; i < names.size(); i++) want.push_back("C" + names[i == 600 ? 7 : i]);
+  want.insert(want.end(), {"Ck599", "Sk600", "NL"});
+  EXPECT_EQ(p.lexemes(), want);
 }
 
 // A preprocessor record made by hand sees the lexer's phases, one call each, and may change
