@@ -568,24 +568,22 @@ void COMMAND_SWAP(ExecuteObject *pEo) noexcept {
   Variable **a = nullptr, **b = nullptr;
   if (!twoLeftValues(st, 0, &a, &b)) return;
   if (a == b || (!*a && !*b)) return;
-  // A variable that others refer to keeps its record, so the references stay with the slot:
-  // an empty side gets an undef record, then the two records exchange their contents.
+  // The references to each slot stay with the slot: an empty side of a referenced slot gets an
+  // undef record, then the records change places and each takes the other's chain. (Records
+  // keep their size class: one carved from a slab never becomes a record of its own block.)
   const bool chained = (*a && (*a)->Prev) || (*b && (*b)->Prev);
-  if (!chained) {
-    Variable *t = *a;
-    *a = *b;
-    *b = t;
-    return;
+  if (chained) {
+    for (Variable **s : {a, b})
+      if (!*s && !(*s = memory_NewUndef(pEo->Memory))) return st.fail(kErrorNoMemory);
+    Variable *x = *a, *y = *b;
+    std::swap(x->Prev, y->Prev);
+    for (Variable *v : {x, y})
+      if (v->Prev)
+        if (Variable *first = *static_cast<Variable **>(v->Prev)) first->Next = v;
   }
-  for (Variable **s : {a, b})
-    if (!*s && !(*s = memory_NewUndef(pEo->Memory))) return st.fail(kErrorNoMemory);
-  Variable *x = *a, *y = *b;
-  std::swap(x->Value, y->Value);
-  std::swap(x->Size, y->Size);
-  std::swap(x->SizeClass, y->SizeClass);
-  std::swap(x->Type, y->Type);
-  std::swap(x->LowBound, y->LowBound);
-  std::swap(x->HighBound, y->HighBound);
+  Variable *t = *a;
+  *a = *b;
+  *b = t;
 }
 
 void COMMAND_REF(ExecuteObject *pEo) noexcept {

@@ -134,6 +134,37 @@ void destroy(MemoryObject *pMo, Variable *p) {
   *head = p;
 }
 
+// Records of the classes below 255 never go back to the segment one by one: a released record
+// waits on its class's free list, its buffer with it. So an empty free list is refilled with a
+// slab, one block carved into records (each followed by its buffer, for a class that has one).
+// Slabs grow with the segment, from kSlabMinRecords records to about kSlabMaxBytes, so their
+// count stays logarithmic in the memory in use. The slab is counted in the segment when it is
+// carved; a slab the segment limit ("maxmem") cannot take leaves the list empty, and the record
+// is made on its own.
+constexpr uint64_t kSlabMinRecords = 32;
+constexpr uint64_t kSlabMaxBytes = uint64_t{256} << 10;
+
+void carveSlab(MemoryObject *pMo, int type_class) {
+  const uint64_t buffer = pMo->TypeSize[type_class];
+  if (buffer > kSlabMaxBytes / kSlabMinRecords) return;
+  const uint64_t unit = sizeof(Variable) + (buffer + kSlot - 1) / kSlot * kSlot;
+  const auto *segment = static_cast<const MemorySegment *>(pMo->Segment);
+  uint64_t n = segment ? segment->CurrentSize / 4 / unit : 0; // about a quarter more memory
+  if (n > kSlabMaxBytes / unit) n = kSlabMaxBytes / unit;
+  if (n < kSlabMinRecords) n = kSlabMinRecords;
+  auto *block = static_cast<unsigned char *>(alloc_Alloc(n * unit, pMo->Segment));
+  if (!block) return;
+  Variable **head = &pMo->FreeLists[listOf(type_class)];
+  for (uint64_t k = n; k-- > 0;) {
+    auto *p = reinterpret_cast<Variable *>(block + k * unit);
+    initRecord(p, type_class, 0);
+    p->State = VSTATE_FREE;
+    p->Value.Pointer = buffer ? block + k * unit + sizeof(Variable) : nullptr;
+    p->Next = *head;
+    *head = p;
+  }
+}
+
 Variable *newImmortal(MemoryObject *pMo, int type_class, int type) {
   Variable *p = memory_NewVariable(pMo, type_class, 0);
   if (!p) return nullptr;
@@ -268,6 +299,7 @@ OV_API Variable *memory_NewVariable(MemoryObject *pMo, int type_class, uint64_t 
   if (type_class < 0 || type_class >= MEMORY_CLASS_COUNT) return nullptr;
   const uint64_t buffer = pMo->TypeSize[type_class];
   Variable **head = &pMo->FreeLists[listOf(type_class)];
+  if (!*head) carveSlab(pMo, type_class);
   Variable *p = *head;
   if (p) {
     *head = p->Next; // the buffer of a registered class stays with its record
