@@ -3,9 +3,6 @@
 // references. Every node number read from the code is checked against NodeCount.
 #include <pthread.h>
 
-#include <atomic>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "orvela/alloc.h"
@@ -14,6 +11,7 @@
 #include "orvela/options.h"
 #include "exec/fastpath.h"
 #include "exec/eval_internal.h"
+#include "exec/keyindex.h"
 
 namespace {
 
@@ -112,8 +110,6 @@ Variable **followSlot(const ExecuteObject *pEo, Variable **slot, int *piErrorCod
   return slot;
 }
 
-void markStale(const Variable *array);
-
 // The slot of the first element of an array held in [slot], repeatedly; an empty array gets
 // the slot of its low bound.
 Variable **firstElementSlot(ExecuteObject *pEo, Variable **slot, int *piErrorCode) {
@@ -123,7 +119,7 @@ Variable **firstElementSlot(ExecuteObject *pEo, Variable **slot, int *piErrorCod
       *piErrorCode = kErrorNoMemory;
       return nullptr;
     }
-    markStale(array);
+    keyindex::markStale(array);
     slot = &array->Value.Elements[0];
   }
   return slot;
@@ -159,351 +155,6 @@ void wrapValue(MemoryObject *pMo, Variable **slot, Variable *array, int64_t inde
   *slot = array;
 }
 
-// Keys of associative arrays: equal when both undef, or of one type with equal values.
-// Returns 1 equal, 0 different, -1 a type that cannot be compared.
-int compareKeys(Variable *a, Variable *b, bool fold) {
-  if (!a || !b) return !a && !b;
-  if (a->Type != b->Type) return 0;
-  switch (a->Type) {
-    case VTYPE_LONG: return a->Value.Long == b->Value.Long;
-    case VTYPE_DOUBLE: return a->Value.Double == b->Value.Double;
-    case VTYPE_STRING: {
-      if (a->Size != b->Size) return 0;
-      if (!fold) return a->Size == 0 || std::memcmp(a->Value.Bytes, b->Value.Bytes, a->Size) == 0;
-      for (uint64_t i = 0; i < a->Size; ++i) {
-        unsigned char x = a->Value.Bytes[i], y = b->Value.Bytes[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
-        if (x != y) return 0;
-      }
-      return 1;
-    }
-    case VTYPE_ARRAY: return 0;
-    default: return -1;
-  }
-}
-
-Variable *keyValue(Variable *p, int64_t limit) {
-  int64_t steps = 0;
-  while (p && p->Type == VTYPE_REF && ++steps <= limit) p = *p->Value.Target;
-  if (p && p->Type == VTYPE_REF) return p; // too long a chain: compared as a reference (error)
-  return mem::selfOrRealUndef(p);
-}
-
-// The value slot of the first pair of the associative array [v] whose key equals [key], or none
-// in [*found]. False when a key cannot be compared. The usual keys (strings compared with their
-// letter case, and longs) are matched by a tight loop that agrees with compareKeys.
-bool findKey(Variable *v, Variable *key, bool fold, int64_t limit, Variable ***found) {
-  *found = nullptr;
-  Variable **elements = v->Value.Elements;
-  const uint64_t pairs = v->HighBound > v->LowBound
-                             ? (static_cast<uint64_t>(v->HighBound) - static_cast<uint64_t>(v->LowBound) + 1) / 2
-                             : 0;
-  const auto general = [&](uint64_t i) {
-    const int same = compareKeys(key, keyValue(elements[2 * i], limit), fold);
-    if (same > 0) *found = &elements[2 * i + 1];
-    return same;
-  };
-  if (key && key->Type == VTYPE_STRING && !fold && key->Size) {
-    const uint64_t size = key->Size;
-    const unsigned char *bytes = key->Value.Bytes;
-    const unsigned char last = bytes[size - 1];
-    for (uint64_t i = 0; i < pairs; ++i) {
-      const Variable *e = elements[2 * i];
-      if (!e) continue; // undef never equals a string
-      if (e->Type == VTYPE_STRING) {
-        if (e->Size == size && e->Value.Bytes[size - 1] == last && std::memcmp(e->Value.Bytes, bytes, size) == 0) {
-          *found = &elements[2 * i + 1];
-          return true;
-        }
-        continue;
-      }
-      if (e->Type != VTYPE_REF) continue; // other types never equal a string
-      const int same = general(i);
-      if (same < 0) return false;
-      if (same) return true;
-    }
-    return true;
-  }
-  if (key && key->Type == VTYPE_LONG) {
-    const int64_t value = key->Value.Long;
-    for (uint64_t i = 0; i < pairs; ++i) {
-      const Variable *e = elements[2 * i];
-      if (!e) continue;
-      if (e->Type == VTYPE_LONG) {
-        if (e->Value.Long == value) {
-          *found = &elements[2 * i + 1];
-          return true;
-        }
-        continue;
-      }
-      if (e->Type != VTYPE_REF) continue;
-      const int same = general(i);
-      if (same < 0) return false;
-      if (same) return true;
-    }
-    return true;
-  }
-  for (uint64_t i = 0; i < pairs; ++i) {
-    const int same = general(i);
-    if (same < 0) return false;
-    if (same) return true;
-  }
-  return true;
-}
-
-// ---- the key index of associative arrays ----
-// An associative array of a few pairs or more gets an index beside its alternating keys and
-// values: an open-addressed table of (hash tag, pair number) over the first occurrence of each
-// key, hung off the array block (mem::keyIndexWord) and released with it. The array itself stays
-// as modules see it.
-//
-// A hit is always checked against the real key in its slot. A miss is trusted only while the
-// index is complete: built or last extended by keyInto for this very block and these bounds,
-// under the option "compare" it was built for, in the current foreign-code epoch, and not marked
-// stale since. Every other path that hands out element slots marks the array's index stale
-// (indexInto, firstElementSlot); code outside the engine (modules, preprocessors, the embedding
-// setters) advances the epoch, which makes every older index stale. While such code is on the
-// stack, the command table is a copy, or executor hooks are installed, no index is used at all.
-// A stale index is rebuilt whole at the next keyed access; an array whose keys the scan could not
-// compare, or that holds keys bound to references, is scanned linearly until it changes.
-
-std::atomic<uint64_t> foreignEpoch{1};
-thread_local int foreignDepth = 0;
-
-constexpr uint64_t kIndexMinPairs = 8;
-constexpr uint64_t kIndexMaxPairs = UINT32_MAX - 1; // pair numbers + 1 fit the entries
-constexpr uint8_t kIndexStale = 0, kIndexComplete = 1, kIndexUnusable = 2;
-
-struct KeyEntry {
-  uint32_t tag;  // high half of the key's hash
-  uint32_t pair; // pair number + 1; 0 for an empty entry
-};
-
-struct KeyIndex {
-  Variable **elements; // the block and bounds the index describes
-  int64_t low, high;
-  uint64_t epoch;
-  uint64_t pairs;     // pairs covered: every pair of the array while complete
-  uint64_t used;      // entries filled
-  uint64_t mask;      // entries - 1, a power of two less one
-  int64_t undefPair;  // the first pair whose key is undef; -1 when there is none
-  uint8_t state;
-  uint8_t fold;
-  KeyEntry *entries() { return reinterpret_cast<KeyEntry *>(this + 1); }
-};
-static_assert(sizeof(KeyIndex) % alignof(KeyEntry) == 0, "the entries follow the head");
-
-KeyIndex *indexOf(const Variable *array) { return static_cast<KeyIndex *>(mem::keyIndexWord(array)); }
-
-void markStale(const Variable *array) {
-  if (KeyIndex *x = indexOf(array)) x->state = kIndexStale;
-}
-
-bool checkingKeys() {
-  static const bool on = [] {
-    const char *e = std::getenv("ORVELA_CHECK_KEYS");
-    return e && *e && std::strcmp(e, "0") != 0;
-  }();
-  return on;
-}
-
-// Code outside the engine may run in between, or is running: command functions of a copied
-// table, executor hooks, or a module or preprocessor below on the stack.
-bool foreignCodePossible(const ExecuteObject *pEo) {
-  if (foreignDepth || pEo->CommandTableCopied) return true;
-  if (!pEo->HookTable) return false;
-  void *const *slots = reinterpret_cast<void *const *>(pEo->HookTable);
-  for (int s = EXECUTE_HOOK_BEFORE_COMMAND; s <= EXECUTE_HOOK_FUNCTION_EXIT; ++s)
-    if (slots[s]) return true;
-  return false;
-}
-
-uint64_t pairCount(const Variable *v) {
-  return v->HighBound > v->LowBound
-             ? (static_cast<uint64_t>(v->HighBound) - static_cast<uint64_t>(v->LowBound) + 1) / 2
-             : 0;
-}
-
-inline uint64_t mix(uint64_t h) {
-  h ^= h >> 33;
-  h *= 0xff51afd7ed558ccdULL;
-  h ^= h >> 33;
-  h *= 0xc4ceb9fe1a85ec53ULL;
-  return h ^ (h >> 33);
-}
-
-// The hash of a key that compareKeys can match; false for a key that can never match anything
-// (a double NaN). Keys of different types hash apart; equal keys (letters folded with [fold])
-// hash alike.
-bool keyHash(const Variable *key, bool fold, uint64_t *h) {
-  switch (key->Type) {
-    case VTYPE_LONG: *h = mix(static_cast<uint64_t>(key->Value.Long) ^ 0x1000); return true;
-    case VTYPE_DOUBLE: {
-      double d = key->Value.Double;
-      if (d != d) return false;
-      if (d == 0) d = 0; // -0.0 equals 0.0
-      uint64_t bits = 0;
-      std::memcpy(&bits, &d, sizeof bits);
-      *h = mix(bits ^ 0x2000);
-      return true;
-    }
-    default: { // a string
-      uint64_t x = 0xcbf29ce484222325ULL ^ key->Size;
-      const unsigned char *b = key->Value.Bytes;
-      for (uint64_t i = 0; i < key->Size; ++i) {
-        unsigned char c = b[i];
-        if (fold && c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
-        x = (x ^ c) * 0x100000001b3ULL;
-      }
-      *h = mix(x);
-      return true;
-    }
-  }
-}
-
-// The entry position of [key] with hash [h]: its pair's entry, or the empty entry that ends
-// the probe.
-KeyEntry *probe(KeyIndex *x, Variable **elements, const Variable *key, uint64_t h, bool fold) {
-  KeyEntry *entries = x->entries();
-  const auto tag = static_cast<uint32_t>(h >> 32);
-  for (uint64_t i = h & x->mask;; i = (i + 1) & x->mask) {
-    KeyEntry *e = &entries[i];
-    if (!e->pair) return e;
-    if (e->tag == tag && compareKeys(const_cast<Variable *>(key), elements[2 * (e->pair - 1)], fold) == 1) return e;
-  }
-}
-
-// Enters pair [pair] (whose key is plain) unless an earlier pair has an equal key. False when
-// the table is too full to take it.
-void enterPair(KeyIndex *x, Variable **elements, uint64_t pair, bool fold) {
-  Variable *key = elements[2 * pair];
-  if (!key || key->Type == VTYPE_UNDEF) {
-    if (x->undefPair < 0) x->undefPair = static_cast<int64_t>(pair);
-    return;
-  }
-  uint64_t h = 0;
-  if (!keyHash(key, fold, &h)) return;
-  KeyEntry *e = probe(x, elements, key, h, fold);
-  if (e->pair) return; // the first occurrence stays
-  e->tag = static_cast<uint32_t>(h >> 32);
-  e->pair = static_cast<uint32_t>(pair + 1);
-  ++x->used;
-}
-
-// A key the index can stand for: none, undef, or a long, double or string on no reference chain.
-bool plainKey(const Variable *k) {
-  if (!k || k->Type == VTYPE_UNDEF) return true;
-  if (k->Prev) return false;
-  return k->Type == VTYPE_LONG || k->Type == VTYPE_DOUBLE || k->Type == VTYPE_STRING;
-}
-
-uint64_t entriesFor(uint64_t pairs) {
-  uint64_t n = 16;
-  while (n < 2 * pairs + 2) n *= 2;
-  return n;
-}
-
-// An empty index table of [n] entries for [v], replacing the one it has; none without memory.
-KeyIndex *freshIndex(MemoryObject *pMo, Variable *v, uint64_t n) {
-  KeyIndex *x = indexOf(v);
-  if (!x || x->mask + 1 != n) {
-    if (x) alloc_Free(x, pMo->Segment);
-    mem::setKeyIndexWord(v, nullptr);
-    x = static_cast<KeyIndex *>(alloc_Alloc(sizeof(KeyIndex) + n * sizeof(KeyEntry), pMo->Segment));
-    if (!x) return nullptr;
-    mem::setKeyIndexWord(v, x);
-    x->mask = n - 1;
-  }
-  std::memset(static_cast<void *>(x->entries()), 0, n * sizeof(KeyEntry));
-  x->used = 0;
-  x->undefPair = -1;
-  return x;
-}
-
-void describe(KeyIndex *x, const Variable *v, bool fold, uint8_t state) {
-  x->elements = v->Value.Elements;
-  x->low = v->LowBound;
-  x->high = v->HighBound;
-  x->epoch = foreignEpoch.load(std::memory_order_relaxed);
-  x->pairs = pairCount(v);
-  x->fold = fold;
-  x->state = state;
-}
-
-bool describes(const KeyIndex *x, const Variable *v, bool fold) {
-  return x->elements == v->Value.Elements && x->low == v->LowBound && x->high == v->HighBound &&
-         x->fold == fold && x->epoch == foreignEpoch.load(std::memory_order_relaxed);
-}
-
-// The complete index of the associative array [v], built anew when stale; none when the array
-// is to be scanned.
-KeyIndex *completeIndex(ExecuteObject *pEo, Variable *v, bool fold) {
-  if (foreignCodePossible(pEo)) return nullptr;
-  KeyIndex *x = indexOf(v);
-  if (x && x->state != kIndexStale && describes(x, v, fold)) return x->state == kIndexComplete ? x : nullptr;
-  const uint64_t pairs = pairCount(v);
-  if (!x && pairs < kIndexMinPairs) return nullptr;
-  if (pairs > kIndexMaxPairs) return nullptr;
-  if (!(x = freshIndex(pEo->Memory, v, entriesFor(pairs)))) return nullptr;
-  Variable **elements = v->Value.Elements;
-  uint8_t state = kIndexComplete;
-  for (uint64_t i = 0; i < pairs; ++i) {
-    if (!plainKey(elements[2 * i])) {
-      state = kIndexUnusable;
-      break;
-    }
-    enterPair(x, elements, i, fold);
-  }
-  describe(x, v, fold, state);
-  return state == kIndexComplete ? x : nullptr;
-}
-
-// The value slot of the first pair whose key equals [key] (a key the scan can compare), by the
-// index; none when the key is missing.
-Variable **indexedFind(KeyIndex *x, Variable **elements, Variable *key, bool fold) {
-  if (!key) return x->undefPair < 0 ? nullptr : &elements[2 * x->undefPair + 1];
-  uint64_t h = 0;
-  if (!keyHash(key, fold, &h)) return nullptr;
-  KeyEntry *e = probe(x, elements, key, h, fold);
-  return e->pair ? &elements[2 * (e->pair - 1) + 1] : nullptr;
-}
-
-// The pair keyInto just appended at the top of [v] joins the index, which then describes the
-// grown array again; an index that cannot grow is dropped.
-void extendIndex(MemoryObject *pMo, Variable *v, KeyIndex *x, bool fold) {
-  const uint64_t pairs = pairCount(v);
-  if (2 * (x->used + 1) + 2 > x->mask + 1) {
-    // Rehash into a table twice the size.
-    const uint64_t n = entriesFor(pairs);
-    auto *bigger = static_cast<KeyIndex *>(alloc_Alloc(sizeof(KeyIndex) + n * sizeof(KeyEntry), pMo->Segment));
-    if (!bigger) {
-      alloc_Free(x, pMo->Segment);
-      mem::setKeyIndexWord(v, nullptr);
-      return;
-    }
-    *bigger = *x;
-    bigger->mask = n - 1;
-    bigger->used = 0;
-    std::memset(static_cast<void *>(bigger->entries()), 0, n * sizeof(KeyEntry));
-    KeyEntry *old = x->entries();
-    for (uint64_t i = 0; i <= x->mask; ++i) {
-      if (!old[i].pair) continue;
-      uint64_t h = 0;
-      keyHash(v->Value.Elements[2 * (old[i].pair - 1)], fold, &h);
-      uint64_t j = h & bigger->mask;
-      while (bigger->entries()[j].pair) j = (j + 1) & bigger->mask;
-      bigger->entries()[j] = old[i];
-      ++bigger->used;
-    }
-    alloc_Free(x, pMo->Segment);
-    mem::setKeyIndexWord(v, bigger);
-    x = bigger;
-  }
-  enterPair(x, v->Value.Elements, pairs - 1, fold);
-  describe(x, v, fold, kIndexComplete);
-}
-
 // An immortal copy of a key; an undef key is stored as an empty slot.
 bool copyKey(MemoryObject *pMo, Variable *key, Variable **slot, int *piErrorCode) {
   if (!key) {
@@ -523,16 +174,6 @@ bool copyKey(MemoryObject *pMo, Variable *key, Variable **slot, int *piErrorCode
   memory_Immortalize(c, nullptr);
   *slot = c;
   return true;
-}
-
-// The checking mode: the scan must give what the index gave.
-void checkIndexed(Variable *v, Variable *key, bool fold, int64_t limit, Variable **indexed) {
-  Variable **scanned = nullptr;
-  if (findKey(v, key, fold, limit, &scanned) && scanned == indexed) return;
-  std::fprintf(stderr, "key index disagrees with the scan: pair %lld by the index, %lld by the scan\n",
-               indexed ? static_cast<long long>((indexed - v->Value.Elements) / 2) : -1LL,
-               scanned ? static_cast<long long>((scanned - v->Value.Elements) / 2) : -1LL);
-  std::abort();
 }
 
 // Memory for the values of one access: inline for the usual few, from the segment beyond that.
@@ -706,7 +347,7 @@ Variable **indexInto(MemoryObject *pMo, Variable **slot, int64_t index, int *piE
     *piErrorCode = kErrorNoMemory;
     return nullptr;
   }
-  markStale(v); // the slot may be written: a key could change
+  keyindex::markStale(v); // the slot may be written: a key could change
   return &v->Value.Elements[index - v->LowBound];
 }
 
@@ -744,24 +385,23 @@ Variable **keyInto(ExecuteObject *pEo, Variable **slot, Variable *key, int *fold
   if (*fold < 0) *fold = (options_Get(pEo, "compare") & OPTION_COMPARE_CASEINSENSITIVE) != 0;
   const bool folded = *fold != 0;
   Variable **found = nullptr;
-  KeyIndex *index = completeIndex(pEo, v, folded);
+  keyindex::Index *index = keyindex::completeIndex(pEo, v, key, folded);
   if (index) {
-    found = indexedFind(index, v->Value.Elements, key, folded);
-    if (checkingKeys()) checkIndexed(v, key, folded, pMo->MaxDereference, found);
-  } else if (!findKey(v, key, folded, pMo->MaxDereference, &found)) {
+    found = keyindex::indexedFind(index, v, key, folded, pMo->MaxDereference);
+  } else if (!keyindex::findKey(v, key, folded, pMo->MaxDereference, &found)) {
     *piErrorCode = kErrorInternal;
     return nullptr;
   }
   if (found) return found;
   const int64_t top = v->HighBound;
   ++slotGeneration;
-  if (index) index->state = kIndexStale; // until the new pair is entered
+  if (index) keyindex::appending(index);
   if (!memory_ReDimArray(pMo, v, v->LowBound, top + 2)) {
     *piErrorCode = kErrorNoMemory;
     return nullptr;
   }
   if (!copyKey(pMo, key, &v->Value.Elements[top + 1 - v->LowBound], piErrorCode)) return nullptr;
-  if (index) extendIndex(pMo, v, index, folded);
+  if (index) keyindex::appended(pMo, v, index, folded);
   return &v->Value.Elements[top + 2 - v->LowBound];
 }
 
@@ -1070,15 +710,6 @@ OV_API Variable *execute_Evaluate(ExecuteObject *pEo, uint64_t lExpressionRootNo
 } // extern "C"
 
 namespace evalint {
-
-void ForeignCall::enter() { ++foreignDepth; }
-
-void ForeignCall::leave() {
-  --foreignDepth;
-  foreignEpoch.fetch_add(1, std::memory_order_relaxed);
-}
-
-void foreignCodeRan() { foreignEpoch.fetch_add(1, std::memory_order_relaxed); }
 
 LeftPath::~LeftPath() {
   if (steps_ && steps_ != inline_) alloc_Free(steps_, segment_);
