@@ -269,6 +269,10 @@ Index *completeIndex(ExecuteObject *pEo, Variable *v, const Variable *key, bool 
   if (!x && pairs < kMinPairs) return nullptr;
   if (pairs > kMaxPairs) return nullptr;
   if (!(x = freshIndex(pEo->Memory, v, entriesFor(pairs)))) return nullptr;
+  // A statement may hold an element slot of [v] handed out before (LET h[0] = h{k}) and write it
+  // once this evaluation is done: advancing the slot generation makes it form the slot again,
+  // which marks this index stale before the write.
+  execute_SlotsMoved();
   Variable **elements = v->Value.Elements;
   uint8_t state = kComplete;
   for (uint64_t i = 0; i < pairs; ++i) {

@@ -19,6 +19,10 @@ print h{"first"}, " ", h{"k1"}, " ", ubound(h), "\n"
 h[2] = "k3"
 print h{"k3"}, " ", h[5], " ", ubound(h), "\n"
 ' expect: 2 3 43
+' a key slot written with what a keyed read of the same array gives
+h[4] = h{"k20"} & "x"
+print h{"20x"}, " ", ubound(h), "\n"
+' expect: 3 43
 ' keys exchanged with SWAP
 swap h[6], h[8]
 print h{"k4"}, " ", h{"k5"}, "\n"
