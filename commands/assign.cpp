@@ -400,7 +400,7 @@ bool inert(const ExecuteObject *pEo, uint64_t n, int depth) {
 
 // The second operand of the right side [right] of LET [left] = [left] & x, when [left] is a plain
 // variable and x can run no program code; 0 for any other statement.
-uint64_t appendedOperand(const ExecuteObject *pEo, uint64_t left, uint64_t right) {
+__attribute__((noinline)) uint64_t appendedOperand(const ExecuteObject *pEo, uint64_t left, uint64_t right) {
   const uint64_t count = pEo->NodeCount;
   if (!left || left > count || !right || right > count) return 0;
   const CodeNode *l = &pEo->CommandArray[left - 1], *r = &pEo->CommandArray[right - 1];
@@ -421,7 +421,7 @@ uint64_t appendedOperand(const ExecuteObject *pEo, uint64_t left, uint64_t right
 
 // LET s = s & x, with x as appendedOperand found it: when s holds an owned string, x's text is
 // appended to it in place. False, with nothing evaluated or changed, when s holds anything else.
-bool letAppend(Statement &st, uint64_t left, uint64_t x) {
+__attribute__((noinline)) bool letAppend(Statement &st, uint64_t left, uint64_t x) {
   Variable **s = st.slot(left, 0, true);
   if (!s) return true;
   if (!ownedString(st.memory(), *s)) return false;
@@ -445,7 +445,8 @@ __attribute__((noinline)) void let(ExecuteObject *pEo) {
   evalint::LeftPath path;
   const uint64_t right = st.argument(1);
   if (st.failed()) return;
-  if (const uint64_t x = appendedOperand(pEo, st.argument(0), right); x && letAppend(st, st.argument(0), x)) return;
+  if (right && right <= pEo->NodeCount && pEo->CommandArray[right - 1].OpCode == CMD_CONCATENATE)
+    if (const uint64_t x = appendedOperand(pEo, st.argument(0), right); x && letAppend(st, st.argument(0), x)) return;
   if (right && right <= pEo->NodeCount && execute_IsFastOperator(pEo->CommandArray[right - 1].OpCode)) {
     // A number computed on the stack goes straight into a number of its type; otherwise it gets
     // a record and is stored as any value.
