@@ -265,6 +265,13 @@ Index *completeIndex(ExecuteObject *pEo, Variable *v, const Variable *key, bool 
   if (!indexableKey(key) || foreignCodePossible(pEo)) return nullptr;
   Index *x = indexOf(v);
   if (x && x->state != kStale && describes(x, v, fold)) return x->state == kComplete ? x : nullptr;
+  if (x && x->state == kUnusable && x->elements == v->Value.Elements && x->low == v->LowBound &&
+      v->HighBound >= x->high && x->fold == fold && x->epoch == foreignEpoch.load(std::memory_order_relaxed)) {
+    // Grown at the top by keyInto alone (anything else marks the index stale): the key that made
+    // it unusable is still there.
+    x->high = v->HighBound;
+    return nullptr;
+  }
   const uint64_t pairs = pairCount(v);
   if (!x && pairs < kMinPairs) return nullptr;
   if (pairs > kMaxPairs) return nullptr;
