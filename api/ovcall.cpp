@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "exec/eval_internal.h"
 #include "orvela/alloc.h"
 #include "orvela/builder.h"
 #include "orvela/execute.h"
@@ -469,6 +470,7 @@ OV_API int orvela_SetVariable(OvProgram *pProgram, long lSerial, int iType, int6
   Variable *old = *slot;
   *slot = value;
   memory_ReleaseVariable(mo, old);
+  evalint::foreignCodeRan();
   return kOk;
 }
 

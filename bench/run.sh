@@ -6,7 +6,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 basic=${1:-$here/../out/basic}
 runs=${2:-5}
 need=()
-command -v python3 >/dev/null || need+=(python3)
+# The python3 first on PATH may be a slow wrapper; the system's interpreter is the peer.
+python=/usr/bin/python3
+[ -x "$python" ] || need+=(python3)
 command -v lua5.4 >/dev/null || need+=(lua5.4)
 if [ ${#need[@]} -gt 0 ]; then
   sudo_cmd=()
@@ -27,12 +29,22 @@ median_ms() {
   printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'
 }
 
-printf '%-10s %10s %10s %10s %10s %10s\n' program basic_ms python_ms lua_ms basic/py basic/lua
-for prog in hello fib loop arrays assoc strings; do
+# peak resident size in MiB of one run of "$@" (empty when /usr/bin/time is missing)
+peak_mib() {
+  [ -x /usr/bin/time ] || return 0
+  /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1 | awk '{printf "%.1f", $1 / 1024}'
+}
+
+printf '%-10s %10s %10s %10s %10s %10s %10s %10s %10s\n' program basic_ms python_ms lua_ms basic/py basic/lua \
+  basic_MiB py_MiB lua_MiB
+for prog in hello fib calls loop arrays strings append assoc assoc100k; do
   [ -f "$here/$prog.bas" ] || continue
   b=$(median_ms "$basic" -n "$here/$prog.bas")
-  p=$(median_ms python3 "$here/peers/$prog.py")
+  p=$(median_ms "$python" "$here/peers/$prog.py")
   l=$(median_ms lua5.4 "$here/peers/$prog.lua")
-  awk -v n="$prog" -v b="$b" -v p="$p" -v l="$l" 'BEGIN {
-    printf "%-10s %10d %10d %10d %10.2f %10.2f\n", n, b, p, l, (p ? b / p : 0), (l ? b / l : 0) }'
+  bm=$(peak_mib "$basic" -n "$here/$prog.bas")
+  pm=$(peak_mib "$python" "$here/peers/$prog.py")
+  lm=$(peak_mib lua5.4 "$here/peers/$prog.lua")
+  awk -v n="$prog" -v b="$b" -v p="$p" -v l="$l" -v bm="$bm" -v pm="$pm" -v lm="$lm" 'BEGIN {
+    printf "%-10s %10d %10d %10d %10.2f %10.2f %10s %10s %10s\n", n, b, p, l, (p ? b / p : 0), (l ? b / l : 0), bm, pm, lm }'
 done

@@ -4,7 +4,9 @@
 #include <initializer_list>
 #include <utility>
 
+#include "orvela/alloc.h"
 #include "orvela/execute.h"
+#include "orvela/opcodes.h"
 #include "exec/memory_inline.h"
 #include "orvela/options.h"
 #include "exec/fastpath.h"
@@ -309,6 +311,133 @@ bool letInPlace(ExecuteObject *pEo) {
   return true;
 }
 
+// ---- appending in place ----
+// A string the program owns (in a variable slot, with a buffer of its own) grows where it is
+// when text is appended to it: within the room its buffer has, else into a block twice the
+// needed size. Size stays the length. Constant strings (class 2) are never written.
+
+bool ownedString(const MemoryObject *pMo, const Variable *c) {
+  if (!c || c->Type != VTYPE_STRING || c->State != VSTATE_IMMORTAL || !c->Value.Pointer) return false;
+  if (c->SizeClass == MEMORY_CLASS_EXACT) return true;
+  return pMo->FirstStringClass >= MEMORY_FIRST_REGISTERED_CLASS && c->SizeClass >= pMo->FirstStringClass &&
+         c->SizeClass <= pMo->LastStringClass;
+}
+
+// The bytes the buffer of the owned string [c] holds: its class's buffer size, or for class 255
+// the size of its block as the segment allocator records it in the block's header.
+uint64_t stringRoom(const MemoryObject *pMo, const Variable *c) {
+  if (c->SizeClass != MEMORY_CLASS_EXACT) return pMo->TypeSize[c->SizeClass];
+  return (static_cast<const AllocUnit *>(c->Value.Pointer) - 1)->Size;
+}
+
+// Appends [n] bytes (which may be the string's own) to the owned string in [*s]. A string that
+// must leave its class becomes a new class-255 record in its place, which takes over the
+// references to the slot.
+void appendOwned(Statement &st, Variable **s, const unsigned char *bytes, uint64_t n) {
+  MemoryObject *pMo = st.memory();
+  Variable *c = *s;
+  const uint64_t size = c->Size;
+  if (n > UINT64_MAX / 4 - size) return st.fail(kErrorNoMemory);
+  const uint64_t need = size + n;
+  if (need <= stringRoom(pMo, c)) {
+    std::memmove(c->Value.Bytes + size, bytes, n);
+    c->Size = need;
+    return;
+  }
+  if (c->SizeClass == MEMORY_CLASS_EXACT) {
+    auto *block = static_cast<unsigned char *>(alloc_Alloc(2 * need, pMo->Segment));
+    if (!block && !(block = static_cast<unsigned char *>(alloc_Alloc(need, pMo->Segment))))
+      return st.fail(kErrorNoMemory);
+    std::memcpy(block, c->Value.Bytes, size);
+    std::memcpy(block + size, bytes, n);
+    alloc_Free(c->Value.Pointer, pMo->Segment);
+    c->Value.Bytes = block;
+    c->Size = need;
+    return;
+  }
+  Variable *g = memory_NewMortalString(pMo, 2 * need, st.mine());
+  if (!g && !(g = memory_NewMortalString(pMo, need, st.mine()))) return st.fail(kErrorNoMemory);
+  std::memcpy(g->Value.Bytes, c->Value.Bytes, size);
+  std::memcpy(g->Value.Bytes + size, bytes, n);
+  g->Size = need;
+  st.replace(s, g);
+}
+
+// Whether evaluating [n] can run no program code and change no variable: constants, plain
+// variables, and a few built-in operators and functions of such operands, with the built-in
+// command table.
+bool inert(const ExecuteObject *pEo, uint64_t n, int depth) {
+  if (!n || n > pEo->NodeCount || depth > 16) return false;
+  const CodeNode *c = &pEo->CommandArray[n - 1];
+  switch (c->OpCode) {
+    case NODE_LONG:
+    case NODE_DOUBLE:
+    case NODE_STRING:
+    case NODE_LOCALVAR:
+    case NODE_GLOBALVAR: return true;
+    case CMD_CONCATENATE:
+    case CMD_PLUS:
+    case CMD_MINUS:
+    case CMD_MULT:
+    case CMD_MOD:
+    case CMD_CHR:
+    case CMD_STR:
+    case CMD_LEFT:
+    case CMD_RIGHT:
+    case CMD_MID:
+    case CMD_LEN: break;
+    default: return false;
+  }
+  if (pEo->CommandTableCopied) return false;
+  uint64_t cell = c->Word1.Node;
+  for (int k = 0; cell; ++k) {
+    if (k > 3 || cell > pEo->NodeCount || pEo->CommandArray[cell - 1].OpCode != NODE_LIST) return false;
+    if (!inert(pEo, pEo->CommandArray[cell - 1].Word1.Node, depth + 1)) return false;
+    cell = pEo->CommandArray[cell - 1].Word2.Node;
+  }
+  return true;
+}
+
+// The second operand of the right side [right] of LET [left] = [left] & x, when [left] is a plain
+// variable and x can run no program code; 0 for any other statement.
+__attribute__((noinline)) uint64_t appendedOperand(const ExecuteObject *pEo, uint64_t left, uint64_t right) {
+  const uint64_t count = pEo->NodeCount;
+  if (!left || left > count || !right || right > count) return 0;
+  const CodeNode *l = &pEo->CommandArray[left - 1], *r = &pEo->CommandArray[right - 1];
+  if ((l->OpCode != NODE_GLOBALVAR && l->OpCode != NODE_LOCALVAR) || r->OpCode != CMD_CONCATENATE) return 0;
+  const uint64_t first = r->Word1.Node;
+  if (!first || first > count || pEo->CommandArray[first - 1].OpCode != NODE_LIST) return 0;
+  const uint64_t second = pEo->CommandArray[first - 1].Word2.Node;
+  if (!second || second > count || pEo->CommandArray[second - 1].OpCode != NODE_LIST ||
+      pEo->CommandArray[second - 1].Word2.Node)
+    return 0;
+  const uint64_t head = pEo->CommandArray[first - 1].Word1.Node;
+  if (!head || head > count) return 0;
+  const CodeNode *h = &pEo->CommandArray[head - 1];
+  if (h->OpCode != l->OpCode || h->Word1.Long != l->Word1.Long) return 0;
+  const uint64_t x = pEo->CommandArray[second - 1].Word1.Node;
+  return inert(pEo, x, 0) ? x : 0;
+}
+
+// LET s = s & x, with x as appendedOperand found it: when s holds an owned string, x's text is
+// appended to it in place. False, with nothing evaluated or changed, when s holds anything else.
+__attribute__((noinline)) bool letAppend(Statement &st, uint64_t left, uint64_t x) {
+  Variable **s = st.slot(left, 0, true);
+  if (!s) return true;
+  if (!ownedString(st.memory(), *s)) return false;
+  // x runs no code, so the string stays in its slot while x is evaluated, as it would as the
+  // concatenation's first operand.
+  Variable *v = st.evaluate(x, 0);
+  if (st.failed()) return true;
+  Variable *text = execute_Convert2String(st.eo(), v, st.mine());
+  if (!text) {
+    st.fail(kErrorNoMemory);
+    return true;
+  }
+  if (text->Size) appendOwned(st, s, text->Value.Bytes, text->Size);
+  return true;
+}
+
 // LET in general: any target, any value.
 __attribute__((noinline)) void let(ExecuteObject *pEo) {
   Statement st(pEo);
@@ -316,6 +445,8 @@ __attribute__((noinline)) void let(ExecuteObject *pEo) {
   evalint::LeftPath path;
   const uint64_t right = st.argument(1);
   if (st.failed()) return;
+  if (right && right <= pEo->NodeCount && pEo->CommandArray[right - 1].OpCode == CMD_CONCATENATE)
+    if (const uint64_t x = appendedOperand(pEo, st.argument(0), right); x && letAppend(st, st.argument(0), x)) return;
   if (right && right <= pEo->NodeCount && execute_IsFastOperator(pEo->CommandArray[right - 1].OpCode)) {
     // A number computed on the stack goes straight into a number of its type; otherwise it gets
     // a record and is stored as any value.
@@ -423,6 +554,7 @@ void COMMAND_LETC(ExecuteObject *pEo) noexcept {
   Variable *sr = execute_Convert2String(pEo, r, st.mine());
   if (!sr) return st.fail(kErrorNoMemory);
   if (sr->Size == 0) return;
+  if (ownedString(pEo->Memory, *s)) return appendOwned(st, s, sr->Value.Bytes, sr->Size);
   Variable *sc = execute_Convert2String(pEo, mem::selfOrRealUndef(*s), st.mine());
   if (!sc) return st.fail(kErrorNoMemory);
   Variable *n = memory_NewMortalString(pEo->Memory, sc->Size + sr->Size, st.mine());
@@ -437,24 +569,22 @@ void COMMAND_SWAP(ExecuteObject *pEo) noexcept {
   Variable **a = nullptr, **b = nullptr;
   if (!twoLeftValues(st, 0, &a, &b)) return;
   if (a == b || (!*a && !*b)) return;
-  // A variable that others refer to keeps its record, so the references stay with the slot:
-  // an empty side gets an undef record, then the two records exchange their contents.
+  // The references to each slot stay with the slot: an empty side of a referenced slot gets an
+  // undef record, then the records change places and each takes the other's chain. (Records
+  // keep their size class: one carved from a slab never becomes a record of its own block.)
   const bool chained = (*a && (*a)->Prev) || (*b && (*b)->Prev);
-  if (!chained) {
-    Variable *t = *a;
-    *a = *b;
-    *b = t;
-    return;
+  if (chained) {
+    for (Variable **s : {a, b})
+      if (!*s && !(*s = memory_NewUndef(pEo->Memory))) return st.fail(kErrorNoMemory);
+    Variable *x = *a, *y = *b;
+    std::swap(x->Prev, y->Prev);
+    for (Variable *v : {x, y})
+      if (v->Prev)
+        if (Variable *first = *static_cast<Variable **>(v->Prev)) first->Next = v;
   }
-  for (Variable **s : {a, b})
-    if (!*s && !(*s = memory_NewUndef(pEo->Memory))) return st.fail(kErrorNoMemory);
-  Variable *x = *a, *y = *b;
-  std::swap(x->Value, y->Value);
-  std::swap(x->Size, y->Size);
-  std::swap(x->SizeClass, y->SizeClass);
-  std::swap(x->Type, y->Type);
-  std::swap(x->LowBound, y->LowBound);
-  std::swap(x->HighBound, y->HighBound);
+  Variable *t = *a;
+  *a = *b;
+  *b = t;
 }
 
 void COMMAND_REF(ExecuteObject *pEo) noexcept {

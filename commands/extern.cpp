@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "commands/flow_support.h"
+#include "exec/eval_internal.h"
 #include "orvela/alloc.h"
 #include "orvela/support.h"
 
@@ -132,7 +133,11 @@ void COMMAND_EXTERNAL(ExecuteObject *pEo) noexcept {
   Variable *const callerLocals = pEo->LocalVariables;
   pEo->LocalVariables = nullptr;
   ExternalBinding *binding = nullptr;
-  int err = resolve(pEo, &binding);
+  int err = 0;
+  {
+    const evalint::ForeignCall foreign; // loading a module runs its code
+    err = resolve(pEo, &binding);
+  }
   pEo->LocalVariables = callerLocals;
   if (err) {
     pEo->ErrorCode = err;
@@ -152,9 +157,12 @@ void COMMAND_EXTERNAL(ExecuteObject *pEo) noexcept {
   pEo->LocalVariables = nullptr;
   ModuleRecord *rec = binding->Record;
   if (rec) rec->ModuleActive = 1;
-  err = reinterpret_cast<modu_SubFunction>(binding->Function)(static_cast<SupportTable *>(pEo->SupportTable),
-                                                               rec ? &rec->ModulePointer : nullptr, args,
-                                                               &pEo->FunctionResult);
+  {
+    const evalint::ForeignCall foreign;
+    err = reinterpret_cast<modu_SubFunction>(binding->Function)(static_cast<SupportTable *>(pEo->SupportTable),
+                                                                 rec ? &rec->ModulePointer : nullptr, args,
+                                                                 &pEo->FunctionResult);
+  }
   if (rec) rec->ModuleActive = 0;
   storeErrorText(pEo, rec, err);
   if (pEo->FunctionResult && pEo->FunctionResult->State == VSTATE_MORTAL)
@@ -174,6 +182,8 @@ void COMMAND_EXTERNAM(ExecuteObject *pEo) noexcept {
   // The caller's locals stay in place: the module function evaluates the actual arguments, which
   // may name them.
   pEo->OpMortals = &mortals;
+  // The module function evaluates its arguments itself and may write element slots directly.
+  const evalint::ForeignCall foreign;
   ExternalBinding *binding = nullptr;
   if (int err = resolve(pEo, &binding)) {
     pEo->OpMortals = savedMortals;

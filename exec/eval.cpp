@@ -11,6 +11,7 @@
 #include "orvela/options.h"
 #include "exec/fastpath.h"
 #include "exec/eval_internal.h"
+#include "exec/keyindex.h"
 
 namespace {
 
@@ -133,6 +134,7 @@ Variable **firstElementSlot(ExecuteObject *pEo, Variable **slot, int *piErrorCod
       *piErrorCode = kErrorNoMemory;
       return nullptr;
     }
+    keyindex::markStale(array);
     slot = &array->Value.Elements[0];
   }
   return slot;
@@ -166,99 +168,6 @@ void wrapValue(MemoryObject *pMo, Variable **slot, Variable *array, int64_t inde
     array->Value.Elements[index - array->LowBound] = old;
   }
   *slot = array;
-}
-
-// Keys of associative arrays: equal when both undef, or of one type with equal values.
-// Returns 1 equal, 0 different, -1 a type that cannot be compared.
-int compareKeys(Variable *a, Variable *b, bool fold) {
-  if (!a || !b) return !a && !b;
-  if (a->Type != b->Type) return 0;
-  switch (a->Type) {
-    case VTYPE_LONG: return a->Value.Long == b->Value.Long;
-    case VTYPE_DOUBLE: return a->Value.Double == b->Value.Double;
-    case VTYPE_STRING: {
-      if (a->Size != b->Size) return 0;
-      if (!fold) return a->Size == 0 || std::memcmp(a->Value.Bytes, b->Value.Bytes, a->Size) == 0;
-      for (uint64_t i = 0; i < a->Size; ++i) {
-        unsigned char x = a->Value.Bytes[i], y = b->Value.Bytes[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
-        if (x != y) return 0;
-      }
-      return 1;
-    }
-    case VTYPE_ARRAY: return 0;
-    default: return -1;
-  }
-}
-
-Variable *keyValue(Variable *p, int64_t limit) {
-  int64_t steps = 0;
-  while (p && p->Type == VTYPE_REF && ++steps <= limit) p = *p->Value.Target;
-  if (p && p->Type == VTYPE_REF) return p; // too long a chain: compared as a reference (error)
-  return mem::selfOrRealUndef(p);
-}
-
-// The value slot of the first pair of the associative array [v] whose key equals [key], or none
-// in [*found]. False when a key cannot be compared. The usual keys (strings compared with their
-// letter case, and longs) are matched by a tight loop that agrees with compareKeys.
-bool findKey(Variable *v, Variable *key, bool fold, int64_t limit, Variable ***found) {
-  *found = nullptr;
-  Variable **elements = v->Value.Elements;
-  const uint64_t pairs = v->HighBound > v->LowBound
-                             ? (static_cast<uint64_t>(v->HighBound) - static_cast<uint64_t>(v->LowBound) + 1) / 2
-                             : 0;
-  const auto general = [&](uint64_t i) {
-    const int same = compareKeys(key, keyValue(elements[2 * i], limit), fold);
-    if (same > 0) *found = &elements[2 * i + 1];
-    return same;
-  };
-  if (key && key->Type == VTYPE_STRING && !fold && key->Size) {
-    const uint64_t size = key->Size;
-    const unsigned char *bytes = key->Value.Bytes;
-    const unsigned char last = bytes[size - 1];
-    for (uint64_t i = 0; i < pairs; ++i) {
-      const Variable *e = elements[2 * i];
-      if (!e) continue; // undef never equals a string
-      if (e->Type == VTYPE_STRING) {
-        if (e->Size == size && e->Value.Bytes[size - 1] == last && std::memcmp(e->Value.Bytes, bytes, size) == 0) {
-          *found = &elements[2 * i + 1];
-          return true;
-        }
-        continue;
-      }
-      if (e->Type != VTYPE_REF) continue; // other types never equal a string
-      const int same = general(i);
-      if (same < 0) return false;
-      if (same) return true;
-    }
-    return true;
-  }
-  if (key && key->Type == VTYPE_LONG) {
-    const int64_t value = key->Value.Long;
-    for (uint64_t i = 0; i < pairs; ++i) {
-      const Variable *e = elements[2 * i];
-      if (!e) continue;
-      if (e->Type == VTYPE_LONG) {
-        if (e->Value.Long == value) {
-          *found = &elements[2 * i + 1];
-          return true;
-        }
-        continue;
-      }
-      if (e->Type != VTYPE_REF) continue;
-      const int same = general(i);
-      if (same < 0) return false;
-      if (same) return true;
-    }
-    return true;
-  }
-  for (uint64_t i = 0; i < pairs; ++i) {
-    const int same = general(i);
-    if (same < 0) return false;
-    if (same) return true;
-  }
-  return true;
 }
 
 // An immortal copy of a key; an undef key is stored as an empty slot.
@@ -453,6 +362,7 @@ Variable **indexInto(MemoryObject *pMo, Variable **slot, int64_t index, int *piE
     *piErrorCode = kErrorNoMemory;
     return nullptr;
   }
+  keyindex::markStale(v); // the slot may be written: a key could change
   return &v->Value.Elements[index - v->LowBound];
 }
 
@@ -488,19 +398,25 @@ Variable **keyInto(ExecuteObject *pEo, Variable **slot, Variable *key, int *fold
     return &array->Value.Elements[3];
   }
   if (*fold < 0) *fold = (options_Get(pEo, "compare") & OPTION_COMPARE_CASEINSENSITIVE) != 0;
+  const bool folded = *fold != 0;
   Variable **found = nullptr;
-  if (!findKey(v, key, *fold != 0, pMo->MaxDereference, &found)) {
+  keyindex::Index *index = keyindex::completeIndex(pEo, v, key, folded);
+  if (index) {
+    found = keyindex::indexedFind(index, v, key, folded, pMo->MaxDereference);
+  } else if (!keyindex::findKey(v, key, folded, pMo->MaxDereference, &found)) {
     *piErrorCode = kErrorInternal;
     return nullptr;
   }
   if (found) return found;
   const int64_t top = v->HighBound;
   ++slotGeneration;
+  if (index) keyindex::appending(index);
   if (!memory_ReDimArray(pMo, v, v->LowBound, top + 2)) {
     *piErrorCode = kErrorNoMemory;
     return nullptr;
   }
   if (!copyKey(pMo, key, &v->Value.Elements[top + 1 - v->LowBound], piErrorCode)) return nullptr;
+  if (index) keyindex::appended(pMo, v, index, folded);
   return &v->Value.Elements[top + 2 - v->LowBound];
 }
 

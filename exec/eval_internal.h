@@ -38,6 +38,25 @@ class ChainLinks {
   void *segment_;
 };
 
+// Code outside the engine (a module function, a preprocessor) is running for the lifetime of
+// this object: no associative array uses its key index meanwhile, and every index made before
+// is stale afterwards, as that code may have written element slots directly.
+class ForeignCall {
+ public:
+  ForeignCall() { enter(); }
+  ~ForeignCall() { leave(); }
+  ForeignCall(const ForeignCall &) = delete;
+  ForeignCall &operator=(const ForeignCall &) = delete;
+
+ private:
+  static void enter();
+  static void leave();
+};
+
+// Code outside the engine changed variables (an embedding setter): every key index made before
+// is stale.
+void foreignCodeRan();
+
 // One step of an array access: an index of [ ] or a key of { }, with its value once evaluated.
 struct Step {
   uint64_t expression;

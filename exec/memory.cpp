@@ -62,10 +62,12 @@ bool boundsOk(int64_t low, int64_t high) {
   return slotCount(low, high) || (low > INT64_MIN && high == low - 1);
 }
 
-// The block of an array: spare slots in front, one header word holding their count, the
-// elements from Value.Elements on, spare slots behind; Size is the byte size of the whole block.
-// Room on both sides lets an array grow towards lower and higher indices alike in amortised
-// constant time.
+// The block of an array: spare slots in front, the key-index word (mem::keyIndexWord), one
+// header word holding the count of spare front slots, the elements from Value.Elements on, spare
+// slots behind; Size is the byte size of the whole block. Room on both sides lets an array grow
+// towards lower and higher indices alike in amortised constant time.
+constexpr uint64_t kHeadWords = mem::kArrayHeadWords;
+
 inline uint64_t frontRoom(Variable *const *elements) {
   uint64_t f = 0;
   std::memcpy(&f, elements - 1, sizeof f);
@@ -74,7 +76,9 @@ inline uint64_t frontRoom(Variable *const *elements) {
 
 inline void setFrontRoom(Variable **elements, uint64_t f) { std::memcpy(elements - 1, &f, sizeof f); }
 
-inline Variable **blockOf(const Variable *array) { return array->Value.Elements - 1 - frontRoom(array->Value.Elements); }
+inline Variable **blockOf(const Variable *array) {
+  return array->Value.Elements - kHeadWords - frontRoom(array->Value.Elements);
+}
 
 // Takes a reference out of the chain it belongs to: its predecessor skips to its successor.
 void unlinkRef(Variable *r) {
@@ -116,6 +120,7 @@ void destroy(MemoryObject *pMo, Variable *p) {
     }
   }
   if (p->SizeClass == MEMORY_CLASS_EXACT) {
+    if (p->Type == VTYPE_ARRAY && p->Value.Elements) alloc_Free(mem::keyIndexWord(p), pMo->Segment);
     alloc_Free(p->Type == VTYPE_ARRAY && p->Value.Elements ? static_cast<void *>(blockOf(p)) : p->Value.Pointer,
                pMo->Segment);
     alloc_Free(p, pMo->Segment);
@@ -127,6 +132,37 @@ void destroy(MemoryObject *pMo, Variable *p) {
   p->Prev = nullptr;
   p->State = VSTATE_FREE;
   *head = p;
+}
+
+// Records of the classes below 255 never go back to the segment one by one: a released record
+// waits on its class's free list, its buffer with it. So an empty free list is refilled with a
+// slab, one block carved into records (each followed by its buffer, for a class that has one).
+// Slabs grow with the segment, from kSlabMinRecords records to about kSlabMaxBytes, so their
+// count stays logarithmic in the memory in use. The slab is counted in the segment when it is
+// carved; a slab the segment limit ("maxmem") cannot take leaves the list empty, and the record
+// is made on its own.
+constexpr uint64_t kSlabMinRecords = 32;
+constexpr uint64_t kSlabMaxBytes = uint64_t{256} << 10;
+
+void carveSlab(MemoryObject *pMo, int type_class) {
+  const uint64_t buffer = pMo->TypeSize[type_class];
+  if (buffer > kSlabMaxBytes / kSlabMinRecords) return;
+  const uint64_t unit = sizeof(Variable) + (buffer + kSlot - 1) / kSlot * kSlot;
+  const auto *segment = static_cast<const MemorySegment *>(pMo->Segment);
+  uint64_t n = segment ? segment->CurrentSize / 4 / unit : 0; // about a quarter more memory
+  if (n > kSlabMaxBytes / unit) n = kSlabMaxBytes / unit;
+  if (n < kSlabMinRecords) n = kSlabMinRecords;
+  auto *block = static_cast<unsigned char *>(alloc_Alloc(n * unit, pMo->Segment));
+  if (!block) return;
+  Variable **head = &pMo->FreeLists[listOf(type_class)];
+  for (uint64_t k = n; k-- > 0;) {
+    auto *p = reinterpret_cast<Variable *>(block + k * unit);
+    initRecord(p, type_class, 0);
+    p->State = VSTATE_FREE;
+    p->Value.Pointer = buffer ? block + k * unit + sizeof(Variable) : nullptr;
+    p->Next = *head;
+    *head = p;
+  }
 }
 
 Variable *newImmortal(MemoryObject *pMo, int type_class, int type) {
@@ -263,6 +299,7 @@ OV_API Variable *memory_NewVariable(MemoryObject *pMo, int type_class, uint64_t 
   if (type_class < 0 || type_class >= MEMORY_CLASS_COUNT) return nullptr;
   const uint64_t buffer = pMo->TypeSize[type_class];
   Variable **head = &pMo->FreeLists[listOf(type_class)];
+  if (!*head) carveSlab(pMo, type_class);
   Variable *p = *head;
   if (p) {
     *head = p->Next; // the buffer of a registered class stays with its record
@@ -324,11 +361,11 @@ OV_API Variable *memory_NewCString(MemoryObject *pMo, uint64_t length) noexcept 
 OV_API Variable *memory_NewArray(MemoryObject *pMo, int64_t low, int64_t high) noexcept {
   if (!boundsOk(low, high)) return nullptr;
   const uint64_t n = slotCount(low, high);
-  const uint64_t bytes = (n ? n + 1 : 2) * kSlot; // the header word; an empty array keeps one spare slot
+  const uint64_t bytes = (n ? n : 1) * kSlot + kHeadWords * kSlot; // an empty array keeps one spare slot
   Variable *p = memory_NewVariable(pMo, MEMORY_CLASS_EXACT, bytes);
   if (!p) return nullptr;
   std::memset(p->Value.Pointer, 0, bytes);
-  p->Value.Elements = static_cast<Variable **>(p->Value.Pointer) + 1; // no room in front
+  p->Value.Elements = static_cast<Variable **>(p->Value.Pointer) + kHeadWords; // no room in front
   p->Type = VTYPE_ARRAY;
   p->LowBound = low;
   p->HighBound = high;
@@ -542,27 +579,30 @@ OV_API Variable *memory_ReDimArray(MemoryObject *pMo, Variable *array, int64_t l
   const uint64_t old_n = slotCount(old_low, old_high);
   Variable **const old_elements = array->Value.Elements;
   Variable **const block = blockOf(array);
-  const uint64_t total = array->Size / kSlot; // slots of the block, the header word included
+  const uint64_t total = array->Size / kSlot; // slots of the block, the head words included
   const uint64_t front = frontRoom(old_elements);
+  Variable *const index = old_elements[-2];
 
   // In place when the block holds the new range with the kept elements where they are: the new
-  // first element sits (low - old_low) slots from the old one, the header word just before it.
+  // first element sits (low - old_low) slots from the old one, the head words just before it.
   // An array that had no elements may put its range anywhere in the block.
-  const __int128 header = old_n ? static_cast<__int128>(front) + low - old_low : 0;
-  if (header >= 0 && header + 1 + static_cast<__int128>(n) <= static_cast<__int128>(total)) {
-    const uint64_t h = static_cast<uint64_t>(header);
-    // Every slot of the block outside the header word and the elements is kept empty: clear
-    // the old elements that fall outside the new range, and the old header word.
+  const __int128 room = old_n ? static_cast<__int128>(front) + low - old_low : 0;
+  if (room >= 0 && room + kHeadWords + static_cast<__int128>(n) <= static_cast<__int128>(total)) {
+    const uint64_t h = static_cast<uint64_t>(room);
+    // Every slot of the block outside the head words and the elements is kept empty: clear
+    // the old elements that fall outside the new range, and the old head words.
     if (old_n) {
-      const uint64_t old_begin = front + 1, old_end = front + 1 + old_n;
-      const uint64_t new_begin = h + 1, new_end = h + 1 + n;
+      const uint64_t old_begin = front + kHeadWords, old_end = front + kHeadWords + old_n;
+      const uint64_t new_begin = h + kHeadWords, new_end = h + kHeadWords + n;
       const uint64_t below = old_end < new_begin ? old_end : new_begin;
       if (below > old_begin) std::memset(block + old_begin, 0, (below - old_begin) * kSlot);
       const uint64_t above = old_begin > new_end ? old_begin : new_end;
       if (old_end > above) std::memset(block + above, 0, (old_end - above) * kSlot);
     }
     block[front] = nullptr;
-    array->Value.Elements = block + h + 1;
+    block[front + 1] = nullptr;
+    array->Value.Elements = block + h + kHeadWords;
+    array->Value.Elements[-2] = index;
     setFrontRoom(array->Value.Elements, h);
     array->LowBound = low;
     array->HighBound = high;
@@ -577,7 +617,7 @@ OV_API Variable *memory_ReDimArray(MemoryObject *pMo, Variable *array, int64_t l
   if (spare < 4) spare = 4;
   uint64_t spare_front = down ? (up ? spare / 2 : spare) : 0;
   uint64_t spare_back = up ? spare - spare_front : (down ? 0 : spare);
-  const uint64_t need = (n ? n : 1) + 1;
+  const uint64_t need = (n ? n : 1) + kHeadWords;
   Variable **fresh = nullptr;
   uint64_t slots = need + spare_front + spare_back;
   if (slots > need && slots <= kMaxSlots) fresh = static_cast<Variable **>(alloc_Alloc(slots * kSlot, pMo->Segment));
@@ -587,7 +627,8 @@ OV_API Variable *memory_ReDimArray(MemoryObject *pMo, Variable *array, int64_t l
     if (!(fresh = static_cast<Variable **>(alloc_Alloc(slots * kSlot, pMo->Segment)))) return nullptr;
   }
   std::memset(fresh, 0, slots * kSlot);
-  Variable **elements = fresh + spare_front + 1;
+  Variable **elements = fresh + spare_front + kHeadWords;
+  elements[-2] = index;
   setFrontRoom(elements, spare_front);
   const int64_t keep_low = low > old_low ? low : old_low;
   const int64_t keep_high = high < old_high ? high : old_high;

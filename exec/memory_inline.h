@@ -85,14 +85,25 @@ inline Variable *dereference(ExecuteObject *pEo, Variable *p, int *piErrorCode) 
 // array record and its block stay.
 void releaseElements(MemoryObject *pMo, Variable *array);
 
+// An array block holds two words in front of the first element: the word of the array's key
+// index (Elements[-2], none until an associative lookup makes one; released with the block) and
+// the header word (Elements[-1]) with the count of spare slots in front of the two.
+constexpr uint64_t kArrayHeadWords = 2;
+
+inline void *keyIndexWord(const Variable *array) { return array->Value.Elements[-2]; }
+
+inline void setKeyIndexWord(Variable *array, void *index) {
+  array->Value.Elements[-2] = static_cast<Variable *>(index);
+}
+
 // True when [array] is an immortal array 1..[count] (count >= 1) just as memory_NewArray makes
-// it: its block exactly sized (the header word and the slots), no room in front (the header word,
+// it: its block exactly sized (the head words and the slots), no room in front (the header word,
 // before the first slot, is zero), no reference chain; whatever its elements.
 inline bool isPlainArray(const Variable *array, int64_t count) {
   if (!array || array->Type != VTYPE_ARRAY || array->SizeClass != MEMORY_CLASS_EXACT ||
       array->State != VSTATE_IMMORTAL || array->Prev || !array->Value.Elements || array->LowBound != 1 ||
       array->HighBound != count || count < 1 ||
-      array->Size != (static_cast<uint64_t>(count) + 1) * sizeof(Variable *))
+      array->Size != (static_cast<uint64_t>(count) + kArrayHeadWords) * sizeof(Variable *))
     return false;
   uint64_t front = 0;
   std::memcpy(&front, array->Value.Elements - 1, sizeof front);

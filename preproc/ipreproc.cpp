@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "exec/eval_internal.h"
 #include "orvela/alloc.h"
 #include "orvela/config.h"
 #include "orvela/dynlolib.h"
@@ -209,6 +210,7 @@ OV_API int ipreproc_LoadInternalPreprocessor(PreprocessorList *list, char *name)
 
 OV_API int ipreproc_Process(PreprocessorList *list, int64_t phase, void *data) {
   if (!list) return 0;
+  const evalint::ForeignCall foreign; // a preprocessor may change the run's variables
   PreprocessorRecord *record = list->FirstPreprocessor;
   while (record) {
     PreprocessorRecord *next = record->NextPreprocessor;

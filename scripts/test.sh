@@ -6,6 +6,8 @@ bash scripts/install-deps.sh
 jobs=$(nproc)
 bash scripts/build.sh out
 ctest --test-dir out --output-on-failure -j "$jobs"
+# The programs once more with every indexed key lookup checked against a scan of the pairs.
+ORVELA_CHECK_KEYS=1 ctest --test-dir out --output-on-failure -j "$jobs" -R '^(lang|modules)/'
 bash scripts/build.sh out-asan -DORVELA_SANITIZE=ON
 export UBSAN_OPTIONS=print_stacktrace=1
 # In-process tests also check for leaks. The tests that run basic as a process do not: like any

@@ -726,13 +726,36 @@ TEST_F(Memory, ReferencesFollowElementsThatMove) {
   expectChain(G(2), {});
 }
 
+TEST_F(Memory, RecordsComeFromSlabsCountedWhenCarved) {
+  while (mo.FreeLists[0]) memory_NewLong(&mo);
+  const uint64_t before = segmentBytes();
+  ASSERT_NE(memory_NewLong(&mo), nullptr);
+  const uint64_t slab = segmentBytes() - before;
+  EXPECT_GE(slab, 32 * sizeof(Variable));
+  // The rest of the slab waits on the free list: taking it costs the segment nothing more.
+  uint64_t taken = 1;
+  while (mo.FreeLists[0]) {
+    memory_NewDouble(&mo);
+    ++taken;
+  }
+  EXPECT_EQ(segmentBytes() - before, slab);
+  EXPECT_EQ(taken * sizeof(Variable), slab);
+  // String records carry their buffers in the slab.
+  Variable *s = memory_NewString(&mo, 20);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->SizeClass, 3);
+  EXPECT_EQ(reinterpret_cast<unsigned char *>(s->Value.Bytes), reinterpret_cast<unsigned char *>(s + 1));
+}
+
 TEST_F(Memory, SegmentLimitMakesCreationFail) {
-  // Warm list 0 with one record, then leave almost no room in the segment.
-  memory_ReleaseVariable(&mo, memory_NewLong(&mo));
+  // Empty list 0 (records come in slabs), keeping one record aside, then leave almost no room in
+  // the segment.
   Variable *a = memory_NewArray(&mo, 1, 4);
   Variable *one = longOf(1);
-  memory_ReleaseVariable(&mo, memory_NewLong(&mo));
+  Variable *spare = memory_NewLong(&mo);
+  while (mo.FreeLists[0]) memory_NewLong(&mo);
   alloc_SegmentLimit(mo.Segment, segmentBytes() + 100);
+  memory_ReleaseVariable(&mo, spare);
   EXPECT_EQ(memory_NewString(&mo, 2000), nullptr);
   EXPECT_EQ(memory_NewArray(&mo, 1, 1000), nullptr);
   EXPECT_EQ(memory_ReDimArray(&mo, a, 1, 1000), nullptr);
@@ -740,7 +763,7 @@ TEST_F(Memory, SegmentLimitMakesCreationFail) {
   EXPECT_NE(memory_NewLong(&mo), nullptr); // from the free list
   int made = 0;
   while (memory_NewLong(&mo) != nullptr) ++made;
-  EXPECT_EQ(made, 1); // 100 bytes hold one more record
+  EXPECT_EQ(made, 1); // no slab fits, but 100 bytes hold one more record of its own
   int err = 0;
   EXPECT_EQ(memory_DupVar(&mo, one, nullptr, &err), nullptr);
   EXPECT_EQ(err, 1);

@@ -211,6 +211,22 @@ EXPORT int tm_setvar(SupportTable *pSt, void **ppModuleInternal, Variable *pArgs
   return 0;
 }
 
+/* tm_swapkeys(a): exchanges elements 0 and 2 of the caller's array a directly in its block, as a
+   module may; with a as an associative array, its first two keys change places. */
+EXPORT int tm_swapkeys(SupportTable *pSt, void **ppModuleInternal, Variable *pArgs, Variable **ppResult) {
+  (void)pSt;
+  (void)ppModuleInternal;
+  (void)ppResult;
+  Variable *first = pArgs && pArgs->HighBound >= pArgs->LowBound ? pArgs->Value.Elements[0] : NULL;
+  if (!first || first->Type != VTYPE_REF) return 8;
+  Variable *a = *first->Value.Target;
+  if (!a || a->Type != VTYPE_ARRAY || a->HighBound - a->LowBound < 2) return 8;
+  Variable *t = a->Value.Elements[0];
+  a->Value.Elements[0] = a->Value.Elements[2];
+  a->Value.Elements[2] = t;
+  return 0;
+}
+
 /* tm_fail(code): fails with the code. */
 EXPORT int tm_fail(SupportTable *pSt, void **ppModuleInternal, Variable *pArgs, Variable **ppResult) {
   int64_t code = 0;

@@ -1,0 +1,355 @@
+// The key index of associative arrays (see keyindex.h), and the scan of the pairs it stands in
+// for.
+#include "exec/keyindex.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "orvela/alloc.h"
+#include "exec/eval_internal.h"
+
+namespace keyindex {
+
+namespace {
+
+Variable *keyValue(Variable *p, int64_t limit) {
+  int64_t steps = 0;
+  while (p && p->Type == VTYPE_REF && ++steps <= limit) p = *p->Value.Target;
+  if (p && p->Type == VTYPE_REF) return p; // too long a chain: compared as a reference (error)
+  return mem::selfOrRealUndef(p);
+}
+
+std::atomic<uint64_t> foreignEpoch{1};
+thread_local int foreignDepth = 0;
+
+constexpr uint64_t kMinPairs = 8;
+constexpr uint64_t kMaxPairs = UINT32_MAX - 1; // pair numbers + 1 fit the entries
+
+bool checkingKeys() {
+  static const bool on = [] {
+    const char *e = std::getenv("ORVELA_CHECK_KEYS");
+    return e && *e && std::strcmp(e, "0") != 0;
+  }();
+  return on;
+}
+
+// Code outside the engine may run in between, or is running: command functions of a copied
+// table, executor hooks, or a module or preprocessor below on the stack.
+bool foreignCodePossible(const ExecuteObject *pEo) {
+  if (foreignDepth || pEo->CommandTableCopied) return true;
+  if (!pEo->HookTable) return false;
+  void *const *slots = reinterpret_cast<void *const *>(pEo->HookTable);
+  for (int s = EXECUTE_HOOK_BEFORE_COMMAND; s <= EXECUTE_HOOK_FUNCTION_EXIT; ++s)
+    if (slots[s]) return true;
+  return false;
+}
+
+uint64_t pairCount(const Variable *v) {
+  return v->HighBound > v->LowBound
+             ? (static_cast<uint64_t>(v->HighBound) - static_cast<uint64_t>(v->LowBound) + 1) / 2
+             : 0;
+}
+
+inline uint64_t mix(uint64_t h) {
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdULL;
+  h ^= h >> 33;
+  h *= 0xc4ceb9fe1a85ec53ULL;
+  return h ^ (h >> 33);
+}
+
+// The hash of a key that compareKeys can match; false for a key that can never match anything
+// (a double NaN). Keys of different types hash apart; equal keys (letters folded with [fold])
+// hash alike.
+bool keyHash(const Variable *key, bool fold, uint64_t *h) {
+  switch (key->Type) {
+    case VTYPE_LONG: *h = mix(static_cast<uint64_t>(key->Value.Long) ^ 0x1000); return true;
+    case VTYPE_DOUBLE: {
+      double d = key->Value.Double;
+      if (d != d) return false;
+      if (d == 0) d = 0; // -0.0 equals 0.0
+      uint64_t bits = 0;
+      std::memcpy(&bits, &d, sizeof bits);
+      *h = mix(bits ^ 0x2000);
+      return true;
+    }
+    default: { // a string
+      uint64_t x = 0xcbf29ce484222325ULL ^ key->Size;
+      const unsigned char *b = key->Value.Bytes;
+      for (uint64_t i = 0; i < key->Size; ++i) {
+        unsigned char c = b[i];
+        if (fold && c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
+        x = (x ^ c) * 0x100000001b3ULL;
+      }
+      *h = mix(x);
+      return true;
+    }
+  }
+}
+
+// The entry position of [key] with hash [h]: its pair's entry, or the empty entry that ends
+// the probe.
+Entry *probe(Index *x, Variable **elements, const Variable *key, uint64_t h, bool fold) {
+  Entry *entries = x->entries();
+  const auto tag = static_cast<uint32_t>(h >> 32);
+  for (uint64_t i = h & x->mask;; i = (i + 1) & x->mask) {
+    Entry *e = &entries[i];
+    if (!e->pair) return e;
+    if (e->tag == tag && compareKeys(key, elements[2 * (e->pair - 1)], fold) == 1) return e;
+  }
+}
+
+// Enters pair [pair] (whose key is plain) unless an earlier pair has an equal key; the table has
+// room for it.
+void enterPair(Index *x, Variable **elements, uint64_t pair, bool fold) {
+  Variable *key = elements[2 * pair];
+  if (!key || key->Type == VTYPE_UNDEF) {
+    if (x->undefPair < 0) x->undefPair = static_cast<int64_t>(pair);
+    return;
+  }
+  uint64_t h = 0;
+  if (!keyHash(key, fold, &h)) return;
+  Entry *e = probe(x, elements, key, h, fold);
+  if (e->pair) return; // the first occurrence stays
+  e->tag = static_cast<uint32_t>(h >> 32);
+  e->pair = static_cast<uint32_t>(pair + 1);
+  ++x->used;
+}
+
+// A key the index can stand for: none, undef, or a long, double or string on no reference chain.
+bool plainKey(const Variable *k) {
+  if (!k || k->Type == VTYPE_UNDEF) return true;
+  if (k->Prev) return false;
+  return k->Type == VTYPE_LONG || k->Type == VTYPE_DOUBLE || k->Type == VTYPE_STRING;
+}
+
+// A key the index can look up: undef, or a long, double or string.
+bool indexableKey(const Variable *k) {
+  return !k || k->Type == VTYPE_LONG || k->Type == VTYPE_DOUBLE || k->Type == VTYPE_STRING;
+}
+
+uint64_t entriesFor(uint64_t pairs) {
+  uint64_t n = 16;
+  while (n < 2 * pairs + 2) n *= 2;
+  return n;
+}
+
+// An empty index table of [n] entries for [v], replacing the one it has; none without memory.
+Index *freshIndex(MemoryObject *pMo, Variable *v, uint64_t n) {
+  Index *x = indexOf(v);
+  if (!x || x->mask + 1 != n) {
+    if (x) alloc_Free(x, pMo->Segment);
+    mem::setKeyIndexWord(v, nullptr);
+    x = static_cast<Index *>(alloc_Alloc(sizeof(Index) + n * sizeof(Entry), pMo->Segment));
+    if (!x) return nullptr;
+    mem::setKeyIndexWord(v, x);
+    x->mask = n - 1;
+  }
+  std::memset(static_cast<void *>(x->entries()), 0, n * sizeof(Entry));
+  x->used = 0;
+  x->undefPair = -1;
+  return x;
+}
+
+void describe(Index *x, const Variable *v, bool fold, uint8_t state) {
+  x->elements = v->Value.Elements;
+  x->low = v->LowBound;
+  x->high = v->HighBound;
+  x->epoch = foreignEpoch.load(std::memory_order_relaxed);
+  x->pairs = pairCount(v);
+  x->fold = fold;
+  x->state = state;
+}
+
+bool describes(const Index *x, const Variable *v, bool fold) {
+  return x->elements == v->Value.Elements && x->low == v->LowBound && x->high == v->HighBound &&
+         x->fold == fold && x->epoch == foreignEpoch.load(std::memory_order_relaxed);
+}
+
+// The checking mode: the scan must give what the index gave.
+void checkIndexed(Variable *v, Variable *key, bool fold, int64_t limit, Variable **indexed) {
+  Variable **scanned = nullptr;
+  if (findKey(v, key, fold, limit, &scanned) && scanned == indexed) return;
+  std::fprintf(stderr, "key index disagrees with the scan: pair %lld by the index, %lld by the scan\n",
+               indexed ? static_cast<long long>((indexed - v->Value.Elements) / 2) : -1LL,
+               scanned ? static_cast<long long>((scanned - v->Value.Elements) / 2) : -1LL);
+  std::abort();
+}
+
+} // namespace
+
+int compareKeys(const Variable *a, const Variable *b, bool fold) {
+  if (!a || !b) return !a && !b;
+  if (a->Type != b->Type) return 0;
+  switch (a->Type) {
+    case VTYPE_LONG: return a->Value.Long == b->Value.Long;
+    case VTYPE_DOUBLE: return a->Value.Double == b->Value.Double;
+    case VTYPE_STRING: {
+      if (a->Size != b->Size) return 0;
+      if (!fold) return a->Size == 0 || std::memcmp(a->Value.Bytes, b->Value.Bytes, a->Size) == 0;
+      for (uint64_t i = 0; i < a->Size; ++i) {
+        unsigned char x = a->Value.Bytes[i], y = b->Value.Bytes[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
+        if (x != y) return 0;
+      }
+      return 1;
+    }
+    case VTYPE_ARRAY: return 0;
+    default: return -1;
+  }
+}
+
+// The usual keys (strings compared with their letter case, and longs) are matched by a tight
+// loop that agrees with compareKeys.
+bool findKey(Variable *v, Variable *key, bool fold, int64_t limit, Variable ***found) {
+  *found = nullptr;
+  Variable **elements = v->Value.Elements;
+  const uint64_t pairs = pairCount(v);
+  const auto general = [&](uint64_t i) {
+    const int same = compareKeys(key, keyValue(elements[2 * i], limit), fold);
+    if (same > 0) *found = &elements[2 * i + 1];
+    return same;
+  };
+  if (key && key->Type == VTYPE_STRING && !fold && key->Size) {
+    const uint64_t size = key->Size;
+    const unsigned char *bytes = key->Value.Bytes;
+    const unsigned char last = bytes[size - 1];
+    for (uint64_t i = 0; i < pairs; ++i) {
+      const Variable *e = elements[2 * i];
+      if (!e) continue; // undef never equals a string
+      if (e->Type == VTYPE_STRING) {
+        if (e->Size == size && e->Value.Bytes[size - 1] == last && std::memcmp(e->Value.Bytes, bytes, size) == 0) {
+          *found = &elements[2 * i + 1];
+          return true;
+        }
+        continue;
+      }
+      if (e->Type != VTYPE_REF) continue; // other types never equal a string
+      const int same = general(i);
+      if (same < 0) return false;
+      if (same) return true;
+    }
+    return true;
+  }
+  if (key && key->Type == VTYPE_LONG) {
+    const int64_t value = key->Value.Long;
+    for (uint64_t i = 0; i < pairs; ++i) {
+      const Variable *e = elements[2 * i];
+      if (!e) continue;
+      if (e->Type == VTYPE_LONG) {
+        if (e->Value.Long == value) {
+          *found = &elements[2 * i + 1];
+          return true;
+        }
+        continue;
+      }
+      if (e->Type != VTYPE_REF) continue;
+      const int same = general(i);
+      if (same < 0) return false;
+      if (same) return true;
+    }
+    return true;
+  }
+  for (uint64_t i = 0; i < pairs; ++i) {
+    const int same = general(i);
+    if (same < 0) return false;
+    if (same) return true;
+  }
+  return true;
+}
+
+Index *completeIndex(ExecuteObject *pEo, Variable *v, const Variable *key, bool fold) {
+  if (!indexableKey(key) || foreignCodePossible(pEo)) return nullptr;
+  Index *x = indexOf(v);
+  if (x && x->state != kStale && describes(x, v, fold)) return x->state == kComplete ? x : nullptr;
+  if (x && x->state == kUnusable && x->elements == v->Value.Elements && x->low == v->LowBound &&
+      v->HighBound >= x->high && x->fold == fold && x->epoch == foreignEpoch.load(std::memory_order_relaxed)) {
+    // Grown at the top by keyInto alone (anything else marks the index stale): the key that made
+    // it unusable is still there.
+    x->high = v->HighBound;
+    return nullptr;
+  }
+  const uint64_t pairs = pairCount(v);
+  if (!x && pairs < kMinPairs) return nullptr;
+  if (pairs > kMaxPairs) return nullptr;
+  if (!(x = freshIndex(pEo->Memory, v, entriesFor(pairs)))) return nullptr;
+  // A statement may hold an element slot of [v] handed out before (LET h[0] = h{k}) and write it
+  // once this evaluation is done: advancing the slot generation makes it form the slot again,
+  // which marks this index stale before the write.
+  execute_SlotsMoved();
+  Variable **elements = v->Value.Elements;
+  uint8_t state = kComplete;
+  for (uint64_t i = 0; i < pairs; ++i) {
+    if (!plainKey(elements[2 * i])) {
+      state = kUnusable;
+      break;
+    }
+    enterPair(x, elements, i, fold);
+  }
+  describe(x, v, fold, state);
+  return state == kComplete ? x : nullptr;
+}
+
+void appended(MemoryObject *pMo, Variable *v, Index *x, bool fold) {
+  const uint64_t pairs = pairCount(v);
+  if (2 * (x->used + 1) + 2 > x->mask + 1) {
+    // Rehash into a table twice the size.
+    const uint64_t n = entriesFor(pairs);
+    auto *bigger = static_cast<Index *>(alloc_Alloc(sizeof(Index) + n * sizeof(Entry), pMo->Segment));
+    if (!bigger) {
+      alloc_Free(x, pMo->Segment);
+      mem::setKeyIndexWord(v, nullptr);
+      return;
+    }
+    *bigger = *x;
+    bigger->mask = n - 1;
+    bigger->used = 0;
+    std::memset(static_cast<void *>(bigger->entries()), 0, n * sizeof(Entry));
+    Entry *old = x->entries();
+    for (uint64_t i = 0; i <= x->mask; ++i) {
+      if (!old[i].pair) continue;
+      uint64_t h = 0;
+      keyHash(v->Value.Elements[2 * (old[i].pair - 1)], fold, &h);
+      uint64_t j = h & bigger->mask;
+      while (bigger->entries()[j].pair) j = (j + 1) & bigger->mask;
+      bigger->entries()[j] = old[i];
+      ++bigger->used;
+    }
+    alloc_Free(x, pMo->Segment);
+    mem::setKeyIndexWord(v, bigger);
+    x = bigger;
+  }
+  enterPair(x, v->Value.Elements, pairs - 1, fold);
+  describe(x, v, fold, kComplete);
+}
+
+Variable **indexedFind(Index *x, Variable *v, Variable *key, bool fold, int64_t limit) {
+  Variable **elements = v->Value.Elements;
+  Variable **found = nullptr;
+  if (!key) {
+    if (x->undefPair >= 0) found = &elements[2 * x->undefPair + 1];
+  } else if (uint64_t h = 0; keyHash(key, fold, &h)) {
+    Entry *e = probe(x, elements, key, h, fold);
+    if (e->pair) found = &elements[2 * (e->pair - 1) + 1];
+  }
+  if (checkingKeys()) checkIndexed(v, key, fold, limit, found);
+  return found;
+}
+
+} // namespace keyindex
+
+namespace evalint {
+
+void ForeignCall::enter() { ++keyindex::foreignDepth; }
+
+void ForeignCall::leave() {
+  --keyindex::foreignDepth;
+  keyindex::foreignEpoch.fetch_add(1, std::memory_order_relaxed);
+}
+
+void foreignCodeRan() { keyindex::foreignEpoch.fetch_add(1, std::memory_order_relaxed); }
+
+} // namespace evalint

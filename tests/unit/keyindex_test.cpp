@@ -1,0 +1,140 @@
+// The key index of associative arrays: what it finds against the scan, when it stands aside, and
+// that it goes with its array.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "exec/eval_internal.h"
+#include "exec/keyindex.h"
+#include "orvela/alloc.h"
+#include "orvela/variable.h"
+
+namespace {
+
+class KeyIndex : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::memset(&mo, 0, sizeof mo);
+    mo.AllocFunction = std::malloc;
+    mo.FreeFunction = std::free;
+    mo.MaxDereference = MEMORY_DEFAULT_MAXDEREF;
+    ASSERT_EQ(memory_InitStructure(&mo), 0);
+    ASSERT_EQ(memory_RegisterTypes(&mo), 0);
+    std::memset(&eo, 0, sizeof eo);
+    eo.Memory = &mo;
+  }
+  void TearDown() override { alloc_FinishSegment(mo.Segment); }
+
+  Variable *text(const std::string &s) {
+    Variable *p = memory_NewString(&mo, s.size());
+    if (!s.empty()) std::memcpy(p->Value.Bytes, s.data(), s.size());
+    p->State = VSTATE_IMMORTAL;
+    return p;
+  }
+  Variable *number(int64_t n) {
+    Variable *p = memory_NewLong(&mo);
+    p->Value.Long = n;
+    return p;
+  }
+  // An associative array of the keys k0, k1, ... and the values 0, 1, ...
+  Variable *pairs(int n) {
+    Variable *a = memory_NewArray(&mo, 0, 2 * n - 1);
+    for (int i = 0; i < n; ++i) {
+      a->Value.Elements[2 * i] = text("k" + std::to_string(i));
+      a->Value.Elements[2 * i + 1] = number(i);
+    }
+    return a;
+  }
+  // The pair the index finds for [key] (-1 none), after checking it against the scan.
+  int64_t find(Variable *a, Variable *key, bool fold = false) {
+    keyindex::Index *x = keyindex::completeIndex(&eo, a, key, fold);
+    EXPECT_NE(x, nullptr);
+    if (!x) return -2;
+    Variable **scanned = nullptr;
+    EXPECT_TRUE(keyindex::findKey(a, key, fold, mo.MaxDereference, &scanned));
+    Variable **found = keyindex::indexedFind(x, a, key, fold, mo.MaxDereference);
+    EXPECT_EQ(found, scanned);
+    return found ? (found - a->Value.Elements) / 2 : -1;
+  }
+  uint64_t segmentBytes() {
+    uint64_t cur = 0;
+    alloc_GetStat(mo.Segment, nullptr, nullptr, &cur);
+    return cur;
+  }
+
+  MemoryObject mo;
+  ExecuteObject eo;
+};
+
+TEST_F(KeyIndex, FindsTheFirstPairWithEachKey) {
+  Variable *a = pairs(20);
+  EXPECT_EQ(find(a, text("k7")), 7);
+  EXPECT_EQ(find(a, text("k20")), -1);
+  EXPECT_EQ(find(a, text("K7")), -1);
+  EXPECT_EQ(find(a, text("K7"), true), 7);
+  EXPECT_EQ(find(a, number(7)), -1); // keys of other types never match
+  EXPECT_EQ(find(a, nullptr), -1);
+  // Duplicates and an undef key, written into the block as a module may, then the index rebuilt.
+  memory_ReleaseVariable(&mo, a->Value.Elements[30]);
+  a->Value.Elements[30] = text("k3");
+  memory_ReleaseVariable(&mo, a->Value.Elements[10]);
+  a->Value.Elements[10] = nullptr;
+  memory_ReleaseVariable(&mo, a->Value.Elements[16]);
+  a->Value.Elements[16] = nullptr;
+  keyindex::markStale(a);
+  EXPECT_EQ(find(a, text("k3")), 3);
+  EXPECT_EQ(find(a, text("k15")), -1);
+  EXPECT_EQ(find(a, nullptr), 5);
+}
+
+TEST_F(KeyIndex, StandsAsideWhereItCannotBeTrusted) {
+  Variable *a = pairs(20);
+  Variable *key = text("k4");
+  ASSERT_NE(keyindex::completeIndex(&eo, a, key, false), nullptr);
+  EXPECT_EQ(keyindex::completeIndex(&eo, pairs(4), key, false), nullptr); // too few pairs
+  {
+    const evalint::ForeignCall module;
+    EXPECT_EQ(keyindex::completeIndex(&eo, a, key, false), nullptr);
+  }
+  // Module code ran: the index is built again, and sees a key the module changed.
+  Variable *old = a->Value.Elements[8];
+  a->Value.Elements[8] = text("changed");
+  EXPECT_EQ(find(a, text("changed")), 4);
+  memory_ReleaseVariable(&mo, old);
+  eo.CommandTableCopied = 1;
+  EXPECT_EQ(keyindex::completeIndex(&eo, a, key, false), nullptr);
+  eo.CommandTableCopied = 0;
+  // A key that references name (its record on a chain) could change behind the array's back.
+  Variable *ref = memory_NewRef(&mo);
+  ASSERT_EQ(memory_SetRef(&mo, &ref, &a->Value.Elements[2]), 0);
+  keyindex::markStale(a);
+  EXPECT_EQ(keyindex::completeIndex(&eo, a, key, false), nullptr);
+  memory_ReleaseVariable(&mo, ref);
+}
+
+TEST_F(KeyIndex, GrowsWithAppendsAndGoesWithItsArray) {
+  Variable *a = pairs(8);
+  for (int n = 8; n < 200; ++n) {
+    Variable *key = text("k" + std::to_string(n));
+    keyindex::Index *x = keyindex::completeIndex(&eo, a, key, false);
+    ASSERT_NE(x, nullptr);
+    ASSERT_EQ(keyindex::indexedFind(x, a, key, false, mo.MaxDereference), nullptr);
+    keyindex::appending(x);
+    ASSERT_EQ(memory_ReDimArray(&mo, a, 0, a->HighBound + 2), a);
+    a->Value.Elements[a->HighBound - 1] = key;
+    keyindex::appended(&mo, a, x, false);
+  }
+  for (int n = 0; n < 200; n += 13) EXPECT_EQ(find(a, text("k" + std::to_string(n))), n);
+  // The elements go back to their free lists; the array's record and block and its index go
+  // back to the segment.
+  const auto *x = static_cast<const keyindex::Index *>(mem::keyIndexWord(a));
+  ASSERT_NE(x, nullptr);
+  const uint64_t index = sizeof(keyindex::Index) + (x->mask + 1) * sizeof(keyindex::Entry);
+  const uint64_t before = segmentBytes(), block = a->Size;
+  memory_ReleaseVariable(&mo, a);
+  EXPECT_EQ(before - segmentBytes(), sizeof(Variable) + block + index);
+}
+
+} // namespace
