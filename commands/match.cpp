@@ -55,8 +55,7 @@ enum Kind : unsigned char { kLiteral, kJoker, kWild, kSpace, kStop };
 
 struct Element {
   Kind kind;
-  unsigned char ch;  // a literal's byte, or the set index of a joker or wild card
-  int error;         // a stop element's error code
+  unsigned char ch;  // a literal's byte, the set index of a joker or wild card, a stop's error
 };
 
 using Word = uint64_t;
@@ -230,12 +229,12 @@ uint64_t compile(const unsigned char *p, const unsigned char *pend, const MatchS
   while (p < pend) {
     int idx = match_index(static_cast<char>(*p));
     int mode = idx ? sets->Mode[idx - 1] : MATCH_MODE_NORMAL;
-    Element e{kLiteral, *p, 0};
+    Element e{kLiteral, *p};
     if (mode == MATCH_MODE_WILD || mode == MATCH_MODE_JOKER) {
-      e = {mode == MATCH_MODE_WILD ? kWild : kJoker, static_cast<unsigned char>(idx - 1), 0};
-      if (slot++ >= slots) e = {kStop, 0, kErrNoSlot};
+      e = {mode == MATCH_MODE_WILD ? kWild : kJoker, static_cast<unsigned char>(idx - 1)};
+      if (slot++ >= slots) e = {kStop, kErrNoSlot};
     } else if (*p == '~') {
-      if (p + 1 == pend) e = {kStop, 0, kErrTrailingTilde};
+      if (p + 1 == pend) e = {kStop, kErrTrailingTilde};
       else e.ch = *++p;
     } else if (*p == ' ') {
       e.kind = kSpace;
@@ -312,7 +311,7 @@ int match_MatchIn(const char *pattern, uint64_t pattern_length, const char *text
     while (ok && i < m.count) {
       const Element &e = elements[i];
       if (e.kind == kStop) {
-        r = e.error;
+        r = e.ch;
         break;
       }
       uint64_t len = 1;

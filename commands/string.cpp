@@ -453,14 +453,14 @@ void COMMAND_SPLITAQ(ExecuteObject *pEo) noexcept {
     QuotedSink count{pEo, nullptr, nullptr};
     stringlib_SplitQuoted(t, tl, s, sl, q, ql, count);
     a = new_array(pEo, count.pieces, m, &err);
-    auto *scratch = static_cast<unsigned char *>(alloc_Alloc(tl, pEo->Segment));
+    auto *scratch = static_cast<unsigned char *>(alloc_Alloc(tl, args_WorkSegment(pEo)));
     if (!scratch) err = kErrNoMemory;
     if (a && !err) {
       QuotedSink fill{pEo, a, scratch};
       stringlib_SplitQuoted(t, tl, s, sl, q, ql, fill);
       if (fill.failed) err = kErrNoMemory;
     }
-    if (scratch) alloc_Free(scratch, pEo->Segment);
+    if (scratch) alloc_Free(scratch, args_WorkSegment(pEo));
   }
   Store(pEo, slot, a, m, &err);
   if (err) pEo->ErrorCode = err;
