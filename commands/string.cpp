@@ -119,8 +119,10 @@ Variable *join_values(ExecuteObject *pEo, MortalList *result, Variable **values,
                       const unsigned char *sep, uint64_t sl, Mortals &m, int *err) {
   uint64_t total = count ? sl * (count - 1) : 0;
   for (uint64_t i = 0; i < count && !*err; i++) {
-    // Undef values give the empty string.
-    values[i] = values[i] ? execute_Convert2String(pEo, values[i], m.list()) : nullptr;
+    // Undef values give the empty string; a number that cannot become one is out of memory.
+    Variable *value = values[i];
+    values[i] = value ? execute_Convert2String(pEo, value, m.list()) : nullptr;
+    if (!values[i] && value && (value->Type == VTYPE_LONG || value->Type == VTYPE_DOUBLE)) *err = kErrNoMemory;
     if (values[i] && values[i]->Type != VTYPE_STRING) values[i] = nullptr;
     if (values[i]) total += values[i]->Size;
   }
