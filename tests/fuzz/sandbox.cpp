@@ -77,7 +77,7 @@ FILE *fopen(const char *path, const char *mode) {
   return real<FILE *(*)(const char *, const char *)>("fopen")(path, mode);
 }
 
-FILE *fopen64(const char *path, const char *mode) { return fopen(path, mode); }
+FILE *fopen64(const char *path, const char *mode) __attribute__((alias("fopen")));
 
 int open(const char *path, int flags, ...) {
   mode_t mode = 0;
@@ -93,16 +93,8 @@ int open(const char *path, int flags, ...) {
   return static_cast<int>(syscall(SYS_openat, AT_FDCWD, path, flags, mode));
 }
 
-int open64(const char *path, int flags, ...) {
-  mode_t mode = 0;
-  if (flags & (O_CREAT | O_TMPFILE)) {
-    va_list ap;
-    va_start(ap, flags);
-    mode = static_cast<mode_t>(va_arg(ap, unsigned));
-    va_end(ap);
-  }
-  return open(path, flags, mode);
-}
+// The 64-bit names are the same functions.
+int open64(const char *path, int flags, ...) __attribute__((alias("open")));
 
 #define ORVELA_FUZZ_GUARD(ret, name, params, args, refused)     \
   ret name params {                                             \
