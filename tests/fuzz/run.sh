@@ -49,7 +49,9 @@ for target in source binary exe textconfig config; do
     cp "$work/seeds/$target/"* "$corpus/" 2>/dev/null || true
   fi
   log=$work/$target.log
-  if "$build/fuzz/${target}_fuzz" -timeout=20 -max_len=65536 -print_final_stats=1 \
+  dict=()
+  [ -f "$root/tests/fuzz/$target.dict" ] && dict=(-dict="$root/tests/fuzz/$target.dict")
+  if "$build/fuzz/${target}_fuzz" -timeout=20 -max_len=65536 -print_final_stats=1 "${dict[@]}" \
       -artifact_prefix="$work/$target-" "${options[@]}" "$corpus" >"$log" 2>&1; then
     echo "$target: $(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') inputs"
   else
