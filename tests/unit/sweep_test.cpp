@@ -65,14 +65,18 @@ Attempt attempt(const std::string &main, uint64_t fail_at) {
   Attempt a;
   g_out.clear();
   g_reports.clear();
+  const uint64_t start = alloc_FaultCount();
+  if (fail_at) alloc_FaultAt(fail_at == UINT64_MAX ? UINT64_MAX : start + fail_at);
   OvProgram *p = orvela_new(countingAlloc, countingFree);
-  if (!p) return a;  // the object itself could not be made: nothing to release
+  if (!p) {  // the object itself could not be made
+    alloc_FaultAt(0);
+    a.load = 1;
+    return a;
+  }
   orvela_SetReportFunction(p, quiet);
   orvela_SetStdout(p, collect);
-  orvela_SetFileName(p, main.c_str());
-  const uint64_t start = alloc_FaultCount();
-  if (fail_at) alloc_FaultAt(start + fail_at);
-  a.load = orvela_LoadSourceProgram(p);
+  a.load = orvela_SetFileName(p, main.c_str());
+  if (a.load == 0) a.load = orvela_LoadSourceProgram(p);
   if (a.load == 0) a.run = orvela_Run(p, "");
   alloc_FaultAt(0);
   orvela_destroy(p);
@@ -86,17 +90,10 @@ TEST(AllocationSweep, EveryFailingAllocationEndsCleanly) {
   std::ofstream(main) << std::string(kMain).replace(std::string(kMain).find("lib.bas"), 7, lib);
   std::ofstream(lib) << kLib;
 
-  // The allocations of one clean attempt.
-  g_live = 0;
-  const uint64_t start = alloc_FaultCount();
-  alloc_FaultAt(UINT64_MAX);
-  Attempt clean = attempt(main, 0);
-  alloc_FaultAt(UINT64_MAX);  // attempt() disarmed the seam: count the clean run again, armed
+  // The allocations of one clean attempt, counted with the seam armed to fail none.
   const uint64_t before = alloc_FaultCount();
-  clean = attempt(main, UINT64_MAX);
+  Attempt clean = attempt(main, UINT64_MAX);
   const uint64_t total = alloc_FaultCount() - before;
-  alloc_FaultAt(0);
-  (void)start;
   ASSERT_EQ(clean.load, 0);
   ASSERT_EQ(clean.run, 0);
   ASSERT_EQ(clean.out, kExpected);
