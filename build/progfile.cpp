@@ -102,21 +102,52 @@ const CodeShapes &codeShapes() noexcept {
   return shapes;
 }
 
+// Checks loaded code before it may run: every word that names a node or a string is in range,
+// and the links that make up the program's trees (list cells, operands, command arguments, but
+// not jumps nor calls) give every node one parent at most and form no cycle, so that every walk
+// the executor makes along them ends.
 class Checker {
  public:
-  explicit Checker(const BuildObject *b) noexcept : b_(b) {}
+  // [parent] has a word per node followed by a byte per node, all 0.
+  Checker(const BuildObject *b, uint64_t *parent) noexcept : b_(b), parent_(parent) {}
 
-  bool all() const noexcept {
+  bool all() noexcept {
     if (b_->StartNode > b_->NodeCount) return false;
     for (uint64_t n = 1; n <= b_->NodeCount; ++n)
       if (!nodeOk(n)) return false;
-    return namesOk(b_->FunctionNames, b_->FunctionNamesSize, b_->NodeCount) &&
+    return acyclic() && namesOk(b_->FunctionNames, b_->FunctionNamesSize, b_->NodeCount) &&
            namesOk(b_->VariableNames, b_->VariableNamesSize, b_->GlobalVariableCount);
   }
 
  private:
   const CodeNode &at(uint64_t n) const noexcept { return b_->CommandArray[n - 1]; }
   bool node(uint64_t n) const noexcept { return n <= b_->NodeCount; } // 0 (none) is fine
+
+  // A tree link from [from] to [n] (0: none): in range, and the first link to [n].
+  bool child(uint64_t n, uint64_t from) noexcept {
+    if (!node(n)) return false;
+    if (!n) return true;
+    if (parent_[n - 1]) return false;
+    parent_[n - 1] = from;
+    return true;
+  }
+
+  // With one parent at most per node, a node lies on a cycle exactly when its chain of parents
+  // never reaches a node without one. Each chain is followed until it meets a settled node (or
+  // a root), then settled itself, so every node is visited a bounded number of times; a chain
+  // that comes back to a node of its own walk is a cycle. The marks live in the bytes after
+  // the parent words.
+  bool acyclic() noexcept {
+    enum : unsigned char { kUnseen, kWalking, kSettled };
+    auto *mark = reinterpret_cast<unsigned char *>(parent_ + b_->NodeCount);
+    for (uint64_t n = 1; n <= b_->NodeCount; ++n) {
+      uint64_t m = n;
+      for (; m && mark[m - 1] == kUnseen; m = parent_[m - 1]) mark[m - 1] = kWalking;
+      if (m && mark[m - 1] == kWalking) return false;
+      for (m = n; m && mark[m - 1] == kWalking; m = parent_[m - 1]) mark[m - 1] = kSettled;
+    }
+    return true;
+  }
 
   // An entry of the string table: its length and text, with the zero byte after it, inside.
   bool string(uint64_t index) const noexcept {
@@ -126,7 +157,7 @@ class Checker {
     return length < size - index && b_->StringTable[index + length] == 0;
   }
 
-  bool nodeOk(uint64_t n) const noexcept {
+  bool nodeOk(uint64_t n) noexcept {
     const CodeNode &c = at(n);
     if (c.OpCode == 0) return true; // a serial no surviving tree node holds: never read
     if (c.OpCode < 0 || c.OpCode >= CodeShapes::kLimit) return false;
@@ -135,36 +166,40 @@ class Checker {
       case Shape::Invalid:
         return false;
       case Shape::Operands:
-        return node(c.Word1.Node);
+        return child(c.Word1.Node, n);
       case Shape::Command:
-        return commandOk(c, shapes.line[c.OpCode]);
+        return commandOk(n, shapes.line[c.OpCode]);
       case Shape::Kind:
         break;
     }
     switch (c.OpCode) {
       case NODE_ARRAY:
       case NODE_SARRAY:
-        return node(c.Word1.Node);
-      case NODE_USERFUNC:
+        return child(c.Word1.Node, n);
+      case NODE_USERFUNC: // word 1 is where the function starts, not a part of the call
+        return node(c.Word1.Node) && child(c.Word2.Node, n);
       case NODE_LIST:
-        return node(c.Word1.Node) && node(c.Word2.Node);
+        return child(c.Word1.Node, n) && child(c.Word2.Node, n);
       case NODE_STRING:
         return string(c.Word1.String);
       case NODE_ARG:
-        return node(c.Word1.Node); // its value is checked with the command that owns it
+        return node(c.Word1.Node); // it and its value are checked with the command that owns it
       default:
         return true; // variables and numbers: the executor checks serials itself
     }
   }
 
   // Walks the argument values of a command along its syntax line, as the builder wrote them.
-  bool commandOk(const CodeNode &command, const SyntaxLine *line) const noexcept {
-    const CodeNode *cur = &command;
+  bool commandOk(uint64_t command, const SyntaxLine *line) noexcept {
+    uint64_t id = command;
+    const CodeNode *cur = &at(command);
     for (int i = 0; i < VOCAB_SYNTAX_ITEMS; ++i) {
       const int64_t type = line->Items[i].Type;
       if (type == ITEM_END) break;
       switch (type) {
         case ITEM_EXPR: case ITEM_LVAL: case ITEM_EXPRS: case ITEM_LVALS:
+          if (!child(cur->Word2.Node, id)) return false;
+          break;
         case ITEM_LABELREF: case ITEM_JUMP_FORWARD: case ITEM_JUMP_BACK:
           if (!node(cur->Word2.Node)) return false;
           break;
@@ -177,12 +212,13 @@ class Checker {
           continue; // items that make no argument
       }
       const uint64_t next = cur->Word1.Node;
-      if (!node(next)) return false;
+      if (!child(next, id)) return false;
       if (!next) return true;
+      id = next;
       cur = &at(next);
       if (cur->OpCode != NODE_ARG) return false;
     }
-    return node(cur->Word1.Node);
+    return cur->Word1.Node == 0; // no arguments beyond the line's
   }
 
   // Name table entries: an 8-byte value, a zero-terminated name, padding to a multiple of 8;
@@ -204,6 +240,7 @@ class Checker {
   }
 
   const BuildObject *b_;
+  uint64_t *parent_;
 };
 
 // ---- reading ----
@@ -314,7 +351,14 @@ Load loadCore(BuildObject *b, Input &in) noexcept {
     (t == 0 ? b->FunctionNames : b->VariableNames) = names;
     (t == 0 ? b->FunctionNamesSize : b->VariableNamesSize) = size;
   }
-  return Checker(b).all() ? Load::Done : Load::Corrupt;
+  // A parent word and a mark byte per node for the checks.
+  if (nodes > UINT64_MAX / 16) return Load::Corrupt;
+  auto *scratch = static_cast<uint64_t *>(allocate(b, nodes * 9));
+  if (!scratch) return Load::Memory;
+  std::memset(scratch, 0, static_cast<size_t>(nodes * 9));
+  const bool ok = Checker(b, scratch).all();
+  alloc_Free(scratch, b->Segment);
+  return ok ? Load::Done : Load::Corrupt;
 }
 
 } // namespace

@@ -12,6 +12,12 @@
 #include "orvela/execute.h"
 #include "orvela/opcodes.h"
 
+// The segment for a command's working buffers: the one of the run's variables, which carries
+// the run's memory limit ("maxmem"), so that no buffer sized by a program grows past it.
+inline void *args_WorkSegment(const ExecuteObject *pEo) noexcept {
+  return pEo->Memory && pEo->Memory->Segment ? pEo->Memory->Segment : pEo->Segment;
+}
+
 // Node [n] when it exists, else none.
 inline const CodeNode *args_Node(const ExecuteObject *pEo, uint64_t n) noexcept {
   return n && n <= pEo->NodeCount ? &pEo->CommandArray[n - 1] : nullptr;

@@ -189,11 +189,11 @@ void COMMAND_FORMATDATE(ExecuteObject *pEo) noexcept {
     return;
   }
   size_t room = datelib_FormatRoom(fl);
-  auto *out = static_cast<char *>(alloc_Alloc(room, pEo->Segment));
+  auto *out = static_cast<char *>(alloc_Alloc(room, args_WorkSegment(pEo)));
   Variable *r = nullptr;
   if (!out) err = kErrNoMemory;
   else r = NewString(pEo, result, out, datelib_FormatDate(reinterpret_cast<const char *>(f), fl, b, out), &err);
-  if (out) alloc_Free(out, pEo->Segment);
+  if (out) alloc_Free(out, args_WorkSegment(pEo));
   Finish(pEo, r, err);
 }
 

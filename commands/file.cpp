@@ -428,12 +428,13 @@ void COMMAND_EOFFUN(ExecuteObject *pEo) noexcept {
   result.longValue(fh::hook_feof(pEo, streamOf(*e)) ? -1 : 0);
 }
 
-// print # number, expressions: the values without separators; nothing at all for a number that
-// is out of range or not open.
+// print # number, expressions: the values without separators. A number out of range is error
+// 20 and one that is not open 23, before any value is evaluated, as for every other file
+// command: output must not vanish without a word.
 void COMMAND_FPRINT(ExecuteObject *pEo) noexcept {
   Mortals mortals(pEo);
-  FileEntry *e = nullptr;
-  if (!quietNumberedEntry(pEo, 0, mortals.list(), &e) || !e) return;
+  FileEntry *e = numberedEntry(pEo, 0, mortals.list());
+  if (!e) return;
   beginWriting(*e);
   for (uint64_t cell = flow_Argument(pEo, 1); cell;) {
     const CodeNode *node = args_Node(pEo, cell);
@@ -454,8 +455,8 @@ void COMMAND_FPRINT(ExecuteObject *pEo) noexcept {
 
 void COMMAND_FPRINTNL(ExecuteObject *pEo) noexcept {
   Mortals mortals(pEo);
-  FileEntry *e = nullptr;
-  if (!quietNumberedEntry(pEo, 0, mortals.list(), &e) || !e) return;
+  FileEntry *e = numberedEntry(pEo, 0, mortals.list());
+  if (!e) return;
   beginWriting(*e);
   writeBytes(pEo, *e, "\n", 1);
   flushPrinted(pEo, *e);

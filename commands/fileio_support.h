@@ -27,10 +27,10 @@ class SegmentBlock {
   // Makes room for [size] bytes, keeping the first [length()] bytes. False without memory.
   bool reserve(size_t size) noexcept {
     if (size <= capacity_) return true;
-    char *fresh = static_cast<char *>(alloc_Alloc(size, eo_->Segment));
+    char *fresh = static_cast<char *>(alloc_Alloc(size, args_WorkSegment(eo_)));
     if (!fresh) return false;
     if (length_) std::memcpy(fresh, data_, length_);
-    if (data_) alloc_Free(data_, eo_->Segment);
+    if (data_) alloc_Free(data_, args_WorkSegment(eo_));
     data_ = fresh;
     capacity_ = size;
     return true;
@@ -52,7 +52,7 @@ class SegmentBlock {
   }
   void setLength(size_t n) noexcept { length_ = n; }
   void reset() noexcept {
-    if (data_) alloc_Free(data_, eo_->Segment);
+    if (data_) alloc_Free(data_, args_WorkSegment(eo_));
     data_ = nullptr;
     capacity_ = length_ = 0;
   }

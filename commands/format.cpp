@@ -61,7 +61,7 @@ extern "C" void COMMAND_FORMAT(ExecuteObject *pEo) noexcept {
   Variable *r = nullptr;
   if (!err) {
     VariableArgs values(pEo, m, block.get(), count);
-    FormatBuffer out(pEo->Segment);
+    FormatBuffer out(args_WorkSegment(pEo));
     err = formatlib_Format(reinterpret_cast<const char *>(f), fl, values, out);
     if (!err) r = NewString(pEo, result, out.Data(), out.Size(), &err);
   }

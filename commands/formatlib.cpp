@@ -43,29 +43,74 @@ void c_format(char *buf, const Spec &s, const char *mod, char conv, int64_t prec
   *p = 0;
 }
 
+constexpr int64_t kCPrecision = 64;  // an integer precision the C library is given at most
+constexpr size_t kNumberRoom = 1024;  // the longest number text without width: %f of 1e308
+
+// A number through the C library with the flags of [s], [width] and precision [prec] (-1: none).
 template <class T>
-int print_c(FormatBuffer &out, const char *cfmt, T value) {
-  int n = std::snprintf(nullptr, 0, cfmt, value);
-  if (n < 0) return kErrRange;
-  char *dst = out.Reserve(static_cast<size_t>(n) + 1);
-  if (!dst) return kErrMemory;
-  std::snprintf(dst, static_cast<size_t>(n) + 1, cfmt, value);
-  out.Commit(static_cast<size_t>(n));
-  return 0;
+int c_print(char *buf, size_t size, const Spec &s, int64_t width, const char *mod, char conv, int64_t prec,
+            T value) {
+  char cfmt[80];
+  Spec w = s;
+  w.width = width;
+  c_format(cfmt, w, mod, conv, prec);
+  return std::snprintf(buf, size, cfmt, value);
+}
+
+// Writes a number of [s]. The C library lays out the sign, digits and prefixes, but never sees
+// a large width or integer precision (it would take working memory of that size outside the
+// run's limit): the padding and the zeros beyond kCPrecision are written here, into the output
+// buffer. Where they go is found by asking the C library for one character more.
+template <class T>
+int print_number(FormatBuffer &out, const Spec &s, const char *mod, char conv, int64_t prec, T value) {
+  const bool integer = *mod == 'l';
+  int64_t extra = 0;  // zeros of the precision beyond what the C library writes
+  if (integer && prec > kCPrecision) {
+    extra = prec - kCPrecision;
+    prec = kCPrecision;
+  }
+  char text[kNumberRoom], wider[kNumberRoom + 1];
+  const int printed = c_print(text, sizeof text, s, 0, mod, conv, prec, value);
+  if (printed < 0 || static_cast<size_t>(printed) >= sizeof text) return kErrRange;
+  const auto n = static_cast<size_t>(printed);
+  auto insertion = [&](int64_t width, int64_t precision) {
+    c_print(wider, sizeof wider, s, width, mod, conv, precision, value);
+    size_t i = 0;
+    while (i < n && text[i] == wider[i]) i++;
+    return i;
+  };
+  size_t cut = n;
+  char fill = '0';
+  uint64_t count = 0;
+  if (extra) {
+    cut = insertion(0, prec + 1);
+    count = static_cast<uint64_t>(extra);
+  }
+  const uint64_t length = n + static_cast<uint64_t>(extra);
+  const uint64_t pad = static_cast<uint64_t>(s.width) > length ? static_cast<uint64_t>(s.width) - length : 0;
+  uint64_t front = 0;
+  if (pad && !s.minus) {
+    if (extra) {
+      front = pad;  // with a precision, integers are padded with spaces
+    } else {
+      cut = insertion(static_cast<int64_t>(n) + 1, prec);
+      fill = wider[cut];
+      count = pad;
+    }
+  }
+  bool ok = out.Fill(' ', front) && out.Append(text, cut) && out.Fill(fill, count) &&
+            out.Append(text + cut, n - cut) && (!s.minus || out.Fill(' ', pad));
+  return ok ? 0 : kErrMemory;
 }
 
 int printInt(FormatBuffer &out, const Spec &s, char conv, int64_t v) {
-  char cfmt[80];
-  c_format(cfmt, s, "l", conv, s.has_prec ? s.prec : -1);
-  return print_c(out, cfmt, static_cast<long>(v));
+  return print_number(out, s, "l", conv, s.has_prec ? s.prec : -1, static_cast<long>(v));
 }
 
 int printDouble(FormatBuffer &out, const Spec &s, char conv, double v) {
-  char cfmt[80];
   int64_t prec = s.has_prec ? s.prec : 6;
   if (prec > kMaxRealPrecision) prec = kMaxRealPrecision;
-  c_format(cfmt, s, "", conv, prec);
-  return print_c(out, cfmt, v);
+  return print_number(out, s, "", conv, prec, v);
 }
 
 // Writes [n] bytes padded to the width: after them with -, before them otherwise (zeros with 0).

@@ -133,7 +133,7 @@ void functionHead(ExecuteObject *pEo) {
   }
   Variable *locals = nullptr;
   if (count > 0 && !(locals = frame::newLocals(pEo, count))) {
-    pEo->StopFlag = 2;
+    pEo->ErrorCode = kErrorNoMemory;  // an error the program can trap, never a silent stop
     return;
   }
   if (int err = bindArguments(pEo, arguments, locals, formals)) {

@@ -106,8 +106,9 @@ int like_Match(ExecuteObject *pEo, const char *pattern, uint64_t pattern_length,
   LikeState *st = like_State(pEo);
   st->Matched = 0;
   if (int r = prepare(pEo, st, match_count(pattern, pattern_length), text_length)) return r;
-  int r = match_match(pattern, pattern_length, text, text_length, st->CaptureStarts, st->CaptureLengths,
-                      st->CaptureBuffer, st->SlotCount, st->CaptureBufferSize, fold ? 0 : 1, st->MatchSets, matched);
+  int r = match_MatchIn(pattern, pattern_length, text, text_length, st->CaptureStarts, st->CaptureLengths,
+                        st->CaptureBuffer, st->SlotCount, st->CaptureBufferSize, fold ? 0 : 1, st->MatchSets, matched,
+                        args_WorkSegment(pEo));
   if (r) return r;
   st->Matched = *matched;
   return 0;

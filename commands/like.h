@@ -24,4 +24,11 @@ LikeState *like_State(ExecuteObject *pEo) noexcept;
 int like_Match(ExecuteObject *pEo, const char *pattern, uint64_t pattern_length, const char *text,
                uint64_t text_length, bool fold, int *matched) noexcept;
 
+// match_match with its scratch memory taken from [segment] (none: the heap); running out of it
+// returns 1.
+int match_MatchIn(const char *pattern, uint64_t pattern_length, const char *text, uint64_t text_length,
+                  char **capture_starts, uint64_t *capture_lengths, char *buffer, uint64_t slot_count,
+                  uint64_t buffer_size, int exact_case, const MatchSetTable *sets, int *matched,
+                  void *segment) noexcept;
+
 #endif

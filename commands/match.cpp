@@ -2,8 +2,12 @@
 // matching with captures, and capture templates.
 #include "orvela/match.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+
+#include "commands/like.h"
+#include "orvela/alloc.h"
 
 namespace {
 
@@ -13,6 +17,7 @@ constexpr int kErrBufferShort = 128;
 constexpr int kErrTrailingTilde = 129;
 constexpr int kErrNoSlot = 130;
 constexpr int kErrParamRange = 127;
+constexpr int kErrNoMemory = 1;
 
 constexpr MatchSetTable make_default_sets() {
   MatchSetTable s{};
@@ -43,103 +48,203 @@ inline bool is_space(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\
 
 inline bool in_set(const unsigned char *set, unsigned char c) { return (set[c >> 3] >> (c & 7)) & 1; }
 
+// A pattern compiled for matching: one element per literal, joker, wild card or space, and at
+// most one stop element that ends the pattern with an error (a trailing ~, a special character
+// with no slot left).
+enum Kind : unsigned char { kLiteral, kJoker, kWild, kSpace, kStop };
+
+struct Element {
+  Kind kind;
+  unsigned char ch;  // a literal's byte, the set index of a joker or wild card, a stop's error
+};
+
+using Word = uint64_t;
+
+// Scratch memory of one match: from a segment when there is one, else from the heap.
+struct Scratch {
+  void *segment;
+  void *get(uint64_t bytes) const {
+    if (bytes > SIZE_MAX) return nullptr;
+    return segment ? alloc_Alloc(static_cast<size_t>(bytes), segment) : std::malloc(static_cast<size_t>(bytes));
+  }
+  void put(void *p) const {
+    if (!p) return;
+    if (segment) alloc_Free(p, segment);
+    else std::free(p);
+  }
+};
+
+// The matcher decides, for every element i and text position t, whether the rest of the pattern
+// from i matches the rest of the text from t ("ok"), or ends in an error there (a stop element
+// counts as a match of the rest: the search that walks the pattern in order would end with its
+// error). For a wild card it also keeps "within": the wild card has taken one character or more
+// and may stop or go on at t; for a space "within" means it has taken white space and skips the
+// rest of it. Every column t depends only on column t + 1, so the columns are computed from the
+// end of the text backwards, all elements at once as bit sets. The match itself then walks
+// forwards and gives each wild card the shortest capture after which the rest still matches,
+// which is the capture the search in pattern order takes. Only every k-th column is kept
+// (k about the square root of the text length); the columns between two kept ones are computed
+// again, once each, when the forward walk reaches them. Time and memory are bounded by the
+// pattern length times the text length and its square root, in words of 64 elements.
 struct Matcher {
-  const unsigned char *pend;
-  const unsigned char *tend;
-  char **starts;
-  uint64_t *lengths;
-  char *buffer;
-  uint64_t slots;
-  uint64_t bufsize;
+  const Element *elements;
+  uint64_t count;  // elements; bit [count] is the end of the pattern
+  const unsigned char *text;
+  uint64_t tlen;
   bool fold;
   const MatchSetTable *sets;
-  // Failed states of wild cards: bit (w, t) is set once the rest of the pattern from wild card w
-  // failed against the text from t. A state's outcome depends only on the two positions, so a
-  // pattern of several wild cards is matched in polynomial time. None: no memo.
-  const uint64_t *wild_at = nullptr;  // pattern offsets of the wild cards, ascending
-  uint64_t wild_count = 0;
-  unsigned char *failed = nullptr;
-  const unsigned char *pbase = nullptr;
-  const unsigned char *tbase = nullptr;
 
-  // The memo bit of the wild card at [p] and text position [t], or none.
-  bool memo(const unsigned char *p, const unsigned char *t, uint64_t *bit) const {
-    if (!failed) return false;
-    uint64_t off = static_cast<uint64_t>(p - pbase);
-    uint64_t lo = 0, hi = wild_count;
-    while (lo < hi) {
-      uint64_t mid = (lo + hi) / 2;
-      if (wild_at[mid] < off) lo = mid + 1;
-      else hi = mid;
+  uint64_t words = 0;
+  Word *literal_mask = nullptr;  // literals and jokers
+  Word *wild_mask = nullptr;
+  Word *space_mask = nullptr;
+  Word *stop_mask = nullptr;
+  Word *accept = nullptr;        // per distinct text byte: the elements that take it
+  unsigned short byte_row[256] = {};
+  Word *kept = nullptr;          // columns 0, k, 2k ...: ok then within
+  Word *block = nullptr;         // ok of the k columns of one block
+  Word *roll = nullptr;          // two columns being computed: ok then within, each
+  uint64_t k = 1;
+  uint64_t cached_block = UINT64_MAX;
+
+  bool member(int set, unsigned char c) const { return in_set(sets->Set[set], fold ? upper(c) : c); }
+  bool same(unsigned char a, unsigned char b) const { return fold ? upper(a) == upper(b) : a == b; }
+
+  bool takes(const Element &e, unsigned char c) const {
+    switch (e.kind) {
+      case kLiteral: return same(e.ch, c);
+      case kJoker:
+      case kWild: return member(e.ch, c);
+      case kSpace: return is_space(c);
+      default: return false;
     }
-    if (lo == wild_count || wild_at[lo] != off) return false;
-    *bit = lo * static_cast<uint64_t>(tend - tbase + 1) + static_cast<uint64_t>(t - tbase);
+  }
+
+  static void set_bit(Word *v, uint64_t i) { v[i >> 6] |= Word{1} << (i & 63); }
+  static bool bit(const Word *v, uint64_t i) { return (v[i >> 6] >> (i & 63)) & 1; }
+
+  // Lays out the scratch memory (one block) and fills the masks. False when memory runs out.
+  bool setup(const Scratch &scratch, void **memory) {
+    words = (count + 1 + 63) / 64 + 1;  // one spare word so that shifting reads no further
+    uint64_t distinct = 0;
+    bool seen[256] = {};
+    for (uint64_t t = 0; t < tlen; t++)
+      if (!seen[text[t]]) {
+        seen[text[t]] = true;
+        byte_row[text[t]] = static_cast<unsigned short>(distinct++);
+      }
+    while (k * k < tlen + 1) k++;
+    uint64_t kept_columns = tlen / k + 1;
+    uint64_t rows = 4 + distinct + 2 * kept_columns + k + 4;
+    if (rows > UINT64_MAX / 8 / words) return false;
+    auto *base = static_cast<Word *>(scratch.get(rows * words * sizeof(Word)));
+    *memory = base;
+    if (!base) return false;
+    std::memset(base, 0, rows * words * sizeof(Word));
+    literal_mask = base;
+    wild_mask = literal_mask + words;
+    space_mask = wild_mask + words;
+    stop_mask = space_mask + words;
+    accept = stop_mask + words;
+    kept = accept + distinct * words;
+    block = kept + 2 * kept_columns * words;
+    roll = block + k * words;
+    for (uint64_t i = 0; i < count; i++) {
+      const Element &e = elements[i];
+      Word *mask = e.kind == kWild ? wild_mask : e.kind == kSpace ? space_mask : e.kind == kStop ? stop_mask : literal_mask;
+      set_bit(mask, i);
+      for (int c = 0; c < 256; c++)
+        if (seen[c] && takes(e, static_cast<unsigned char>(c))) set_bit(accept + byte_row[c] * words, i);
+    }
     return true;
   }
 
-  bool member(int idx, unsigned char c) const { return in_set(sets->Set[idx], fold ? upper(c) : c); }
-  bool same(unsigned char a, unsigned char b) const { return fold ? upper(a) == upper(b) : a == b; }
-
-  // 0 matched, -1 no match, > 0 an error code. Each wild card recurses once per capture
-  // length it tries, so the depth is bounded by the wild cards of the pattern.
-  int run(const unsigned char *p, const unsigned char *t, uint64_t slot, uint64_t used) const {
-    while (t < tend) {
-      if (p == pend) return -1;
-      int idx = match_index(static_cast<char>(*p));
-      int mode = idx ? sets->Mode[idx - 1] : MATCH_MODE_NORMAL;
-      if (mode == MATCH_MODE_WILD) {
-        if (slot >= slots) return kErrNoSlot;
-        uint64_t bit = 0;
-        bool memoised = memo(p, t, &bit);
-        if (memoised && ((failed[bit >> 3] >> (bit & 7)) & 1)) return -1;
-        uint64_t len = 0;
-        for (;;) {
-          if (t + len >= tend || !member(idx - 1, t[len])) {
-            if (memoised) failed[bit >> 3] |= static_cast<unsigned char>(1u << (bit & 7));
-            return -1;
-          }
-          if (used + len >= bufsize) return kErrBufferShort;
-          buffer[used + len] = static_cast<char>(t[len]);
-          len++;
-          starts[slot] = buffer + used;
-          lengths[slot] = len;
-          int r = run(p + 1, t + len, slot + 1, used + len);
-          if (r >= 0) return r;
-        }
-      }
-      if (*p == '~') {
-        if (p + 1 == pend) return kErrTrailingTilde;
-        if (!same(p[1], *t)) return -1;
-        p += 2;
-        t++;
-        continue;
-      }
-      if (mode == MATCH_MODE_JOKER) {
-        if (slot >= slots) return kErrNoSlot;
-        if (!member(idx - 1, *t)) return -1;
-        if (used >= bufsize) return kErrBufferShort;
-        buffer[used] = static_cast<char>(*t);
-        starts[slot] = buffer + used;
-        lengths[slot] = 1;
-        slot++;
-        used++;
-        p++;
-        t++;
-        continue;
-      }
-      if (*p == ' ') {
-        if (!is_space(*t)) return -1;
-        p++;
-        while (t < tend && is_space(*t)) t++;
-        continue;
-      }
-      if (!same(*p, *t)) return -1;
-      p++;
-      t++;
+  // The column at the end of the text: only the end of the pattern matches the empty rest.
+  void last_column(Word *ok, Word *within) const {
+    std::memset(ok, 0, 2 * words * sizeof(Word));
+    set_bit(ok, count);
+    for (uint64_t w = 0; w + 1 < words; w++) {
+      Word shifted = (ok[w] >> 1) | (ok[w + 1] << 63);
+      within[w] = shifted & (wild_mask[w] | space_mask[w]);
     }
-    return p == pend ? 0 : -1;
+  }
+
+  // Column t from column t + 1.
+  void step(uint64_t t, const Word *next_ok, const Word *next_within, Word *ok, Word *within) const {
+    const Word *a = accept + byte_row[text[t]] * words;
+    for (uint64_t w = 0; w + 1 < words; w++) {
+      Word shifted = (next_ok[w] >> 1) | (next_ok[w + 1] << 63);
+      ok[w] = (a[w] & ((shifted & literal_mask[w]) | (next_within[w] & (wild_mask[w] | space_mask[w])))) |
+              stop_mask[w];
+    }
+    ok[words - 1] = 0;
+    for (uint64_t w = 0; w + 1 < words; w++) {
+      Word shifted = (ok[w] >> 1) | (ok[w + 1] << 63);
+      within[w] = (a[w] & next_within[w]) | (shifted & (wild_mask[w] | (space_mask[w] & ~a[w])));
+    }
+    within[words - 1] = 0;
+  }
+
+  // Computes the columns from the end back to 0, keeping every k-th one.
+  void backward() {
+    Word *cur = roll, *next = roll + 2 * words;
+    last_column(cur, cur + words);
+    for (uint64_t t = tlen;; t--) {
+      if (t % k == 0) std::memcpy(kept + 2 * (t / k) * words, cur, 2 * words * sizeof(Word));
+      if (t == 0) break;
+      std::swap(cur, next);
+      step(t - 1, next, next + words, cur, cur + words);
+    }
+  }
+
+  // Whether the rest from element i matches the text from t (t at most the text length).
+  bool ok_at(uint64_t i, uint64_t t) {
+    uint64_t b = t / k;
+    if (b != cached_block) {
+      uint64_t lo = b * k, hi = std::min(lo + k - 1, tlen);
+      Word *cur = roll, *next = roll + 2 * words;
+      if (hi == tlen) {
+        last_column(cur, cur + words);
+      } else {
+        std::memcpy(next, kept + 2 * (b + 1) * words, 2 * words * sizeof(Word));
+        step(hi, next, next + words, cur, cur + words);
+      }
+      for (uint64_t c = hi;; c--) {
+        std::memcpy(block + (c - lo) * words, cur, words * sizeof(Word));
+        if (c == lo) break;
+        std::swap(cur, next);
+        step(c - 1, next, next + words, cur, cur + words);
+      }
+      cached_block = b;
+    }
+    return bit(block + (t - b * k) * words, i);
   }
 };
+
+// Compiles the pattern; returns the element count. Stops at the first element that ends the
+// pattern with an error.
+uint64_t compile(const unsigned char *p, const unsigned char *pend, const MatchSetTable *sets, uint64_t slots,
+                 Element *out) {
+  uint64_t n = 0, slot = 0;
+  while (p < pend) {
+    int idx = match_index(static_cast<char>(*p));
+    int mode = idx ? sets->Mode[idx - 1] : MATCH_MODE_NORMAL;
+    Element e{kLiteral, *p};
+    if (mode == MATCH_MODE_WILD || mode == MATCH_MODE_JOKER) {
+      e = {mode == MATCH_MODE_WILD ? kWild : kJoker, static_cast<unsigned char>(idx - 1)};
+      if (slot++ >= slots) e = {kStop, kErrNoSlot};
+    } else if (*p == '~') {
+      if (p + 1 == pend) e = {kStop, kErrTrailingTilde};
+      else e.ch = *++p;
+    } else if (*p == ' ') {
+      e.kind = kSpace;
+    }
+    out[n++] = e;
+    if (e.kind == kStop) break;
+    p++;
+  }
+  return n;
+}
 
 // Parses the decimal number at [i] of a template; returns the index after it.
 uint64_t read_number(const char *f, uint64_t len, uint64_t i, uint64_t *value) {
@@ -176,6 +281,64 @@ int walk_template(const char *f, uint64_t len, uint64_t slots, Emit emit) {
 }
 
 }  // namespace
+
+int match_MatchIn(const char *pattern, uint64_t pattern_length, const char *text, uint64_t text_length,
+                  char **capture_starts, uint64_t *capture_lengths, char *buffer, uint64_t slot_count,
+                  uint64_t buffer_size, int exact_case, const MatchSetTable *sets, int *matched,
+                  void *segment) noexcept {
+  if (matched) *matched = 0;
+  if (!pattern) pattern_length = 0;
+  if (!text) text_length = 0;
+  const auto *p = reinterpret_cast<const unsigned char *>(pattern ? pattern : "");
+  const auto *t = reinterpret_cast<const unsigned char *>(text ? text : "");
+  if (!capture_starts || !capture_lengths) slot_count = 0;
+  if (!buffer) buffer_size = 0;
+  if (!sets) sets = &kDefaultMatchSets;
+  Scratch scratch{segment};
+  if (pattern_length >= UINT64_MAX / sizeof(Element)) return kErrNoMemory;
+  auto *elements = static_cast<Element *>(scratch.get((pattern_length + 1) * sizeof(Element)));
+  if (!elements) return kErrNoMemory;
+  Matcher m{elements, compile(p, p + pattern_length, sets, slot_count, elements), t, text_length, exact_case == 0,
+            sets};
+  void *memory = nullptr;
+  int r = 0;
+  if (!m.setup(scratch, &memory)) {
+    r = kErrNoMemory;
+  } else {
+    m.backward();
+    bool ok = Matcher::bit(m.kept, 0);
+    uint64_t i = 0, at = 0, slot = 0, used = 0;
+    while (ok && i < m.count) {
+      const Element &e = elements[i];
+      if (e.kind == kStop) {
+        r = e.ch;
+        break;
+      }
+      uint64_t len = 1;
+      if (e.kind == kWild)
+        while (at + len < text_length && !m.ok_at(i + 1, at + len)) len++;
+      if (e.kind == kJoker || e.kind == kWild) {
+        if (used >= buffer_size || len > buffer_size - used) {
+          r = kErrBufferShort;
+          break;
+        }
+        std::memcpy(buffer + used, t + at, len);
+        capture_starts[slot] = buffer + used;
+        capture_lengths[slot] = len;
+        slot++;
+        used += len;
+      }
+      at += len;
+      if (e.kind == kSpace)
+        while (at < text_length && is_space(t[at])) at++;
+      i++;
+    }
+    if (ok && !r && matched) *matched = 1;
+  }
+  scratch.put(memory);
+  scratch.put(elements);
+  return r;
+}
 
 extern "C" int match_index(char ch) noexcept {
   if (ch == 0) return 0;
@@ -224,57 +387,8 @@ extern "C" uint64_t match_count(const char *pattern, uint64_t pattern_length) no
 extern "C" int match_match(const char *pattern, uint64_t pattern_length, const char *text, uint64_t text_length,
                            char **capture_starts, uint64_t *capture_lengths, char *buffer, uint64_t slot_count,
                            uint64_t buffer_size, int exact_case, const MatchSetTable *sets, int *matched) noexcept {
-  if (matched) *matched = 0;
-  if (!pattern) pattern_length = 0;
-  if (!text) text_length = 0;
-  const auto *p = reinterpret_cast<const unsigned char *>(pattern ? pattern : "");
-  const auto *t = reinterpret_cast<const unsigned char *>(text ? text : "");
-  if (!capture_starts || !capture_lengths) slot_count = 0;
-  if (!buffer) buffer_size = 0;
-  Matcher m{p + pattern_length, t + text_length, capture_starts, capture_lengths, buffer, slot_count,
-            buffer_size, exact_case == 0, sets ? sets : &kDefaultMatchSets};
-
-  // With two or more wild cards, and slots and buffer large enough that no state can end in an
-  // error, failed states are remembered (scratch memory, released below; without it the match
-  // simply runs without the memo).
-  uint64_t wilds = 0, specials = 0;
-  for (uint64_t i = 0; i < pattern_length; i++) {
-    if (p[i] == '~') {
-      i++;
-      continue;
-    }
-    int idx = match_index(static_cast<char>(p[i]));
-    if (idx && m.sets->Mode[idx - 1] != MATCH_MODE_NORMAL) specials++;
-    if (idx && m.sets->Mode[idx - 1] == MATCH_MODE_WILD) wilds++;
-  }
-  constexpr uint64_t kMemoBitLimit = UINT64_C(1) << 27;
-  uint64_t *scratch = nullptr;
-  if (wilds >= 2 && slot_count >= specials && buffer_size >= text_length && text_length < kMemoBitLimit &&
-      wilds <= kMemoBitLimit / (text_length + 1)) {
-    uint64_t bits = wilds * (text_length + 1);
-    scratch = static_cast<uint64_t *>(std::calloc(wilds + (bits + 63) / 64, sizeof(uint64_t)));
-  }
-  if (scratch) {
-    uint64_t w = 0;
-    for (uint64_t i = 0; i < pattern_length; i++) {
-      if (p[i] == '~') {
-        i++;
-        continue;
-      }
-      int idx = match_index(static_cast<char>(p[i]));
-      if (idx && m.sets->Mode[idx - 1] == MATCH_MODE_WILD) scratch[w++] = i;
-    }
-    m.wild_at = scratch;
-    m.wild_count = wilds;
-    m.failed = reinterpret_cast<unsigned char *>(scratch + wilds);
-    m.pbase = p;
-    m.tbase = t;
-  }
-  int r = m.run(p, t, 0, 0);
-  std::free(scratch);
-  if (r > 0) return r;
-  if (matched) *matched = r == 0 ? 1 : 0;
-  return 0;
+  return match_MatchIn(pattern, pattern_length, text, text_length, capture_starts, capture_lengths, buffer,
+                       slot_count, buffer_size, exact_case, sets, matched, nullptr);
 }
 
 extern "C" int match_size(const char *format, uint64_t format_length, const uint64_t *capture_lengths,

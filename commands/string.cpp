@@ -119,8 +119,10 @@ Variable *join_values(ExecuteObject *pEo, MortalList *result, Variable **values,
                       const unsigned char *sep, uint64_t sl, Mortals &m, int *err) {
   uint64_t total = count ? sl * (count - 1) : 0;
   for (uint64_t i = 0; i < count && !*err; i++) {
-    // Undef values give the empty string.
-    values[i] = values[i] ? execute_Convert2String(pEo, values[i], m.list()) : nullptr;
+    // Undef values give the empty string; a number that cannot become one is out of memory.
+    Variable *value = values[i];
+    values[i] = value ? execute_Convert2String(pEo, value, m.list()) : nullptr;
+    if (!values[i] && value && (value->Type == VTYPE_LONG || value->Type == VTYPE_DOUBLE)) *err = kErrNoMemory;
     if (values[i] && values[i]->Type != VTYPE_STRING) values[i] = nullptr;
     if (values[i]) total += values[i]->Size;
   }
@@ -453,14 +455,14 @@ void COMMAND_SPLITAQ(ExecuteObject *pEo) noexcept {
     QuotedSink count{pEo, nullptr, nullptr};
     stringlib_SplitQuoted(t, tl, s, sl, q, ql, count);
     a = new_array(pEo, count.pieces, m, &err);
-    auto *scratch = static_cast<unsigned char *>(alloc_Alloc(tl, pEo->Segment));
+    auto *scratch = static_cast<unsigned char *>(alloc_Alloc(tl, args_WorkSegment(pEo)));
     if (!scratch) err = kErrNoMemory;
     if (a && !err) {
       QuotedSink fill{pEo, a, scratch};
       stringlib_SplitQuoted(t, tl, s, sl, q, ql, fill);
       if (fill.failed) err = kErrNoMemory;
     }
-    if (scratch) alloc_Free(scratch, pEo->Segment);
+    if (scratch) alloc_Free(scratch, args_WorkSegment(pEo));
   }
   Store(pEo, slot, a, m, &err);
   if (err) pEo->ErrorCode = err;

@@ -156,10 +156,10 @@ inline void Finish(ExecuteObject *pEo, Variable *result, int err) {
   else pEo->OpResult = result;
 }
 
-// A block of [n] pointers from the run's segment, released with the object.
+// A block of [n] pointers from the run's limited memory, released with the object.
 class PointerBlock {
  public:
-  PointerBlock(ExecuteObject *pEo, uint64_t n) noexcept : seg_(pEo->Segment) {
+  PointerBlock(ExecuteObject *pEo, uint64_t n) noexcept : seg_(args_WorkSegment(pEo)) {
     if (n && n < UINT64_MAX / sizeof(Variable *)) p_ = static_cast<Variable **>(alloc_Alloc(n * sizeof(Variable *), seg_));
   }
   ~PointerBlock() {

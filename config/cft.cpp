@@ -5,6 +5,7 @@
 // every link and offset once, so that lookups can trust the tree and allocate nothing.
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -77,6 +78,7 @@ int validate(CompiledConfig *pCT) {
     bool ok = n.KeyOffset < pCT->StringsSize && link(i, n.NextNode);
     if (ok && kindOf(n) == CFT_NODE_BRANCH) ok = link(i, n.NodeValue.Child);
     if (ok && kindOf(n) == CFT_NODE_STRING) ok = n.NodeValue.String < pCT->StringsSize;
+    if (ok && kindOf(n) == CFT_NODE_REAL) ok = !std::isnan(n.NodeValue.Real);  // text cannot hold one
     if (!ok) result = CFT_ERROR_FILE;
   }
   pCT->ConfigFree(seen, pCT->AllocatorData);

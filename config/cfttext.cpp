@@ -6,6 +6,7 @@
 // exhaust the machine stack.
 #include <cerrno>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -482,6 +483,22 @@ const char *stringAt(const CompiledConfig *pCT, uint64_t offset) {
   return pCT->Strings && offset < pCT->StringsSize ? pCT->Strings + offset : "";
 }
 
+// A real as a number the compiler reads back as the same real: six decimals when they say it
+// exactly, else the fewest digits that do, with a point and an exponent (so that it stays a
+// real); the infinities as an exponent too large for any real, which the compiler reads as
+// them. The compiler makes no NaN and the loader refuses one, so no tree holds a NaN.
+std::string realText(double v) {
+  if (std::isinf(v)) return v < 0 ? "-1E999" : "1E999";
+  auto same = [v](const char *text) {
+    double back = std::strtod(text, nullptr);
+    return back == v && std::signbit(back) == std::signbit(v);
+  };
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "%f", v);
+  for (int digits = 1; digits <= 17 && !same(buf); digits++) std::snprintf(buf, sizeof buf, "%.*E", digits, v);
+  return buf;
+}
+
 void writeQuoted(FILE *f, const char *s) {
   const char *quote = std::strpbrk(s, "\n\r") ? "\"\"\"" : "\"";
   std::fputs(quote, f);
@@ -523,7 +540,7 @@ void dump(FILE *f, const CompiledConfig *pCT) {
     } else if (n->NodeFlags == CFT_NODE_INTEGER) {
       std::fprintf(f, "%*s%s %" PRId64 "\n", indent, "", key, n->NodeValue.Integer);
     } else if (n->NodeFlags == CFT_NODE_REAL) {
-      std::fprintf(f, "%*s%s %f\n", indent, "", key, n->NodeValue.Real);
+      std::fprintf(f, "%*s%s %s\n", indent, "", key, realText(n->NodeValue.Real).c_str());
     }
   }
 }

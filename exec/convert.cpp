@@ -11,9 +11,12 @@ namespace {
 
 constexpr double kTwo63 = 9223372036854775808.0;
 
-// A double truncated toward zero; outside the range of a long (and NaN) the most negative long.
+// A double truncated toward zero; outside the range of a long the nearest long (so that a huge
+// count or index stays huge instead of turning negative), NaN the most negative long.
 int64_t truncate(double d) {
-  if (std::isnan(d) || d >= kTwo63 || d < -kTwo63) return INT64_MIN;
+  if (std::isnan(d)) return INT64_MIN;
+  if (d >= kTwo63) return INT64_MAX;
+  if (d < -kTwo63) return INT64_MIN;
   return static_cast<int64_t>(d);
 }
 
@@ -235,7 +238,10 @@ OV_API int execute_IsInteger(Variable *pVar) noexcept {
   if (!p) return 0;
   switch (p->Type) {
     case VTYPE_LONG: return 1;
-    case VTYPE_DOUBLE: return p->Value.Double == static_cast<double>(truncate(p->Value.Double)) ? 1 : 0;
+    case VTYPE_DOUBLE: {
+      const double d = p->Value.Double;
+      return d >= -kTwo63 && d < kTwo63 && d == static_cast<double>(truncate(d)) ? 1 : 0;
+    }
     case VTYPE_STRING: return execute_IsStringInteger(p);
     default: return 0;
   }

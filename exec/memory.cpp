@@ -3,6 +3,7 @@
 #include "orvela/variable.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 
@@ -109,16 +110,8 @@ void fixMovedSlots(Variable **slots, uint64_t n) {
   }
 }
 
-// Releases a record whose chain, if any, has been dealt with.
-void destroy(MemoryObject *pMo, Variable *p) {
-  if (p->Type == VTYPE_ARRAY && p->Value.Elements) {
-    const uint64_t n = slotCount(p->LowBound, p->HighBound);
-    // Re-read each slot: releasing one element may move a referenced value into a later slot.
-    for (uint64_t k = 0; k < n; ++k) {
-      Variable *e = p->Value.Elements[k];
-      if (e) memory_ReleaseVariable(pMo, e);
-    }
-  }
+// Gives back a record whose chain, if any, has been dealt with and whose elements are gone.
+void freeRecord(MemoryObject *pMo, Variable *p) {
   if (p->SizeClass == MEMORY_CLASS_EXACT) {
     if (p->Type == VTYPE_ARRAY && p->Value.Elements) alloc_Free(mem::keyIndexWord(p), pMo->Segment);
     alloc_Free(p->Type == VTYPE_ARRAY && p->Value.Elements ? static_cast<void *>(blockOf(p)) : p->Value.Pointer,
@@ -165,6 +158,37 @@ void carveSlab(MemoryObject *pMo, int type_class) {
   }
 }
 
+// Releases a record whose chain, if any, has been dealt with, with all its elements. Arrays
+// nested in arrays are walked without recursion, however deep: an array whose elements are being
+// released is on a stack linked through its Next, with the index of its next element in
+// LowBound and its slot count in HighBound (the record is going away, so its bounds are free).
+void destroy(MemoryObject *pMo, Variable *p) {
+  if (p->Type != VTYPE_ARRAY || !p->Value.Elements) return freeRecord(pMo, p);
+  auto enter = [](Variable *a, Variable *parent) {
+    a->HighBound = static_cast<int64_t>(slotCount(a->LowBound, a->HighBound));
+    a->LowBound = 0;
+    a->Next = parent;
+  };
+  enter(p, nullptr);
+  for (Variable *top = p; top;) {
+    if (top->LowBound == top->HighBound) {
+      Variable *parent = top->Next;
+      freeRecord(pMo, top);
+      top = parent;
+      continue;
+    }
+    // Re-read each slot: releasing one element may move a referenced value into a later slot.
+    Variable *e = top->Value.Elements[top->LowBound++];
+    if (!e || e->State == VSTATE_FREE) continue;
+    if (e->Type == VTYPE_ARRAY && e->Value.Elements && !hasChain(e)) {
+      enter(e, top);
+      top = e;
+    } else {
+      memory_ReleaseVariable(pMo, e);
+    }
+  }
+}
+
 Variable *newImmortal(MemoryObject *pMo, int type_class, int type) {
   Variable *p = memory_NewVariable(pMo, type_class, 0);
   if (!p) return nullptr;
@@ -174,19 +198,14 @@ Variable *newImmortal(MemoryObject *pMo, int type_class, int type) {
   return p;
 }
 
-Variable *copyArrayDeep(MemoryObject *pMo, Variable *p, bool owned_strings, int *piError);
-
-// Copy of one array element for a deep copy; stores it in [slot]. Returns 0 or an error.
+// Copy of one array element other than an array for a deep copy; stores it in [slot]. Returns 0
+// or an error.
 int copyElement(MemoryObject *pMo, Variable *e, Variable **slot, bool owned_strings) {
   *slot = nullptr;
   if (!e) return 0;
   Variable *c = nullptr;
   int err = 0;
   switch (e->Type) {
-    case VTYPE_ARRAY:
-      c = copyArrayDeep(pMo, e, owned_strings, &err);
-      if (!c) return err ? err : kErrorNoMemory;
-      break;
     case VTYPE_REF:
       // A copied reference joins the chain of what the original refers to.
       if (!(c = memory_NewRef(pMo))) return kErrorNoMemory;
@@ -209,24 +228,67 @@ int copyElement(MemoryObject *pMo, Variable *e, Variable **slot, bool owned_stri
   return 0;
 }
 
+// An array being copied: the original, its copy and the index of the next element.
+struct CopyFrame {
+  Variable *from;
+  Variable *to;
+  uint64_t next;
+};
+
 // Deep copy of an array. [owned_strings] selects whole-array assignment (memory_CopyArray):
-// constant strings become owned strings and undef records are not copied.
+// constant strings become owned strings and undef records are not copied. Nested arrays are
+// copied without recursion, on a stack of their own as deep as the nesting.
 Variable *copyArrayDeep(MemoryObject *pMo, Variable *p, bool owned_strings, int *piError) {
-  Variable *a = memory_NewArray(pMo, p->LowBound, p->HighBound);
-  if (!a) {
+  Variable *root = memory_NewArray(pMo, p->LowBound, p->HighBound);
+  if (!root) {
     *piError = kErrorNoMemory;
     return nullptr;
   }
-  const uint64_t n = slotCount(p->LowBound, p->HighBound);
-  for (uint64_t k = 0; k < n; ++k) {
-    const int err = copyElement(pMo, p->Value.Elements[k], &a->Value.Elements[k], owned_strings);
-    if (err) {
-      memory_ReleaseVariable(pMo, a);
-      *piError = err;
-      return nullptr;
+  CopyFrame inline_frames[16];
+  CopyFrame *frames = inline_frames;
+  uint64_t depth = 1, room = 16;
+  frames[0] = {p, root, 0};
+  int err = 0;
+  while (depth && !err) {
+    CopyFrame &f = frames[depth - 1];
+    if (f.next == slotCount(f.from->LowBound, f.from->HighBound)) {
+      depth--;
+      continue;
     }
+    const uint64_t k = f.next++;
+    Variable *e = f.from->Value.Elements[k];
+    Variable **slot = &f.to->Value.Elements[k];
+    if (!e || e->Type != VTYPE_ARRAY) {
+      err = copyElement(pMo, e, slot, owned_strings);
+      continue;
+    }
+    if (depth == room) {
+      void *grown = frames == inline_frames ? std::malloc(2 * room * sizeof(CopyFrame))
+                                            : std::realloc(frames, 2 * room * sizeof(CopyFrame));
+      if (!grown) {
+        err = kErrorNoMemory;
+        break;
+      }
+      if (frames == inline_frames) std::memcpy(grown, inline_frames, sizeof inline_frames);
+      frames = static_cast<CopyFrame *>(grown);
+      room *= 2;
+    }
+    Variable *a = memory_NewArray(pMo, e->LowBound, e->HighBound);
+    if (!a) {
+      err = kErrorNoMemory;
+      break;
+    }
+    a->State = VSTATE_IMMORTAL;
+    *slot = a;
+    frames[depth++] = {e, a, 0};
   }
-  return a;
+  if (frames != inline_frames) std::free(frames);
+  if (err) {
+    memory_ReleaseVariable(pMo, root);
+    *piError = err;
+    return nullptr;
+  }
+  return root;
 }
 
 } // namespace

@@ -21,7 +21,6 @@ constexpr int kErrBadBaseDigit = 77;
 
 constexpr int64_t kBufferStep = 1024;
 constexpr int64_t kDefaultOptions = LEX_OPTION_NUMERIC_ESCAPE | LEX_OPTION_OCTAL_ESCAPE | LEX_OPTION_HEX_ESCAPE;
-constexpr double kLongLimit = 9223372036854775808.0;  // 2 to the power 63
 constexpr double kMaxExponent = 100000.0;              // beyond it every power of ten is 0 or infinite
 
 const char kSymbolStart[] = "QWERTZUIOPASDFGHJKLYXCVBNMqwertzuiopasdfghjklyxcvbnm_:$";
@@ -62,13 +61,6 @@ double powerOfTen(uint64_t n) {
     f *= f;
   }
   return p;
-}
-
-// A decimal integer literal accumulated in double precision, truncated to 64 bits; beyond the
-// range of a long it becomes the most negative long instead of an undefined conversion.
-int64_t truncateToLong(double v) {
-  if (!(v < kLongLimit) || !(v >= -kLongLimit)) return INT64_MIN;
-  return static_cast<int64_t>(v);
 }
 
 // A character class as a 256-bit set, made from the zero-terminated text of its members. It
@@ -529,8 +521,13 @@ int Reading::hexNumber() { return integer(16, kHexDigits, get()); }
 // A decimal number, a BASE#NNN number or a number starting with a point.
 int Reading::number(int c) {
   double whole = 0.0;
+  uint64_t exact = 0;  // the digits as an integer, while they fit in a long
+  bool fits = true;
   while (c >= '0' && c <= '9') {
     whole = whole * 10.0 + (c - '0');
+    const auto digit = static_cast<uint64_t>(c - '0');
+    if (exact > (static_cast<uint64_t>(INT64_MAX) - digit) / 10) fits = false;
+    else exact = exact * 10 + digit;
     c = get();
   }
   if (c == '#') {
@@ -568,10 +565,11 @@ int Reading::number(int c) {
     for (; c >= '0' && c <= '9'; c = get()) exponent = exponent * 10.0 + (c - '0');
   }
   if (!push(c)) return kErrMemory;
-  if (!real) {
+  // An integer is read exactly; one beyond the range of a long is the real it stands for.
+  if (!real && fits) {
     Lexeme *l = append(LEX_LONG);
     if (!l) return kErrMemory;
-    l->Value.lValue = truncateToLong(whole);
+    l->Value.lValue = static_cast<int64_t>(exact);
     return phase(PREPROC_LEX_INTEGER);
   }
   const double mantissa = whole + fraction;

@@ -1,6 +1,7 @@
 // Segment memory allocator: blocks linked newest first in their segment, process-wide counters,
 // and arena segments that carve their small blocks from large chunks.
 #include "orvela/alloc.h"
+#include "runtime/alloc_fault.h"
 
 #include <atomic>
 #include <cstdint>
@@ -62,6 +63,18 @@ struct Measure {
 
 Measure net;    // asked sizes over all segments
 Measure gross;  // asked sizes plus the counted overhead of blocks and segment records
+
+// The test seam of alloc_fault.h: while armed, every allocation is counted and the one numbered
+// fault_at fails. Unarmed it costs one load.
+std::atomic<bool> fault_armed{false};
+std::atomic<uint64_t> fault_count{0};
+std::atomic<uint64_t> fault_at{0};
+
+bool injectedFault() noexcept {
+  if (!fault_armed.load(std::memory_order_relaxed)) return false;
+  const uint64_t n = fault_count.fetch_add(1, std::memory_order_relaxed) + 1;
+  return n == fault_at.load(std::memory_order_relaxed);
+}
 
 MemorySegment *as_segment(void *p) noexcept { return static_cast<MemorySegment *>(p); }
 
@@ -293,7 +306,7 @@ extern "C" void *alloc_InitSegment(void *(*alloc_fn)(size_t), void (*free_fn)(vo
     free_fn = parent->FreeFunction;
   }
   if (!alloc_fn || !free_fn) return nullptr;
-  MemorySegment *seg = static_cast<MemorySegment *>(alloc_fn(sizeof(MemorySegment)));
+  MemorySegment *seg = injectedFault() ? nullptr : static_cast<MemorySegment *>(alloc_fn(sizeof(MemorySegment)));
   if (!seg) return nullptr;  // nothing was taken, so nothing is counted
   gross.add(kGrossPerSegment);
   seg->AllocFunction = alloc_fn;
@@ -320,6 +333,7 @@ extern "C" void *alloc_Alloc(size_t n, void *segment) noexcept {
   if (n > SIZE_MAX - kBlockExtra) return nullptr;  // n + 25 would wrap around
   // Reaching the limit exactly is allowed; written as a difference so that the sum cannot wrap.
   if (seg->Limit != 0 && (seg->CurrentSize > seg->Limit || n > seg->Limit - seg->CurrentSize)) return nullptr;
+  if (injectedFault()) return nullptr;
   Arena *arena = arena_of(seg);
   void *p = nullptr;
   if (arena) {
@@ -497,3 +511,10 @@ extern "C" void alloc_InitStat(void) noexcept {
 }
 
 extern "C" void alloc_GlobalUseGlobalMutex(void) noexcept { std::exit(63); }
+
+uint64_t alloc_FaultCount() noexcept { return fault_count.load(std::memory_order_relaxed); }
+
+void alloc_FaultAt(uint64_t n) noexcept {
+  fault_at.store(n, std::memory_order_relaxed);
+  fault_armed.store(n != 0, std::memory_order_relaxed);
+}

@@ -12,3 +12,12 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo_cmd[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
 fi
+# Optional: clang with libFuzzer for the fuzz targets; skipped where the packages do not exist.
+optional=(clang libclang-rt-14-dev)
+for p in "${optional[@]}"; do
+  dpkg -s "$p" >/dev/null 2>&1 && continue
+  sudo_cmd=()
+  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "$p" >/dev/null 2>&1 ||
+    echo "optional package $p not installed"
+done

@@ -24,3 +24,15 @@ cmake --build out-tsan -j "$jobs" --target c_mt_host
 fixed_layout=()
 if setarch "$(uname -m)" -R true 2>/dev/null; then fixed_layout=(setarch "$(uname -m)" -R); fi
 "${fixed_layout[@]}" ctest --test-dir out-tsan --output-on-failure -R '^c_mt_host$'
+
+# The fuzz targets, where clang with libFuzzer is present: each runs a short fixed number of inputs.
+probe=$(mktemp -d)
+if command -v clang++ >/dev/null 2>&1 &&
+  echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char *, unsigned long) { return 0; }' |
+  clang++ -x c++ -fsanitize=fuzzer - -o "$probe/probe" >/dev/null 2>&1; then
+  CC=clang CXX=clang++ bash scripts/build.sh out-fuzz -DORVELA_FUZZ=ON -DORVELA_TESTS=OFF
+  bash tests/fuzz/run.sh out-fuzz
+else
+  echo "fuzz targets skipped: no clang with libFuzzer"
+fi
+rm -rf "$probe"

@@ -133,7 +133,12 @@ struct Statement {
     last = n;
     return n;
   }
-  eNODE *argument() { return append(_new_eNODE(pEx)); }
+  // A new argument node; out of memory the statement fails with that error.
+  eNODE *argument() {
+    eNODE *n = append(_new_eNODE(pEx));
+    if (!n) hardError = kNoMemory;
+    return n;
+  }
   bool makeSegment() {
     if (alloc_IsArena(pEx->CurrentSegment)) {
       mark = alloc_Mark(pEx->CurrentSegment);
@@ -846,6 +851,8 @@ OV_API void ex_Command_r(AnalyserObject *pEx, eNODE **command, int *error) noexc
 OV_API int ex_Command_l(AnalyserObject *pEx, eNODE_l **program) noexcept {
   if (!pEx) return 1;
   const RunIndex index(pEx);
+  failedAllocations = 0;
+  reportedNoMemory = false;
   preprocess(pEx, PREPROC_SYNTAX_START);
   pEx->WaitingLabelCount = 0;
   pEx->Program = nullptr;
@@ -861,6 +868,12 @@ OV_API int ex_Command_l(AnalyserObject *pEx, eNODE_l **program) noexcept {
     eNODE *command = nullptr;
     int error = 0;
     ex_Command_r(pEx, &command, &error);
+    // Out of memory the analysis stops: the statements after a half-made one would only bring
+    // errors that are not in the program.
+    if (error == kNoMemory || failedAllocations) {
+      reportAt(pEx, file, line, kNoMemory);
+      return 1;
+    }
     if (error) {
       if (lex_EOF(pEx->Lexer))
         reportAt(pEx, file, line, error);

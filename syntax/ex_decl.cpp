@@ -110,12 +110,12 @@ OV_API int ex_Local(AnalyserObject *pEx) noexcept {
   if (!pEx->InFunction) return 2;
   if (ex_LookupLocallyDeclaredGlobalVariable(pEx)) report(pEx, kGlobalLocal, pEx->NameBuffer);
   void **slot = ex_LookupLocalVariable(pEx, 1);
-  if (!slot) return kNoMemory;
+  if (!slot) return outOfMemory();
   if (!*slot) {
     uint64_t *record = _new_SymbolVAR(pEx, 1);
     if (!record) {
       deleteText(pEx->LocalVariableTable, pEx->NameBuffer, pEx->LocalSegment);
-      return kNoMemory;
+      return outOfMemory();
     }
     *slot = record;
   }
@@ -140,7 +140,7 @@ OV_API int ex_Global(AnalyserObject *pEx) noexcept {
     void **slot = ex_LookupGlobalVariable(pEx, 0);
     if (!slot) {
       if (pEx->DeclareVars) report(pEx, kUndeclared);
-      if (!(slot = ex_LookupGlobalVariable(pEx, 1))) return kNoMemory;
+      if (!(slot = ex_LookupGlobalVariable(pEx, 1))) return outOfMemory();
     }
     if (ex_LookupLocalVariable(pEx, 0)) {
       report(pEx, kGlobalLocal, pEx->NameBuffer);
@@ -153,23 +153,23 @@ OV_API int ex_Global(AnalyserObject *pEx) noexcept {
       uint64_t *record = _new_SymbolVAR(pEx, 0);
       if (!record) {
         deleteText(pEx->GlobalVariableTable, pEx->NameBuffer, pEx->GlobalSegment);
-        return kNoMemory;
+        return outOfMemory();
       }
       *slot = record;
     }
     void **declared = lookupText(pEx->DeclaredGlobalTable, pEx->NameBuffer, 1, pEx->LocalSegment);
-    if (!declared) return kNoMemory;
+    if (!declared) return outOfMemory();
     *declared = *slot;
   } else {
     void **slot = ex_LookupGlobalVariable(pEx, 1);
-    if (!slot) return kNoMemory;
+    if (!slot) return outOfMemory();
     if (*slot) {
       report(pEx, kGlobalTwice, pEx->NameBuffer);
     } else {
       uint64_t *record = _new_SymbolVAR(pEx, 0);
       if (!record) {
         deleteText(pEx->GlobalVariableTable, pEx->NameBuffer, pEx->GlobalSegment);
-        return kNoMemory;
+        return outOfMemory();
       }
       *slot = record;
     }

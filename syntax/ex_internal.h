@@ -46,8 +46,20 @@ enum : int {
   kConstant = 125,
 };
 
+// The allocations of the running analysis that failed. Parts of the matching read a failure as
+// "this syntax does not match" and report what would follow from that; once memory has run out,
+// the only report is "not enough memory" (the analysis then stops, see ex_Command_l).
+inline thread_local uint64_t failedAllocations = 0;
+inline thread_local bool reportedNoMemory = false;
+
 // Reports through the installed report function (severity 2); without one nothing happens.
 inline void reportAt(AnalyserObject *pEx, const char *file, int64_t line, int code, const char *extra = nullptr) {
+  if (failedAllocations || code == kNoMemory) {
+    if (reportedNoMemory) return;
+    reportedNoMemory = true;
+    code = kNoMemory;
+    extra = nullptr;
+  }
   if (!pEx->ReportFunction) return;
   std::string ex = extra ? extra : "";
   std::string fn = file ? file : "";
@@ -60,7 +72,17 @@ inline void report(AnalyserObject *pEx, int code, const char *extra = nullptr) {
   reportAt(pEx, lex_FileName(pEx->Lexer), lex_LineNumber(pEx->Lexer), code, extra);
 }
 
-inline void *allocIn(void *segment, size_t n) { return segment ? alloc_Alloc(n, segment) : nullptr; }
+// Notes a failure met outside allocIn (in a symbol table) and gives its error code.
+inline int outOfMemory() {
+  ++failedAllocations;
+  return kNoMemory;
+}
+
+inline void *allocIn(void *segment, size_t n) {
+  void *p = segment ? alloc_Alloc(n, segment) : nullptr;
+  if (!p && segment && n) ++failedAllocations;  // none for 0 bytes is no failure
+  return p;
+}
 
 template <class T>
 T *newIn(void *segment) {

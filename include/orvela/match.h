@@ -74,7 +74,8 @@ OV_API uint64_t match_count(const char *pattern, uint64_t pattern_length) OV_NOE
    [exact_case] 0 compares with case folding. [sets] none uses the built-in sets. Sets *matched
    to 1 on a match and 0 otherwise, and returns 0, or 129 for a ~ that ends the pattern while
    text remains, 130 when a joker or wild card finds no slot left, 128 when the buffer is full.
-   A slot count of at least match_count and a buffer as long as the text avoid 130 and 128. */
+   A slot count of at least match_count and a buffer as long as the text avoid 130 and 128; 1 when
+   the scratch memory of the match (bounded by the pattern length times the text length) runs out. */
 OV_API int match_match(const char *pattern, uint64_t pattern_length, const char *text, uint64_t text_length,
                        char **capture_starts, uint64_t *capture_lengths, char *buffer, uint64_t slot_count,
                        uint64_t buffer_size, int exact_case, const MatchSetTable *sets, int *matched) OV_NOEXCEPT;

@@ -47,7 +47,8 @@ TEST(Convert, NumericStringGrammar) {
       {"\t\n 2.5E-1x", 0, 0.25},
       {"1.25e+2", 125, 125.0},
       {"-9223372036854775808", INT64_MIN, -9223372036854775808.0},
-      {"1e30", INT64_MIN, 1e30}, // out of the range of a long
+      {"1e30", INT64_MAX, 1e30}, // out of the range of a long: the nearest long
+      {"-1e30", INT64_MIN, -1e30},
   };
   for (const auto &k : cases) {
     SCOPED_TRACE(k.s);

@@ -1,7 +1,9 @@
 // FORMAT's engine: plain specifications against the C library's printf, * widths and precisions,
 // errors 6 and 8, and number pictures with separators, decimals, sign places, stars and ^.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -103,6 +105,47 @@ TEST_F(Format, PlainSpecificationsAgreeWithPrintf) {
   const double rvals[] = {0.0, 3.14159, -2.5, 1e300, 1e-300, 123456.789, 0.5};
   for (const char *f : reals)
     for (double v : rvals) EXPECT_EQ(Run(f, {v}), C(f, v)) << f << " " << v;
+}
+
+TEST_F(Format, WidthsAndPrecisionsOfEveryFlagAgreeWithPrintf) {
+  // Padding and long integer precisions are laid out without the C library; the result must not
+  // change for any flag, width or precision.
+  const char *flag_sets[] = {"", "-", "+", " ", "0", "#", "-0", "+0", "#0", "- #", "+#0"};
+  const int widths[] = {-1, 0, 1, 3, 8, 25, 90};
+  const int precisions[] = {-1, 0, 1, 5, 63, 64, 65, 80, 120};
+  const int64_t ivals[] = {0, 1, -7, 255, INT64_MIN, INT64_MAX};
+  const double rvals[] = {0.0, -0.0, 2.5, -1234.5678, 1e-5, 1e300, HUGE_VAL, -HUGE_VAL, std::nan("")};
+  for (const char *flags : flag_sets)
+    for (int w : widths)
+      for (int p : precisions) {
+        std::string spec = std::string("%") + flags + (w >= 0 ? std::to_string(w) : "") +
+                           (p >= 0 ? "." + std::to_string(p) : "");
+        for (char conv : std::string("dixXou")) {
+          std::string f = spec + conv, lf = spec + "l" + conv;
+          for (int64_t v : ivals) ASSERT_EQ(Run(f, {v}), C(lf.c_str(), static_cast<long>(v))) << f << " " << v;
+        }
+        for (char conv : std::string("feEgG")) {
+          std::string f = spec + conv;
+          for (double v : rvals) ASSERT_EQ(Run(f, {v}), C(f.c_str(), v)) << f << " " << v;
+        }
+      }
+}
+
+TEST_F(Format, HugeWidthsStayInsideTheSegmentLimit) {
+  // A width of a thousand million must fail within the limit of the segment: neither the C
+  // library nor the output buffer may take that much memory outside it.
+  struct rusage before;
+  getrusage(RUSAGE_SELF, &before);
+  alloc_SegmentLimit(segment_, 32u << 20);
+  EXPECT_EQ(Run("%*d", {int64_t{1000000000}, int64_t{1}}), "error 1");
+  EXPECT_EQ(Run("%-*f", {int64_t{1000000000}, 1.5}), "error 1");
+  EXPECT_EQ(Run("%.*d", {int64_t{1000000000}, int64_t{1}}), "error 1");
+  EXPECT_EQ(Run("%*s", {int64_t{1000000000}, std::string("x")}), "error 1");
+  struct rusage after;
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 200 * 1024);  // kilobytes
+  EXPECT_EQ(Run("%*d|", {int64_t{20000000}, int64_t{1}}).size(), 20000001u);
+  alloc_SegmentLimit(segment_, 0);
 }
 
 TEST_F(Format, StarsAndPrecision) {

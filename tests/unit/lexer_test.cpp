@@ -136,7 +136,6 @@ using Codes = std::vector<unsigned>;
 
 const std::string kName1023(1023, 'n');
 const std::string kName1500 = "m" + std::string(1499, 'z');
-const std::string kMin = std::to_string(INT64_MIN);
 
 TEST(Lexer, Table) {
   struct Case {
@@ -161,10 +160,11 @@ TEST(Lexer, Table) {
       {"2#102 8#19", {"L2", "L2", "L1", "L9", "NL"}},
       {"0xFFFFFFFFFFFFFFFF 0x10000000000000001", {"L-1", "L1", "NL"}},  // 64-bit, wrapping
       {"00 007 0", {"L0", "L7", "L0", "NL"}},
-      {"9007199254740993 1234567890123456", {"L9007199254740992", "L1234567890123456", "NL"}},
-      // beyond the range of a long: the most negative long
-      {"9223372036854775807 99999999999999999999", {"L" + kMin, "L" + kMin, "NL"}},
-      {std::string(400, '9'), {"L" + kMin, "NL"}},
+      {"9007199254740993 1234567890123456", {"L9007199254740993", "L1234567890123456", "NL"}},  // exact
+      // beyond the range of a long: the real the digits stand for
+      {"9223372036854775807 9223372036854775808 99999999999999999999",
+       {"L9223372036854775807", "D9.22337203685478e+18", "D1e+20", "NL"}},
+      {std::string(400, '9'), {"Dinf", "NL"}},
       // reals
       {"1.5e3 1. .5 . 2e 1e-2 2.5E+1", {"D1500", "D1", "D0.5", "D0", "D2", "D0.01", "D25", "NL"}},
       {"1e308 1e-3 0e999 1e999 1e-999", {"D1e+308", "D0.001", "D0", "Dinf", "D0", "NL"}},

@@ -233,6 +233,133 @@ TEST(Like, ManyWildCardsFinish) {
                         nullptr, &matched), 130);
 }
 
+// The rules of matching followed literally: a search in pattern order that tries each wild card's
+// captures shortest first. Exponential, so only for short patterns; the matcher must give the
+// same outcome, error and captures on every input.
+struct Reference {
+  const unsigned char *pend, *tend;
+  std::vector<std::string> &caps;
+  uint64_t slots;
+  bool fold;
+  const MatchSetTable *sets;
+  static unsigned char up(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c; }
+  bool member(int idx, unsigned char c) const {
+    unsigned char u = fold ? up(c) : c;
+    return (sets->Set[idx][u >> 3] >> (u & 7)) & 1;
+  }
+  bool same(unsigned char a, unsigned char b) const { return fold ? up(a) == up(b) : a == b; }
+  static bool space(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+  int run(const unsigned char *p, const unsigned char *t, uint64_t slot) const {
+    while (t < tend) {
+      if (p == pend) return -1;
+      int idx = match_index(static_cast<char>(*p));
+      int mode = idx ? sets->Mode[idx - 1] : MATCH_MODE_NORMAL;
+      if (mode == MATCH_MODE_WILD) {
+        if (slot >= slots) return 130;
+        for (uint64_t len = 1; t + len <= tend && member(idx - 1, t[len - 1]); len++) {
+          caps[slot] = std::string(reinterpret_cast<const char *>(t), len);
+          int r = run(p + 1, t + len, slot + 1);
+          if (r >= 0) return r;
+        }
+        return -1;
+      }
+      if (*p == '~') {
+        if (p + 1 == pend) return 129;
+        if (!same(p[1], *t)) return -1;
+        p += 2;
+        t++;
+      } else if (mode == MATCH_MODE_JOKER) {
+        if (slot >= slots) return 130;
+        if (!member(idx - 1, *t)) return -1;
+        caps[slot++] = std::string(1, static_cast<char>(*t));
+        p++;
+        t++;
+      } else if (*p == ' ') {
+        if (!space(*t)) return -1;
+        p++;
+        while (t < tend && space(*t)) t++;
+      } else {
+        if (!same(*p, *t)) return -1;
+        p++;
+        t++;
+      }
+    }
+    return p == pend ? 0 : -1;
+  }
+};
+
+TEST(Like, AgreesWithTheRulesOnRandomInputs) {
+  MatchSetTable custom;
+  match_InitSets(&custom);
+  const unsigned char ab[] = "ab";
+  match_ModifySet(&custom, '&', 2, ab, MATCH_NULS | MATCH_SMUJ | MATCH_ADDC);
+  match_ModifySet(&custom, '%', 2, ab, MATCH_NULS | MATCH_SSIJ | MATCH_ADDC);
+  match_ModifySet(&custom, '?', 0, nullptr, MATCH_SNOJ);
+  const char pattern_chars[] = "aAb1 *#$@?~&%";
+  const char text_chars[] = "aAb1 \t*?~&";
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  int matches = 0;
+  for (int round = 0; round < 40000; round++) {
+    std::string pattern, text;
+    for (uint32_t i = next(9); i > 0; i--) pattern += pattern_chars[next(sizeof pattern_chars - 1)];
+    for (uint32_t i = next(11); i > 0; i--) text += text_chars[next(sizeof text_chars - 1)];
+    bool fold = next(2);
+    const MatchSetTable *sets = next(3) == 0 ? &custom : nullptr;
+    uint64_t count = match_count(pattern.data(), pattern.size());
+    uint64_t slots = next(4) == 0 ? next(static_cast<uint32_t>(count) + 1) : count;  // sometimes too few
+
+    std::vector<std::string> expect_caps(count + 1);
+    MatchSetTable builtin;
+    match_InitSets(&builtin);
+    Reference ref{reinterpret_cast<const unsigned char *>(pattern.data() + pattern.size()),
+                  reinterpret_cast<const unsigned char *>(text.data() + text.size()), expect_caps, slots, fold,
+                  sets ? sets : &builtin};
+    int r = ref.run(reinterpret_cast<const unsigned char *>(pattern.data()),
+                    reinterpret_cast<const unsigned char *>(text.data()), 0);
+    int expect_error = r > 0 ? r : 0, expect_matched = r == 0;
+
+    std::vector<char *> starts(count + 1, nullptr);
+    std::vector<uint64_t> lengths(count + 1, 0);
+    std::vector<char> buffer(text.size() + 1);
+    int matched = -1;
+    int error = match_match(pattern.data(), pattern.size(), text.data(), text.size(), starts.data(), lengths.data(),
+                            buffer.data(), slots, text.size(), fold ? 0 : 1, sets, &matched);
+    std::string where = "'" + text + "' like '" + pattern + "' fold " + std::to_string(fold) + " slots " +
+                        std::to_string(slots) + (sets ? " custom" : "");
+    ASSERT_EQ(error, expect_error) << where;
+    if (error) continue;
+    ASSERT_EQ(matched, expect_matched) << where;
+    if (!matched) continue;
+    matches++;
+    for (uint64_t i = 0; i < slots; i++) {
+      std::string got = starts[i] ? std::string(starts[i], lengths[i]) : std::string();
+      ASSERT_EQ(got, expect_caps[i]) << where << " slot " << i;
+    }
+  }
+  EXPECT_GT(matches, 1000);
+}
+
+TEST(Like, HugePatternsAndTextsFinish) {
+  // One wild card per text character: a search that recursed per wild card would overflow the
+  // stack, and one that retried every capture length would take quadratic time per wild card.
+  std::string text(100000, 'a');
+  Result r = Like(text, std::string(100000, '*'));
+  EXPECT_EQ(r.error, 0);
+  ASSERT_EQ(r.matched, 1);
+  EXPECT_EQ(r.captures[99999], "a");
+  EXPECT_EQ(Like(text, std::string(100001, '*')).matched, 0);
+  EXPECT_EQ(Like(text, "***b").matched, 0);
+  r = Like(text + "b", "*?*b");
+  ASSERT_EQ(r.matched, 1);
+  EXPECT_EQ(r.captures[2], std::string(99998, 'a'));
+  EXPECT_EQ(Like(text, std::string(20000, '*') + "b~").matched, 0);
+  EXPECT_EQ(Like(text + "b", std::string(20000, '*') + "~").error, 129);
+}
+
 TEST(Like, Templates) {
   std::string a = "left", b = "right";
   char *starts[2] = {a.data(), b.data()};

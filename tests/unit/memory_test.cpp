@@ -802,6 +802,46 @@ TEST_F(Memory, DeepCopiesFailCleanlyWhenMemoryRunsOut) {
   }
 }
 
+TEST_F(Memory, DeeplyNestedArraysCopyAndReleaseWithoutRecursion) {
+  // Each level is an array of two: the next level and the level's number. The innermost level
+  // holds a reference.
+  constexpr int64_t kDepth = 200000;
+  *G(1) = longOf(1);
+  Variable *src = memory_NewArray(&mo, 0, 1);
+  Variable *level = src;
+  for (int64_t d = 1; d < kDepth; ++d) {
+    *at(level, 1) = longOf(d);
+    level = *at(level, 0) = memory_NewArray(&mo, 0, 1);
+    ASSERT_NE(level, nullptr);
+  }
+  ASSERT_EQ(bind(at(level, 1), G(1)), 0);
+  auto check = [&](Variable *copy) {
+    ASSERT_NE(copy, nullptr);
+    Variable *a = copy;
+    for (int64_t d = 1; d < kDepth; ++d) {
+      ASSERT_EQ((*at(a, 1))->Value.Long, d);
+      a = *at(a, 0);
+    }
+    EXPECT_EQ((*at(a, 1))->Type, VTYPE_REF);
+  };
+  int err = 0;
+  Variable *dup = memory_DupImmortal(&mo, src, &err);
+  check(dup);
+  Variable *copy = memory_CopyArray(&mo, src);
+  check(copy);
+  memory_ReleaseVariable(&mo, dup);
+  memory_ReleaseVariable(&mo, copy);
+
+  // A copy that runs out of memory half way releases what it made.
+  g_fail_at = g_calls + kDepth / 2;
+  EXPECT_EQ(memory_DupImmortal(&mo, src, &err), nullptr);
+  EXPECT_EQ(err, 1);
+  g_fail_at = -1;
+  expectChain(G(1), {at(level, 1)});
+  memory_ReleaseVariable(&mo, src);
+  expectChain(G(1), {});
+}
+
 TEST(MemoryInit, NeedsAnAllocationFunction) {
   MemoryObject mo;
   std::memset(&mo, 0xff, sizeof mo);

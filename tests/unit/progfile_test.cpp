@@ -296,6 +296,25 @@ TEST_F(ProgFileTest, DamagedFilesAreRefusedWith57) {
       {"code beyond the opcodes", with(word(node(NODE_LONG), 0), 5000)},
       {"negative code", with(word(node(NODE_LONG), 0), ~uint64_t{0})},
       {"function call to beyond the nodes", with(word(node(NODE_USERFUNC), 1), n + 1)},
+      {"program list cell that is its own next cell", with(word(b->StartNode, 2), b->StartNode)},
+      {"command of one statement also the command of the first", [&] {
+         const uint64_t second = b->CommandArray[b->StartNode - 1].Word2.Node;
+         return with(word(b->StartNode, 1), b->CommandArray[second - 1].Word1.Node);
+       }()},
+      {"operator whose operand is the operator itself", [&] {
+         for (uint64_t i = 1; i <= n; ++i) {
+           const CodeNode &c = b->CommandArray[i - 1];
+           if (c.OpCode >= VOCAB_OPCODE_FIRST && c.Word1.Node &&
+               b->CommandArray[c.Word1.Node - 1].OpCode == NODE_LIST)
+             return with(word(c.Word1.Node, 1), i);
+         }
+         ADD_FAILURE() << "no operator with operands";
+         return good;
+       }()},
+      {"command argument that is its own next argument", [&] {
+         const uint64_t arg = b->CommandArray[node(option) - 1].Word1.Node;
+         return with(word(arg, 1), arg);
+       }()},
       {"function name value beyond the nodes", with(names + 8, n + 1)},
       {"function name without terminator", [&] {
          std::string s = good;
@@ -493,6 +512,14 @@ TEST_F(ProgFileTest, ExecutableIsTheInterpreterTheProgramAndTheTrailer) {
   ASSERT_EQ(build_GetExeCodeOffset(const_cast<char *>(exe.c_str()), &offset, &end), 1);
   ASSERT_EQ(orvela_LoadBinaryProgramWithOffset(p, offset, end), 0);
   EXPECT_EQ(p->Builder->VariableNames, nullptr);
+  // A program whose first list cell is its own next cell would run for ever: 57.
+  std::string looped = program;
+  setLe(looped, 105 + 24 * (b->StartNode - 1) + 16, b->StartNode);
+  writeFile(exe, interpreter + looped + bytes.substr(bytes.size() - 19));
+  ASSERT_EQ(build_GetExeCodeOffset(const_cast<char *>(exe.c_str()), &offset, &end), 1);
+  reports.codes.clear();
+  EXPECT_EQ(orvela_LoadBinaryProgramWithOffset(p, offset, end), 1);
+  EXPECT_EQ(reports.codes, std::vector<unsigned>{57});
   // An end before the program's start, or an offset past the file: 57.
   reports.codes.clear();
   EXPECT_EQ(orvela_LoadBinaryProgramWithOffset(p, offset, offset - 1), 1);

@@ -2,11 +2,13 @@
 // ranges of MID and the trims, number texts, and the pieces of the split statements.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "commands/stringlib.h"
+#include "orvela/config.h"
 #include "orvela/orvela.h"
 
 // Not exported, but part of the engine the test links.
@@ -276,6 +278,49 @@ TEST(StringLibRun, MemoryFailuresEndCleanly) {
     if (HasFailure()) break;
   }
   EXPECT_TRUE(succeeded);
+}
+
+// A program's FORMAT widths and LIKE patterns size working buffers; under "maxmem" they must fail
+// with error 1 before the host is asked for more than the limit.
+size_t g_largest = 0;
+void *largest_alloc(size_t n) {
+  if (n > g_largest) g_largest = n;
+  return std::malloc(n);
+}
+
+TEST(StringLibRun, WorkingBuffersStayInsideTheMemoryLimit) {
+  std::string dir = ::testing::TempDir();
+  std::string text = dir + "maxmem.txt", compiled = dir + "maxmem.cfg";
+  {
+    FILE *f = std::fopen(text.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("maxmem 33554432\n", f);
+    std::fclose(f);
+  }
+  CompiledConfig cfg;
+  cft_init(&cfg, nullptr, nullptr, nullptr);
+  ASSERT_EQ(cft_ReadTextConfig(&cfg, text.c_str()), 0);
+  ASSERT_EQ(cft_WriteConfig(&cfg, compiled.c_str()), 0);
+  cft_DropConfig(&cfg);
+  const char *programs[] = {
+      "x = format(\"%*d\", 1000000000, 1)\n",
+      "x = format(\"%-*s|\", 1000000000, \"ab\")\n",
+      "x = string(1000000, \"a\") like string(1000000, \"*\")\n",
+  };
+  for (const char *body : programs) {
+    std::string program = std::string("on error goto e\n") + body + "print \"no error\"\ne:\nprint error()\n";
+    g_largest = 0;
+    OvProgram *p = orvela_new(largest_alloc, std::free);
+    orvela_SetReportFunction(p, silent_report);
+    orvela_SetStdout(p, sweep_stdout);
+    ASSERT_EQ(orvela_LoadConfiguration(p, compiled.c_str()), 0);
+    ASSERT_EQ(orvela_LoadProgramString(p, program.data(), static_cast<long>(program.size())), 0);
+    g_out.clear();
+    EXPECT_EQ(orvela_Run(p, ""), 0);
+    EXPECT_EQ(g_out, "1") << body;
+    EXPECT_LT(g_largest, size_t{40} << 20) << body;
+    orvela_destroy(p);
+  }
 }
 
 }  // namespace

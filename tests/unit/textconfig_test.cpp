@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -146,6 +147,32 @@ TEST(TextConfig, DumpCompilesBackToTheSameTree) {
   cft_init(&loaded, nullptr, nullptr, nullptr);
   ASSERT_EQ(cft_ReadConfig(&loaded, bin.c_str()), 0);
   expectSameTree(first.cfg, loaded);
+  cft_DropConfig(&loaded);
+}
+
+TEST(TextConfig, RealsDumpToTextThatCompilesToTheSameReal) {
+  // Reals the six decimals would round, the infinities an overflowing exponent makes, and a
+  // negative zero: each dumps to a number that compiles back to the same bits.
+  Compiled first("a 1.5E-10 b 0.1 c 123456789.123456789 d 1E999 e -1E999 f -0.0 g 2.5E300 h 4.9E-324 i 7.0");
+  ASSERT_EQ(first.result, 0);
+  EXPECT_TRUE(std::isinf(first.real("d")));
+  std::string text = first.dump();
+  Compiled second(text);
+  ASSERT_EQ(second.result, 0) << text;
+  ASSERT_EQ(second.cfg.NodeCount, first.cfg.NodeCount) << text;
+  for (uint64_t i = 0; i < first.cfg.NodeCount; i++) {
+    EXPECT_EQ(second.cfg.Nodes[i].NodeFlags, CFT_NODE_REAL) << text;
+    EXPECT_EQ(std::memcmp(&first.cfg.Nodes[i].NodeValue, &second.cfg.Nodes[i].NodeValue, 8), 0) << text;
+  }
+  EXPECT_NE(text.find("i 7.000000\n"), std::string::npos) << text;
+
+  // A compiled file cannot bring in a NaN either: the text could not hold it.
+  std::string bin = first.dir.path("nan.cfg");
+  first.cfg.Nodes[0].NodeValue.Real = std::nan("");
+  ASSERT_EQ(cft_WriteConfig(&first.cfg, bin.c_str()), 0);
+  CompiledConfig loaded;
+  cft_init(&loaded, nullptr, nullptr, nullptr);
+  EXPECT_EQ(cft_ReadConfig(&loaded, bin.c_str()), 1);
   cft_DropConfig(&loaded);
 }
 

@@ -21,9 +21,9 @@ print "99999999999999999999" + 0, "\n"
 ' operators that read longs truncate toward zero
 print "1.9" and -1, " ", "-1.9" and -1, " ", ".5" or 0, " ", "1e3" \ 1, " ", "7.9" % 3, " ", 2.75 or 0, " ", -2.75 and -1, "\n"
 ' expect: 1 -1 0 1000 1 2 -2
-' a double outside the range of a long reads as the most negative long
-print 1e20 and -1, " ", -1e20 or 0, " ", 1e20 % 7, "\n"
-' expect: -9223372036854775808 -9223372036854775808 -1
+' a double outside the range of a long reads as the nearest long
+print 1e20 and -1, " ", -1e20 or 0, " ", 1e20 % 10, "\n"
+' expect: 9223372036854775807 -9223372036854775808 7
 ' numbers as text
 print "[", 3.14 & "", "] [", -2 & "", "] [", undef & "", "] [", 0.1 & "", "] [", 1 / 3 & "", "] [", 1e20 & "", "] [", -0.0000001 & "", "]\n"
 ' expect: [3.140000] [-2] [] [0.100000] [0.333333] [100000000000000000000.000000] [-0.000000]

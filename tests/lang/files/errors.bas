@@ -50,6 +50,13 @@ print input(1, 2), "\n"
 ' expect: 23 not open
 binmode #2
 ' expect: 23 not open
+' writing to a number that is not open is an error too, not silently nothing
+print #2, "lost"
+' expect: 23 not open
+printnl #2
+' expect: 23 not open
+print #600, "lost"
+' expect: 20 out of range
 lock #1, share
 ' expect: 24 bad lock type
 lock region #1 from 1 to 2 for everything

@@ -91,10 +91,6 @@ print loc(100), " ", lof(600), " ", loc(undef), "\n"
 close
 print freefile(), "\n"
 ' expect: 2
-' printing to a number that is not open does nothing
-print #7, "nothing"
-printnl #7
-print #900, "nothing"
 lock #7, write
 lock region 7 from 1 to 2 for read
 ' locks on an open file
