@@ -1,0 +1,343 @@
+// The numeric fast path: an expression made only of the built-in arithmetic, comparison and
+// bitwise operators over numbers, computed on the stack without records.
+#include <array>
+#include <utility>
+
+#include "exec/arith.h"
+#include "exec/fastpath.h"
+
+extern "C" {
+void COMMAND_PLUS(ExecuteObject *pEo) noexcept;
+void COMMAND_MINUS(ExecuteObject *pEo) noexcept;
+void COMMAND_MULT(ExecuteObject *pEo) noexcept;
+void COMMAND_DIV(ExecuteObject *pEo) noexcept;
+void COMMAND_IDIV(ExecuteObject *pEo) noexcept;
+void COMMAND_MOD(ExecuteObject *pEo) noexcept;
+void COMMAND_POWER(ExecuteObject *pEo) noexcept;
+void COMMAND_EQ(ExecuteObject *pEo) noexcept;
+void COMMAND_NE(ExecuteObject *pEo) noexcept;
+void COMMAND_LT(ExecuteObject *pEo) noexcept;
+void COMMAND_LE(ExecuteObject *pEo) noexcept;
+void COMMAND_GT(ExecuteObject *pEo) noexcept;
+void COMMAND_GE(ExecuteObject *pEo) noexcept;
+void COMMAND_AND(ExecuteObject *pEo) noexcept;
+void COMMAND_OR(ExecuteObject *pEo) noexcept;
+void COMMAND_XOR(ExecuteObject *pEo) noexcept;
+void COMMAND_NOT(ExecuteObject *pEo) noexcept;
+}
+
+namespace {
+
+using namespace arith;
+
+// ---- numbers without records ----
+// An expression made only of these operators over numeric constants and variables that hold
+// numbers runs no code and touches no memory, so it can be computed on the stack. Whatever else
+// turns up (a string, undef, an error, a replaced operator) gives up, and the caller evaluates
+// the expression the ordinary way, which then meets the same values.
+
+constexpr int kFastDepth = 48;
+
+// A number on the stack: Type long or double and the value word.
+struct Number {
+  uint8_t type;
+  VariableValue value;
+};
+
+inline bool holdNumber(const Variable *v, Number *out) {
+  if (!v || (v->Type != VTYPE_LONG && v->Type != VTYPE_DOUBLE)) return false;
+  out->type = v->Type;
+  out->value = v->Value;
+  return true;
+}
+
+inline bool fromOutcome(const Outcome &o, Number *out) {
+  if (o.kind == Outcome::Long)
+    out->type = VTYPE_LONG;
+  else if (o.kind == Outcome::Double)
+    out->type = VTYPE_DOUBLE;
+  else
+    return false;
+  out->value = o.value;
+  return true;
+}
+
+// A record standing for a number, for the operator cores.
+inline Variable record(const Number &n) {
+  Variable v;
+  v.Type = n.type;
+  v.Value = n.value;
+  v.SizeClass = n.type == VTYPE_LONG ? MEMORY_CLASS_LONG : MEMORY_CLASS_DOUBLE;
+  v.State = VSTATE_FRESH;
+  v.Size = 0;
+  v.Next = nullptr;
+  v.Prev = nullptr;
+  v.LowBound = 1;
+  v.HighBound = 0;
+  return v;
+}
+
+// The operator computed for the node: its arithmetic kind as a small code, or -1.
+enum FastOp { kAdd, kSub, kMul, kDiv, kIDiv, kMod, kPow, kEq, kNe, kLt, kLe, kGt, kGe, kAnd, kOr, kXor, kNot };
+
+// The kind of each opcode (-1: none), and the built-in function of each kind.
+constexpr auto kFastKinds = [] {
+  std::array<int8_t, VOCAB_OPCODE_LAST - VOCAB_OPCODE_FIRST + 1> t{};
+  t.fill(-1);
+  const std::pair<int64_t, int> kinds[] = {
+      {CMD_PLUS, kAdd}, {CMD_MINUS, kSub}, {CMD_MULT, kMul}, {CMD_DIV, kDiv}, {CMD_IDIV, kIDiv}, {CMD_MOD, kMod},
+      {CMD_POWER, kPow}, {CMD_EQ, kEq}, {CMD_NE, kNe}, {CMD_LT, kLt}, {CMD_LE, kLe}, {CMD_GT, kGt},
+      {CMD_GE, kGe}, {CMD_AND, kAnd}, {CMD_OR, kOr}, {CMD_XOR, kXor}, {CMD_NOT, kNot}};
+  for (const auto &[op, kind] : kinds) t[op - VOCAB_OPCODE_FIRST] = static_cast<int8_t>(kind);
+  return t;
+}();
+
+const CommandFunctionType kFastFunctions[] = {COMMAND_PLUS, COMMAND_MINUS, COMMAND_MULT, COMMAND_DIV, COMMAND_IDIV,
+                                              COMMAND_MOD,  COMMAND_POWER, COMMAND_EQ,   COMMAND_NE,  COMMAND_LT,
+                                              COMMAND_LE,   COMMAND_GT,    COMMAND_GE,   COMMAND_AND, COMMAND_OR,
+                                              COMMAND_XOR,  COMMAND_NOT};
+
+// The opcode [op] (in the opcode range) says which operator is meant; the function must still be
+// the built-in one (a module may have put its own in the table).
+inline int fastOp(CommandFunctionType f, int64_t op) {
+  const int kind = kFastKinds[static_cast<size_t>(op - VOCAB_OPCODE_FIRST)];
+  return kind >= 0 && f == kFastFunctions[kind] ? kind : -1;
+}
+
+bool fastOperator(ExecuteObject *pEo, const CodeNode *c, Number *out, int depth);
+inline bool fastOperand(ExecuteObject *pEo, uint64_t n, Number *out, int depth);
+
+// Two long operands: the common cases directly; false sends the rest to the cores.
+inline bool longPair(int op, int64_t a, int64_t b, Number *out) {
+  int64_t r = 0;
+  switch (op) {
+    case kAdd:
+      if (__builtin_add_overflow(a, b, &r)) break;
+      out->value.Long = r;
+      return true;
+    case kSub:
+      if (__builtin_sub_overflow(a, b, &r)) break;
+      out->value.Long = r;
+      return true;
+    case kMul:
+      if (__builtin_mul_overflow(a, b, &r)) break;
+      out->value.Long = r;
+      return true;
+    case kMod:
+      if (b == 0) break;
+      out->value.Long = b == -1 ? 0 : a % b;
+      return true;
+    case kEq: out->value.Long = a == b ? -1 : 0; return true;
+    case kNe: out->value.Long = a != b ? -1 : 0; return true;
+    case kLt: out->value.Long = a < b ? -1 : 0; return true;
+    case kLe: out->value.Long = a <= b ? -1 : 0; return true;
+    case kGt: out->value.Long = a > b ? -1 : 0; return true;
+    case kGe: out->value.Long = a >= b ? -1 : 0; return true;
+    case kAnd: out->value.Long = a & b; return true;
+    case kOr: out->value.Long = a | b; return true;
+    case kXor: out->value.Long = a ^ b; return true;
+    default: break;
+  }
+  return false;
+}
+
+// Two double operands of a comparison: IEEE comparisons give what the comparison core gives (NaN
+// is ordered with nothing, so only <> holds for it); false for every other operator.
+inline bool doubleComparison(int op, double a, double b, Number *out) {
+  bool r;
+  switch (op) {
+    case kEq: r = a == b; break;
+    case kNe: r = a != b; break;
+    case kLt: r = a < b; break;
+    case kLe: r = a <= b; break;
+    case kGt: r = a > b; break;
+    case kGe: r = a >= b; break;
+    default: return false;
+  }
+  out->type = VTYPE_LONG;
+  out->value.Long = r ? -1 : 0;
+  return true;
+}
+
+// Follows references stored in [*slot]; false when the chain is too long.
+inline bool followRefs(const ExecuteObject *pEo, Variable **&slot) {
+  int64_t steps = 0;
+  while (*slot && (*slot)->Type == VTYPE_REF) {
+    if (++steps > pEo->Memory->MaxDereference) return false;
+    slot = (*slot)->Value.Target;
+  }
+  return true;
+}
+
+// The number that the value [v] of a variable or element stands for: arrays for their first
+// element, references followed.
+inline bool valueNumber(const ExecuteObject *pEo, const Variable *v, Number *out) {
+  if (v && v->Type == VTYPE_LONG) {
+    out->type = VTYPE_LONG;
+    out->value = v->Value;
+    return true;
+  }
+  int64_t steps = 0;
+  const int64_t limit = pEo->Memory->MaxDereference;
+  while (v) {
+    if (v->Type == VTYPE_ARRAY)
+      v = v->HighBound >= v->LowBound ? v->Value.Elements[0] : nullptr;
+    else if (v->Type == VTYPE_REF && ++steps <= limit)
+      v = *v->Value.Target;
+    else
+      break;
+  }
+  return holdNumber(v, out);
+}
+
+// An element of an array that already exists and already holds the indices (reading it then
+// creates and grows nothing), named by a variable and indices that are numbers themselves.
+bool fastElement(ExecuteObject *pEo, const CodeNode *c, Number *out, int depth) {
+  constexpr int kMaxIndices = 4;
+  const uint64_t head = c->Word1.Node;
+  if (!head || head > pEo->NodeCount || pEo->CommandArray[head - 1].OpCode != NODE_LIST) return false;
+  const uint64_t base = pEo->CommandArray[head - 1].Word1.Node;
+  if (!base || base > pEo->NodeCount) return false;
+  const CodeNode *b = &pEo->CommandArray[base - 1];
+  if (b->OpCode != NODE_GLOBALVAR && b->OpCode != NODE_LOCALVAR) return false;
+  int64_t index[kMaxIndices];
+  int count = 0;
+  for (uint64_t cell = pEo->CommandArray[head - 1].Word2.Node; cell;) {
+    if (count == kMaxIndices || cell > pEo->NodeCount || pEo->CommandArray[cell - 1].OpCode != NODE_LIST) return false;
+    Number i;
+    if (!fastOperand(pEo, pEo->CommandArray[cell - 1].Word1.Node, &i, depth + 1)) return false;
+    if (i.type == VTYPE_LONG) {
+      index[count++] = i.value.Long;
+    } else {
+      Variable r = record(i);
+      index[count++] = execute_GetLongValue(pEo, &r);
+    }
+    cell = pEo->CommandArray[cell - 1].Word2.Node;
+  }
+  if (!count) return false;
+  Variable *array = b->OpCode == NODE_LOCALVAR ? pEo->LocalVariables : pEo->GlobalVariables;
+  const int64_t serial = b->Word1.Long;
+  if (!array || serial < array->LowBound || serial > array->HighBound) return false;
+  Variable **slot = &array->Value.Elements[serial - array->LowBound];
+  for (int k = 0; k < count; ++k) {
+    if (!followRefs(pEo, slot)) return false;
+    const Variable *v = *slot;
+    if (!v || v->Type != VTYPE_ARRAY || index[k] < v->LowBound || index[k] > v->HighBound) return false;
+    slot = &v->Value.Elements[index[k] - v->LowBound];
+  }
+  return valueNumber(pEo, *slot, out);
+}
+
+// The cases the long pair leaves to the operator cores (doubles, overflow, division, power, a
+// zero divisor), on records standing for the operands.
+__attribute__((noinline)) bool fastCore(ExecuteObject *pEo, int op, const Number &x, const Number &y, Number *out) {
+  Variable vx = record(x), vy = record(y);
+  Outcome o;
+  switch (op) {
+    case kAdd: arithmeticCore(pEo, Arith::Add, &vx, &vy, o); break;
+    case kSub: arithmeticCore(pEo, Arith::Sub, &vx, &vy, o); break;
+    case kMul: arithmeticCore(pEo, Arith::Mul, &vx, &vy, o); break;
+    case kDiv: arithmeticCore(pEo, Arith::Div, &vx, &vy, o); break;
+    case kIDiv: arithmeticCore(pEo, Arith::IDiv, &vx, &vy, o); break;
+    case kMod: arithmeticCore(pEo, Arith::Mod, &vx, &vy, o); break;
+    case kPow: powerCore(pEo, &vx, &vy, o); break;
+    case kEq: compareCore(pEo, Cmp::Eq, &vx, &vy, nullptr, o); break;
+    case kNe: compareCore(pEo, Cmp::Ne, &vx, &vy, nullptr, o); break;
+    case kLt: compareCore(pEo, Cmp::Lt, &vx, &vy, nullptr, o); break;
+    case kLe: compareCore(pEo, Cmp::Le, &vx, &vy, nullptr, o); break;
+    case kGt: compareCore(pEo, Cmp::Gt, &vx, &vy, nullptr, o); break;
+    case kGe: compareCore(pEo, Cmp::Ge, &vx, &vy, nullptr, o); break;
+    case kAnd: o.setLong(bitwiseCore(pEo, Bits::And, &vx, &vy)); break;
+    case kOr: o.setLong(bitwiseCore(pEo, Bits::Or, &vx, &vy)); break;
+    case kXor: o.setLong(bitwiseCore(pEo, Bits::Xor, &vx, &vy)); break;
+    default: return false;
+  }
+  return fromOutcome(o, out);
+}
+
+// One operand: NOT, unary plus and minus.
+__attribute__((noinline)) bool fastSingle(ExecuteObject *pEo, int op, const Number &x, Number *out) {
+  Variable vx = record(x);
+  if (op == kNot) {
+    out->type = VTYPE_LONG;
+    out->value.Long = ~execute_GetLongValue(pEo, &vx);
+    return true;
+  }
+  Outcome o;
+  unaryCore(pEo, op == kSub, &vx, o);
+  return fromOutcome(o, out);
+}
+
+// Constants and variables: 1 with the number, 0 when the node gives no number, -1 when the node
+// is none of them.
+__attribute__((always_inline)) inline int fastLeaf(const ExecuteObject *pEo, uint64_t n, const CodeNode *c, Number *out) {
+  switch (c->OpCode) {
+    case NODE_LONG:
+    case NODE_DOUBLE: {
+      if (!pEo->ConstantCache) return 0;
+      // The cached record is what evaluation gives (a conversion may have changed it in place).
+      if (const Variable *cached = pEo->ConstantCache[n - 1]) return holdNumber(cached, out);
+      out->type = c->OpCode == NODE_LONG ? VTYPE_LONG : VTYPE_DOUBLE;
+      out->value.Long = c->Word1.Long; // the bits of a double alike
+      return 1;
+    }
+    case NODE_LOCALVAR:
+    case NODE_GLOBALVAR: {
+      const Variable *array = c->OpCode == NODE_LOCALVAR ? pEo->LocalVariables : pEo->GlobalVariables;
+      const int64_t serial = c->Word1.Long;
+      if (!array || serial < array->LowBound || serial > array->HighBound) return 0;
+      return valueNumber(pEo, array->Value.Elements[serial - array->LowBound], out);
+    }
+    default: return -1;
+  }
+}
+
+// An operand: constants and variables here, anything else by the recursion.
+__attribute__((always_inline)) inline bool fastOperand(ExecuteObject *pEo, uint64_t n, Number *out, int depth) {
+  if (!n || n > pEo->NodeCount) return false;
+  const CodeNode *c = &pEo->CommandArray[n - 1];
+  const int leaf = fastLeaf(pEo, n, c, out);
+  if (leaf >= 0) return leaf;
+  return fastOperator(pEo, c, out, depth);
+}
+
+// A node that is neither a constant nor a variable: an element or an operator.
+bool fastOperator(ExecuteObject *pEo, const CodeNode *c, Number *out, int depth) {
+  if (depth > kFastDepth) return false;
+  if (c->OpCode == NODE_ARRAY) return fastElement(pEo, c, out, depth);
+  if (c->OpCode < VOCAB_OPCODE_FIRST || c->OpCode > VOCAB_OPCODE_LAST) return false;
+  const int op = fastOp(pEo->CommandFunctions[c->OpCode - VOCAB_OPCODE_FIRST], c->OpCode);
+  if (op < 0) return false;
+  // Up to two operands, with the list checked against the code.
+  const uint64_t first = c->Word1.Node;
+  if (!first || first > pEo->NodeCount || pEo->CommandArray[first - 1].OpCode != NODE_LIST) return false;
+  const uint64_t second = pEo->CommandArray[first - 1].Word2.Node;
+  Number x, y;
+  if (!second) {
+    if (op != kNot && op != kAdd && op != kSub) return false;
+    if (!fastOperand(pEo, pEo->CommandArray[first - 1].Word1.Node, &x, depth + 1)) return false;
+    return fastSingle(pEo, op, x, out);
+  }
+  if (second > pEo->NodeCount || pEo->CommandArray[second - 1].OpCode != NODE_LIST) return false;
+  if (!fastOperand(pEo, pEo->CommandArray[first - 1].Word1.Node, &x, depth + 1)) return false;
+  if (op == kNot) return fastSingle(pEo, op, x, out);
+  if (!fastOperand(pEo, pEo->CommandArray[second - 1].Word1.Node, &y, depth + 1)) return false;
+  if (x.type == VTYPE_LONG && y.type == VTYPE_LONG) {
+    out->type = VTYPE_LONG;
+    if (longPair(op, x.value.Long, y.value.Long, out)) return true;
+  } else if (x.type == VTYPE_DOUBLE && y.type == VTYPE_DOUBLE &&
+             doubleComparison(op, x.value.Double, y.value.Double, out)) {
+    return true;
+  }
+  return fastCore(pEo, op, x, y, out);
+}
+
+} // namespace
+
+bool execute_FastNumber(ExecuteObject *pEo, uint64_t node, Variable *out) noexcept {
+  Number number;
+  if (!fastOperand(pEo, node, &number, 0)) return false;
+  out->Type = number.type;
+  out->Value = number.value;
+  return true;
+}
