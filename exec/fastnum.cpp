@@ -1,10 +1,13 @@
 // The numeric fast path: an expression made only of the built-in arithmetic, comparison and
 // bitwise operators over numbers, computed on the stack without records.
 #include <array>
+#include <cstring>
 #include <utility>
 
 #include "exec/arith.h"
+#include "exec/compiled.h"
 #include "exec/fastpath.h"
+#include "orvela/alloc.h"
 
 extern "C" {
 void COMMAND_PLUS(ExecuteObject *pEo) noexcept;
@@ -39,10 +42,7 @@ using namespace arith;
 constexpr int kFastDepth = 48;
 
 // A number on the stack: Type long or double and the value word.
-struct Number {
-  uint8_t type;
-  VariableValue value;
-};
+using Number = xcode::Number;
 
 inline bool holdNumber(const Variable *v, Number *out) {
   if (!v || (v->Type != VTYPE_LONG && v->Type != VTYPE_DOUBLE)) return false;
@@ -341,3 +341,292 @@ bool execute_FastNumber(ExecuteObject *pEo, uint64_t node, Variable *out) noexce
   out->Value = number.value;
   return true;
 }
+
+// ---- compiled expressions ----
+// The walk above, done once per expression: the structure it checks on every evaluation is
+// checked when compiling, and what it reads on every evaluation (constants through the cache,
+// variables, elements, the values' types, the operator table) is read by the code.
+
+namespace xcode {
+
+namespace {
+
+enum Op : uint8_t { kConst, kVar, kElem, kUnary, kBinary, kEnd };
+
+constexpr int kStack = 64;              // values on the evaluation stack at most
+constexpr uint32_t kMaxLength = 1 << 20; // instructions of one expression at most
+constexpr int kMaxIndices = 4;
+
+} // namespace
+
+struct Ins {
+  uint8_t op;
+  uint8_t kind;    // the operator's FastOp; the variable's kind (1 local); the index count
+  uint16_t code;   // the operator's opcode from VOCAB_OPCODE_FIRST
+  uint8_t type;    // a constant's type
+  uint64_t node;   // a constant's node, for the constant cache
+  int64_t value;   // a constant's bits or a variable's serial
+};
+
+namespace {
+
+bool grow(const ExecuteObject *pEo, Code *code) {
+  const uint32_t size = code->size ? code->size * 2 : 256;
+  auto *bigger = static_cast<Ins *>(alloc_Alloc(size * sizeof(Ins), pEo->Segment));
+  if (!bigger) return false;
+  if (code->used) std::memcpy(static_cast<void *>(bigger), code->ins, code->used * sizeof(Ins));
+  alloc_Free(code->ins, pEo->Segment);
+  code->ins = bigger;
+  code->size = size;
+  return true;
+}
+
+// One node on the way: the node, how far its operands are done, and for an element the index
+// list still to come.
+struct Pending {
+  uint64_t node;
+  uint64_t cell;   // an element's next index cell; an operator's second operand cell
+  uint32_t stage;
+  uint32_t count;  // indices emitted
+};
+
+class Compiler {
+ public:
+  Compiler(const ExecuteObject *pEo, Code *code) : pEo_(pEo), code_(code), start_(code->used) {}
+  ~Compiler() {
+    if (pending_ != inline_) alloc_Free(pending_, pEo_->Segment);
+  }
+  Compiler(const Compiler &) = delete;
+  Compiler &operator=(const Compiler &) = delete;
+
+  uint32_t compile(uint64_t root) {
+    if (!push(root)) return fail();
+    while (top_) {
+      Pending &f = pending_[top_ - 1];
+      const CodeNode *c = &pEo_->CommandArray[f.node - 1];
+      if (c->OpCode == NODE_ARRAY) {
+        if (!element(f, c)) return fail();
+      } else if (!operation(f, c)) {
+        return fail();
+      }
+    }
+    if (!emit(Ins{kEnd, 0, 0, 0, 0, 0})) return fail();
+    return start_ + 1;
+  }
+
+ private:
+  const CodeNode *at(uint64_t n) const { return n && n <= pEo_->NodeCount ? &pEo_->CommandArray[n - 1] : nullptr; }
+  bool isList(uint64_t n) const {
+    const CodeNode *c = at(n);
+    return c && c->OpCode == NODE_LIST;
+  }
+
+  uint32_t fail() {
+    code_->used = start_;
+    return 0;
+  }
+
+  bool emit(const Ins &ins) {
+    if (code_->used - start_ >= kMaxLength) return false;
+    if (code_->used == code_->size && !grow(pEo_, code_)) return false;
+    code_->ins[code_->used++] = ins;
+    return true;
+  }
+
+  bool values(int change) {
+    depth_ += change;
+    return depth_ <= kStack;
+  }
+
+  // A leaf is emitted at once; anything else waits on the pending stack for its operands.
+  bool push(uint64_t n) {
+    const CodeNode *c = at(n);
+    if (!c) return false;
+    switch (c->OpCode) {
+      case NODE_LONG:
+      case NODE_DOUBLE:
+        return values(1) && emit(Ins{kConst, 0, 0, static_cast<uint8_t>(c->OpCode == NODE_LONG ? VTYPE_LONG : VTYPE_DOUBLE),
+                                     n, c->Word1.Long});
+      case NODE_LOCALVAR:
+      case NODE_GLOBALVAR:
+        return values(1) && emit(Ins{kVar, static_cast<uint8_t>(c->OpCode == NODE_LOCALVAR), 0, 0, 0, c->Word1.Long});
+      default: break;
+    }
+    if (top_ == capacity_ && !more()) return false;
+    pending_[top_++] = Pending{n, 0, 0, 0};
+    return true;
+  }
+
+  bool more() {
+    if (capacity_ >= kMaxLength) return false;
+    const uint32_t size = capacity_ * 2;
+    auto *bigger = static_cast<Pending *>(alloc_Alloc(size * sizeof(Pending), pEo_->Segment));
+    if (!bigger) return false;
+    std::memcpy(static_cast<void *>(bigger), pending_, top_ * sizeof(Pending));
+    if (pending_ != inline_) alloc_Free(pending_, pEo_->Segment);
+    pending_ = bigger;
+    capacity_ = size;
+    return true;
+  }
+
+  // An element: the indices one after the other, then the access.
+  bool element(Pending &f, const CodeNode *c) {
+    const CodeNode *head = at(c->Word1.Node);
+    if (!head || head->OpCode != NODE_LIST) return false;
+    const CodeNode *base = at(head->Word1.Node);
+    if (!base || (base->OpCode != NODE_GLOBALVAR && base->OpCode != NODE_LOCALVAR)) return false;
+    if (f.stage == 0) {
+      f.stage = 1;
+      f.cell = head->Word2.Node;
+    }
+    if (f.cell) {
+      if (f.count == kMaxIndices || !isList(f.cell)) return false;
+      const CodeNode *cell = at(f.cell);
+      f.cell = cell->Word2.Node;
+      ++f.count;
+      return push(cell->Word1.Node); // [f] may move
+    }
+    if (!f.count) return false;
+    const Ins ins{kElem, static_cast<uint8_t>(f.count), 0, static_cast<uint8_t>(base->OpCode == NODE_LOCALVAR), 0,
+                  base->Word1.Long};
+    --top_;
+    return values(1 - static_cast<int>(ins.kind)) && emit(ins);
+  }
+
+  // An operator: its first operand, then its second, then the operation.
+  bool operation(Pending &f, const CodeNode *c) {
+    if (c->OpCode < VOCAB_OPCODE_FIRST || c->OpCode > VOCAB_OPCODE_LAST) return false;
+    const int op = kFastKinds[static_cast<size_t>(c->OpCode - VOCAB_OPCODE_FIRST)];
+    if (op < 0) return false;
+    const uint64_t first = c->Word1.Node;
+    if (!isList(first)) return false;
+    const uint64_t second = at(first)->Word2.Node;
+    const auto code = static_cast<uint16_t>(c->OpCode - VOCAB_OPCODE_FIRST);
+    switch (f.stage) {
+      case 0:
+        if (!second ? op != kNot && op != kAdd && op != kSub : !isList(second)) return false;
+        f.stage = 1;
+        f.cell = second;
+        return push(at(first)->Word1.Node);
+      case 1:
+        if (!f.cell || op == kNot) {
+          --top_;
+          return emit(Ins{kUnary, static_cast<uint8_t>(op), code, 0, 0, 0});
+        }
+        f.stage = 2;
+        return push(at(f.cell)->Word1.Node);
+      default:
+        --top_;
+        return values(-1) && emit(Ins{kBinary, static_cast<uint8_t>(op), code, 0, 0, 0});
+    }
+  }
+
+  const ExecuteObject *pEo_;
+  Code *code_;
+  uint32_t start_;
+  int depth_ = 0;
+  Pending inline_[32];
+  Pending *pending_ = inline_;
+  uint32_t top_ = 0;
+  uint32_t capacity_ = 32;
+};
+
+inline bool builtin(const ExecuteObject *pEo, const Ins &ins) {
+  return pEo->CommandFunctions[ins.code] == kFastFunctions[ins.kind];
+}
+
+} // namespace
+
+uint32_t compile(const ExecuteObject *pEo, Code *code, uint64_t node) noexcept {
+  Compiler compiler(pEo, code);
+  return compiler.compile(node);
+}
+
+namespace {
+
+// The code at [p], into [*out]; false as run() fails.
+bool evaluate(ExecuteObject *pEo, const Ins *p, Number *out) {
+  Number stack[kStack];
+  Number *top = stack - 1;
+  const bool replaced = pEo->CommandFunctions != CommandFunction;
+  for (;; ++p) {
+    switch (p->op) {
+      case kConst: {
+        if (!pEo->ConstantCache) return false;
+        ++top;
+        // The cached record is what evaluation gives (a conversion may have changed it in place).
+        if (const Variable *cached = pEo->ConstantCache[p->node - 1]) {
+          if (!holdNumber(cached, top)) return false;
+        } else {
+          top->type = p->type;
+          top->value.Long = p->value;
+        }
+        break;
+      }
+      case kVar: {
+        const Variable *array = p->kind ? pEo->LocalVariables : pEo->GlobalVariables;
+        const int64_t serial = p->value;
+        if (!array || serial < array->LowBound || serial > array->HighBound) return false;
+        if (!valueNumber(pEo, array->Value.Elements[serial - array->LowBound], ++top)) return false;
+        break;
+      }
+      case kElem: {
+        const int count = p->kind;
+        top -= count;
+        Variable *array = p->type ? pEo->LocalVariables : pEo->GlobalVariables;
+        const int64_t serial = p->value;
+        if (!array || serial < array->LowBound || serial > array->HighBound) return false;
+        Variable **slot = &array->Value.Elements[serial - array->LowBound];
+        for (int k = 1; k <= count; ++k) {
+          int64_t index = top[k].value.Long;
+          if (top[k].type != VTYPE_LONG) {
+            Variable r = record(top[k]);
+            index = execute_GetLongValue(pEo, &r);
+          }
+          if (!followRefs(pEo, slot)) return false;
+          const Variable *v = *slot;
+          if (!v || v->Type != VTYPE_ARRAY || index < v->LowBound || index > v->HighBound) return false;
+          slot = &v->Value.Elements[index - v->LowBound];
+        }
+        if (!valueNumber(pEo, *slot, ++top)) return false;
+        break;
+      }
+      case kUnary:
+        if (replaced && !builtin(pEo, *p)) return false;
+        if (!fastSingle(pEo, p->kind, *top, top)) return false;
+        break;
+      case kBinary: {
+        if (replaced && !builtin(pEo, *p)) return false;
+        const Number y = *top--;
+        Number &x = *top;
+        if (x.type == VTYPE_LONG && y.type == VTYPE_LONG) {
+          if (longPair(p->kind, x.value.Long, y.value.Long, &x)) break;
+        } else if (x.type == VTYPE_DOUBLE && y.type == VTYPE_DOUBLE &&
+                   doubleComparison(p->kind, x.value.Double, y.value.Double, &x)) {
+          break;
+        }
+        if (!fastCore(pEo, p->kind, x, y, &x)) return false;
+        break;
+      }
+      default:
+        out->type = top->type;
+        out->value = top->value;
+        return true;
+    }
+  }
+}
+
+} // namespace
+
+Number run(ExecuteObject *pEo, const Code &code, uint32_t offset) noexcept {
+  Number n;
+  if (!evaluate(pEo, code.ins + offset - 1, &n)) n.type = VTYPE_UNDEF;
+  return n;
+}
+
+void release(const ExecuteObject *pEo, Code *code) noexcept {
+  alloc_Free(code->ins, pEo->Segment);
+  *code = Code{};
+}
+
+} // namespace xcode
