@@ -26,8 +26,9 @@ struct Code {
 };
 
 // Compiles the expression [node]; its offset plus one, or 0 when it is not such an expression
-// (or is too large, or memory ran out).
-uint32_t compile(const ExecuteObject *pEo, Code *code, uint64_t node) noexcept;
+// (or is too large, or memory ran out). [*never], when given, tells whether it is not such an
+// expression, so that execute_FastNumber's walk refuses it too, whatever the values.
+uint32_t compile(const ExecuteObject *pEo, Code *code, uint64_t node, bool *never = nullptr) noexcept;
 
 // The value of the compiled expression at [offset] (as compile gave it), with
 // execute_FastNumber's contract: type VTYPE_UNDEF when a value met is no number, a replaced

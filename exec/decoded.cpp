@@ -74,6 +74,7 @@ struct Table {
   bool off;
   uint32_t depth; // levels of run() active on this table
   Entry **index; // [count + 1], by list node
+  uint32_t *expressions; // [count + 1], by node: 0 not yet compiled, kNever, or the offset plus two
   Chunk *chunks;
   Entry outside; // any list node beyond the code
   xcode::Code code;
@@ -90,6 +91,7 @@ void freeTable(ExecuteObject *pEo, Table *t) {
   }
   xcode::release(pEo, &t->code);
   alloc_Free(t->index, pEo->Segment);
+  alloc_Free(t->expressions, pEo->Segment);
   alloc_Free(t, pEo->Segment);
 }
 
@@ -126,6 +128,13 @@ __attribute__((noinline)) Table *tableOf(ExecuteObject *pEo) {
       return nullptr;
     }
     std::memset(static_cast<void *>(t->index), 0, bytes);
+    const size_t words = (t->count + 1) * sizeof(uint32_t);
+    if (!(t->expressions = static_cast<uint32_t *>(alloc_Alloc(words, pEo->Segment)))) {
+      alloc_Free(t->index, pEo->Segment);
+      alloc_Free(t, pEo->Segment);
+      return nullptr;
+    }
+    std::memset(static_cast<void *>(t->expressions), 0, words);
   }
   slotOf(pEo) = t;
   pEo->FinishFunctions[kSlot] = finishTable;
@@ -141,6 +150,7 @@ void empty(ExecuteObject *pEo, Table *t) {
     alloc_Free(c, pEo->Segment);
   }
   t->code.used = 0;
+  if (t->expressions) std::memset(static_cast<void *>(t->expressions), 0, (t->count + 1) * sizeof(uint32_t));
 }
 
 // One level of run() on the table.
@@ -179,8 +189,22 @@ void jumpTo(Entry *e, uint64_t target) {
   e->target = target;
 }
 
+// The compiled code of [node], made once per run: its offset plus one, or 0.
+uint32_t compiledAt(const ExecuteObject *pEo, Table *t, uint64_t node) {
+  if (!node || node > t->count) return 0;
+  uint32_t &known = t->expressions[node];
+  if (!known) {
+    bool never = false;
+    const uint32_t offset = xcode::compile(pEo, &t->code, node, &never);
+    if (offset) known = offset + 1;
+    else if (never) known = kNever;
+    else return 0; // out of room: tried again next time
+  }
+  return known == kNever ? 0 : known - 1;
+}
+
 bool compiled(const ExecuteObject *pEo, Table *t, Entry *e, uint64_t expression) {
-  e->expr = xcode::compile(pEo, &t->code, expression);
+  e->expr = compiledAt(pEo, t, expression);
   return e->expr != 0;
 }
 
@@ -312,6 +336,15 @@ inline int truthOf(ExecuteObject *pEo, const Table *t, const Entry *e) {
 }
 
 } // namespace
+
+uint32_t expression(ExecuteObject *pEo, uint64_t node, const xcode::Code **code) noexcept {
+  Table *t = slotOf(pEo);
+  if (!t || !t->depth || t->off || t->array != pEo->CommandArray || t->count != pEo->NodeCount) return 0;
+  const uint32_t offset = compiledAt(pEo, t, node);
+  if (!offset) return node && node <= t->count && t->expressions[node] == kNever ? kNever : 0;
+  *code = &t->code;
+  return offset + 1;
+}
 
 void run(ExecuteObject *pEo, int *piErrorCode) noexcept {
   Table *t = tableOf(pEo);

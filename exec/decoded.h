@@ -26,14 +26,23 @@ inline bool commandHooks(const ExecuteObject *pEo) {
 
 } // namespace loop
 
+namespace xcode {
+struct Code;
+}
+
 namespace decoded {
 
-// Whether this run uses the decoded form: not when the environment variable ORVELA_PLAIN_EXEC
-// is set to anything but "0", nor when the configuration sets "decode" to 0.
-bool enabled(ExecuteObject *pEo) noexcept;
-
 // Runs this execution level from ProgramCounter as the general loop would (same commands, same
-// steps counted, same errors at the same nodes), on the decoded form.
+// steps counted, same errors at the same nodes), on the decoded form; on the general loop when
+// the environment variable ORVELA_PLAIN_EXEC is set to anything but "0" or the configuration
+// sets "decode" to 0.
 void run(ExecuteObject *pEo, int *piErrorCode) noexcept;
+
+constexpr uint32_t kNever = 1;
+
+// For execute_FastNumber, within a run on the decoded form: the expression [node] compiled, as its
+// offset plus two (the code in [*code]), or kNever when the walk refuses it whatever the values;
+// 0 outside such a run or when it could not be compiled for want of room.
+uint32_t expression(ExecuteObject *pEo, uint64_t node, const xcode::Code **code) noexcept;
 
 } // namespace decoded

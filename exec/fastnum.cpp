@@ -6,6 +6,7 @@
 
 #include "exec/arith.h"
 #include "exec/compiled.h"
+#include "exec/decoded.h"
 #include "exec/fastpath.h"
 #include "orvela/alloc.h"
 
@@ -336,7 +337,16 @@ bool fastOperator(ExecuteObject *pEo, const CodeNode *c, Number *out, int depth)
 
 bool execute_FastNumber(ExecuteObject *pEo, uint64_t node, Variable *out) noexcept {
   Number number;
-  if (!fastOperand(pEo, node, &number, 0)) return false;
+  // Within a run on the decoded form the expression's compiled code answers (or the knowledge
+  // that the walk refuses it); otherwise the walk.
+  const xcode::Code *code = nullptr;
+  if (const uint32_t offset = decoded::expression(pEo, node, &code)) {
+    if (offset == decoded::kNever) return false;
+    number = xcode::run(pEo, *code, offset - 1);
+    if (number.type == VTYPE_UNDEF) return false;
+  } else if (!fastOperand(pEo, node, &number, 0)) {
+    return false;
+  }
   out->Type = number.type;
   out->Value = number.value;
   return true;
@@ -351,21 +361,31 @@ namespace xcode {
 
 namespace {
 
-enum Op : uint8_t { kConst, kVar, kElem, kUnary, kBinary, kEnd };
+// An instruction pushes a leaf, reads an element, applies an operator, or ends the code. A binary
+// operator takes each operand that is a constant or a variable straight from the instruction.
+enum Op : uint8_t { kPush, kElem, kUnary, kBinary, kEnd };
+enum LeafKind : uint8_t { kStacked, kConstant, kVariable };
 
-constexpr int kStack = 64;              // values on the evaluation stack at most
+constexpr int kStack = 64;               // values on the evaluation stack at most
 constexpr uint32_t kMaxLength = 1 << 20; // instructions of one expression at most
+constexpr uint32_t kMaxShift = 8;        // instructions moved to take in a left operand
 constexpr int kMaxIndices = 4;
+
+// A constant (read through the constant cache) or a variable, or none: the value on the stack.
+struct Leaf {
+  uint8_t kind;
+  uint8_t type;  // a constant's type; 1 for a local variable
+  uint64_t node; // a constant's node
+  int64_t value; // a constant's bits or a variable's serial
+};
 
 } // namespace
 
 struct Ins {
   uint8_t op;
-  uint8_t kind;    // the operator's FastOp; the variable's kind (1 local); the index count
-  uint16_t code;   // the operator's opcode from VOCAB_OPCODE_FIRST
-  uint8_t type;    // a constant's type
-  uint64_t node;   // a constant's node, for the constant cache
-  int64_t value;   // a constant's bits or a variable's serial
+  uint8_t kind;  // the operator's FastOp; the index count of an element
+  uint16_t code; // the operator's opcode from VOCAB_OPCODE_FIRST
+  Leaf a, b;     // the leaf pushed; the operands of a binary operator; an element's variable in a
 };
 
 namespace {
@@ -385,10 +405,17 @@ bool grow(const ExecuteObject *pEo, Code *code) {
 // list still to come.
 struct Pending {
   uint64_t node;
-  uint64_t cell;   // an element's next index cell; an operator's second operand cell
+  uint64_t cell;  // an element's next index cell; an operator's second operand cell
   uint32_t stage;
-  uint32_t count;  // indices emitted
+  uint32_t count; // indices emitted
 };
+
+Leaf constantLeaf(uint64_t n, const CodeNode *c) {
+  return Leaf{kConstant, static_cast<uint8_t>(c->OpCode == NODE_LONG ? VTYPE_LONG : VTYPE_DOUBLE), n, c->Word1.Long};
+}
+Leaf variableLeaf(const CodeNode *c) {
+  return Leaf{kVariable, static_cast<uint8_t>(c->OpCode == NODE_LOCALVAR), 0, c->Word1.Long};
+}
 
 class Compiler {
  public:
@@ -410,11 +437,10 @@ class Compiler {
         return fail();
       }
     }
-    if (!emit(Ins{kEnd, 0, 0, 0, 0, 0})) return fail();
+    if (!emit(Ins{kEnd, 0, 0, {}, {}})) return fail();
     return start_ + 1;
   }
 
- private:
   const CodeNode *at(uint64_t n) const { return n && n <= pEo_->NodeCount ? &pEo_->CommandArray[n - 1] : nullptr; }
   bool isList(uint64_t n) const {
     const CodeNode *c = at(n);
@@ -426,16 +452,24 @@ class Compiler {
     return 0;
   }
 
+  // Whether the compiler ran out of room rather than meeting what the walk refuses.
+  bool exhausted() const { return exhausted_; }
+
+ private:
   bool emit(const Ins &ins) {
-    if (code_->used - start_ >= kMaxLength) return false;
-    if (code_->used == code_->size && !grow(pEo_, code_)) return false;
+    if (code_->used - start_ >= kMaxLength || (code_->used == code_->size && !grow(pEo_, code_))) {
+      exhausted_ = true;
+      return false;
+    }
     code_->ins[code_->used++] = ins;
     return true;
   }
 
-  bool values(int change) {
-    depth_ += change;
-    return depth_ <= kStack;
+  // A value more on the stack, its code starting at [from].
+  bool value(uint32_t from) {
+    if (depth_ == kStack) return false;
+    starts_[depth_++] = from;
+    return true;
   }
 
   // A leaf is emitted at once; anything else waits on the pending stack for its operands.
@@ -444,12 +478,9 @@ class Compiler {
     if (!c) return false;
     switch (c->OpCode) {
       case NODE_LONG:
-      case NODE_DOUBLE:
-        return values(1) && emit(Ins{kConst, 0, 0, static_cast<uint8_t>(c->OpCode == NODE_LONG ? VTYPE_LONG : VTYPE_DOUBLE),
-                                     n, c->Word1.Long});
+      case NODE_DOUBLE: return value(code_->used) && emit(Ins{kPush, 0, 0, constantLeaf(n, c), {}});
       case NODE_LOCALVAR:
-      case NODE_GLOBALVAR:
-        return values(1) && emit(Ins{kVar, static_cast<uint8_t>(c->OpCode == NODE_LOCALVAR), 0, 0, 0, c->Word1.Long});
+      case NODE_GLOBALVAR: return value(code_->used) && emit(Ins{kPush, 0, 0, variableLeaf(c), {}});
       default: break;
     }
     if (top_ == capacity_ && !more()) return false;
@@ -458,10 +489,12 @@ class Compiler {
   }
 
   bool more() {
-    if (capacity_ >= kMaxLength) return false;
     const uint32_t size = capacity_ * 2;
-    auto *bigger = static_cast<Pending *>(alloc_Alloc(size * sizeof(Pending), pEo_->Segment));
-    if (!bigger) return false;
+    auto *bigger = capacity_ < kMaxLength ? static_cast<Pending *>(alloc_Alloc(size * sizeof(Pending), pEo_->Segment)) : nullptr;
+    if (!bigger) {
+      exhausted_ = true;
+      return false;
+    }
     std::memcpy(static_cast<void *>(bigger), pending_, top_ * sizeof(Pending));
     if (pending_ != inline_) alloc_Free(pending_, pEo_->Segment);
     pending_ = bigger;
@@ -487,10 +520,10 @@ class Compiler {
       return push(cell->Word1.Node); // [f] may move
     }
     if (!f.count) return false;
-    const Ins ins{kElem, static_cast<uint8_t>(f.count), 0, static_cast<uint8_t>(base->OpCode == NODE_LOCALVAR), 0,
-                  base->Word1.Long};
+    const Ins ins{kElem, static_cast<uint8_t>(f.count), 0, variableLeaf(base), {}};
     --top_;
-    return values(1 - static_cast<int>(ins.kind)) && emit(ins);
+    depth_ -= f.count;
+    return value(starts_[depth_]) && emit(ins);
   }
 
   // An operator: its first operand, then its second, then the operation.
@@ -511,71 +544,90 @@ class Compiler {
       case 1:
         if (!f.cell || op == kNot) {
           --top_;
-          return emit(Ins{kUnary, static_cast<uint8_t>(op), code, 0, 0, 0});
+          return emit(Ins{kUnary, static_cast<uint8_t>(op), code, {}, {}});
         }
         f.stage = 2;
         return push(at(f.cell)->Word1.Node);
       default:
         --top_;
-        return values(-1) && emit(Ins{kBinary, static_cast<uint8_t>(op), code, 0, 0, 0});
+        return binary(op, code);
     }
+  }
+
+  // The operator over the two values on top; an operand whose whole code is one leaf is taken
+  // into the instruction (the expression runs no code, so the order of reading them is free).
+  bool binary(int op, uint16_t code) {
+    Ins ins{kBinary, static_cast<uint8_t>(op), code, {}, {}};
+    const uint32_t right = starts_[--depth_], left = starts_[depth_ - 1];
+    Ins *c = code_->ins;
+    if (code_->used - right == 1 && c[right].op == kPush) {
+      ins.b = c[right].a;
+      --code_->used;
+    }
+    if (right - left == 1 && c[left].op == kPush && code_->used - right <= kMaxShift) {
+      ins.a = c[left].a;
+      std::memmove(static_cast<void *>(c + left), c + right, (code_->used - right) * sizeof(Ins));
+      --code_->used;
+    }
+    return emit(ins);
   }
 
   const ExecuteObject *pEo_;
   Code *code_;
   uint32_t start_;
   int depth_ = 0;
+  uint32_t starts_[kStack];
   Pending inline_[32];
   Pending *pending_ = inline_;
   uint32_t top_ = 0;
   uint32_t capacity_ = 32;
+  bool exhausted_ = false;
 };
 
 inline bool builtin(const ExecuteObject *pEo, const Ins &ins) {
   return pEo->CommandFunctions[ins.code] == kFastFunctions[ins.kind];
 }
 
-} // namespace
-
-uint32_t compile(const ExecuteObject *pEo, Code *code, uint64_t node) noexcept {
-  Compiler compiler(pEo, code);
-  return compiler.compile(node);
+inline bool load(const ExecuteObject *pEo, const Leaf &l, Number *out) {
+  if (l.kind == kConstant) {
+    if (!pEo->ConstantCache) return false;
+    // The cached record is what evaluation gives (a conversion may have changed it in place).
+    if (const Variable *cached = pEo->ConstantCache[l.node - 1]) return holdNumber(cached, out);
+    out->type = l.type;
+    out->value.Long = l.value;
+    return true;
+  }
+  const Variable *array = l.type ? pEo->LocalVariables : pEo->GlobalVariables;
+  const int64_t serial = l.value;
+  if (!array || serial < array->LowBound || serial > array->HighBound) return false;
+  return valueNumber(pEo, array->Value.Elements[serial - array->LowBound], out);
 }
 
-namespace {
+} // namespace
 
-// The code at [p], into [*out]; false as run() fails.
-bool evaluate(ExecuteObject *pEo, const Ins *p, Number *out) {
+uint32_t compile(const ExecuteObject *pEo, Code *code, uint64_t node, bool *never) noexcept {
+  Compiler compiler(pEo, code);
+  const uint32_t offset = compiler.compile(node);
+  if (never) *never = !offset && !compiler.exhausted();
+  return offset;
+}
+
+Number run(ExecuteObject *pEo, const Code &code, uint32_t offset) noexcept {
+  constexpr Number kFailed{VTYPE_UNDEF, {}};
   Number stack[kStack];
   Number *top = stack - 1;
   const bool replaced = pEo->CommandFunctions != CommandFunction;
-  for (;; ++p) {
+  for (const Ins *p = code.ins + offset - 1;; ++p) {
     switch (p->op) {
-      case kConst: {
-        if (!pEo->ConstantCache) return false;
-        ++top;
-        // The cached record is what evaluation gives (a conversion may have changed it in place).
-        if (const Variable *cached = pEo->ConstantCache[p->node - 1]) {
-          if (!holdNumber(cached, top)) return false;
-        } else {
-          top->type = p->type;
-          top->value.Long = p->value;
-        }
+      case kPush:
+        if (!load(pEo, p->a, ++top)) return kFailed;
         break;
-      }
-      case kVar: {
-        const Variable *array = p->kind ? pEo->LocalVariables : pEo->GlobalVariables;
-        const int64_t serial = p->value;
-        if (!array || serial < array->LowBound || serial > array->HighBound) return false;
-        if (!valueNumber(pEo, array->Value.Elements[serial - array->LowBound], ++top)) return false;
-        break;
-      }
       case kElem: {
         const int count = p->kind;
         top -= count;
-        Variable *array = p->type ? pEo->LocalVariables : pEo->GlobalVariables;
-        const int64_t serial = p->value;
-        if (!array || serial < array->LowBound || serial > array->HighBound) return false;
+        Variable *array = p->a.type ? pEo->LocalVariables : pEo->GlobalVariables;
+        const int64_t serial = p->a.value;
+        if (!array || serial < array->LowBound || serial > array->HighBound) return kFailed;
         Variable **slot = &array->Value.Elements[serial - array->LowBound];
         for (int k = 1; k <= count; ++k) {
           int64_t index = top[k].value.Long;
@@ -583,45 +635,45 @@ bool evaluate(ExecuteObject *pEo, const Ins *p, Number *out) {
             Variable r = record(top[k]);
             index = execute_GetLongValue(pEo, &r);
           }
-          if (!followRefs(pEo, slot)) return false;
+          if (!followRefs(pEo, slot)) return kFailed;
           const Variable *v = *slot;
-          if (!v || v->Type != VTYPE_ARRAY || index < v->LowBound || index > v->HighBound) return false;
+          if (!v || v->Type != VTYPE_ARRAY || index < v->LowBound || index > v->HighBound) return kFailed;
           slot = &v->Value.Elements[index - v->LowBound];
         }
-        if (!valueNumber(pEo, *slot, ++top)) return false;
+        if (!valueNumber(pEo, *slot, ++top)) return kFailed;
         break;
       }
       case kUnary:
-        if (replaced && !builtin(pEo, *p)) return false;
-        if (!fastSingle(pEo, p->kind, *top, top)) return false;
+        if (replaced && !builtin(pEo, *p)) return kFailed;
+        if (!fastSingle(pEo, p->kind, *top, top)) return kFailed;
         break;
       case kBinary: {
-        if (replaced && !builtin(pEo, *p)) return false;
-        const Number y = *top--;
-        Number &x = *top;
+        if (replaced && !builtin(pEo, *p)) return kFailed;
+        Number x, y;
+        if (p->b.kind) {
+          if (!load(pEo, p->b, &y)) return kFailed;
+        } else {
+          y = *top--;
+        }
+        if (p->a.kind) {
+          if (!load(pEo, p->a, &x)) return kFailed;
+        } else {
+          x = *top--;
+        }
+        ++top;
         if (x.type == VTYPE_LONG && y.type == VTYPE_LONG) {
-          if (longPair(p->kind, x.value.Long, y.value.Long, &x)) break;
+          top->type = VTYPE_LONG;
+          if (longPair(p->kind, x.value.Long, y.value.Long, top)) break;
         } else if (x.type == VTYPE_DOUBLE && y.type == VTYPE_DOUBLE &&
-                   doubleComparison(p->kind, x.value.Double, y.value.Double, &x)) {
+                   doubleComparison(p->kind, x.value.Double, y.value.Double, top)) {
           break;
         }
-        if (!fastCore(pEo, p->kind, x, y, &x)) return false;
+        if (!fastCore(pEo, p->kind, x, y, top)) return kFailed;
         break;
       }
-      default:
-        out->type = top->type;
-        out->value = top->value;
-        return true;
+      default: return *top;
     }
   }
-}
-
-} // namespace
-
-Number run(ExecuteObject *pEo, const Code &code, uint32_t offset) noexcept {
-  Number n;
-  if (!evaluate(pEo, code.ins + offset - 1, &n)) n.type = VTYPE_UNDEF;
-  return n;
 }
 
 void release(const ExecuteObject *pEo, Code *code) noexcept {
