@@ -49,11 +49,13 @@ struct Entry {
   uint16_t code = 0;      // the opcode from VOCAB_OPCODE_FIRST
   int32_t fault = 0;      // kFault
   uint32_t expr = 0;      // compiled: kLet the right side, kIf and kTest the condition, kForTo the limit
+  uint64_t exprNode = 0;  // kForTo: a constant limit's node, [limit] its value
   uint64_t pc = 0;        // its own list node
   uint64_t next = 0;      // the list node after this one
   uint64_t target = 0;    // kJump, kIf, kTest: where the jump goes; kForTo: the body
   uint64_t exit = 0;      // kForTo: the line after NEXT
   int64_t serial = 0;     // kLet, kForTo: the variable
+  int64_t limit = 0;
   Entry *nextEntry = nullptr, *targetEntry = nullptr, *exitEntry = nullptr;
 };
 
@@ -233,7 +235,15 @@ void forTo(const ExecuteObject *pEo, Table *t, Entry *e, uint64_t pc, const Code
   const uint64_t after = flow_LineAfter(pEo, pc);
   if (flow_OpcodeAt(pEo, after) == CMD_FORSTEP) return;
   const CodeNode *variable = args_Node(pEo, flow_ArgumentOf(pEo, flow_CommandAt(pEo, flow_ArgumentOf(pEo, command, 1)), 0));
-  if (!isVariable(variable) || !compiled(pEo, t, e, flow_ArgumentOf(pEo, command, 0))) return;
+  const uint64_t limit = flow_ArgumentOf(pEo, command, 0);
+  const CodeNode *constant = args_Node(pEo, limit);
+  if (!isVariable(variable)) return;
+  if (constant && constant->OpCode == NODE_LONG) {
+    e->exprNode = limit;
+    e->limit = constant->Word1.Long;
+  } else if (!compiled(pEo, t, e, limit)) {
+    return;
+  }
   e->kind = kForTo;
   e->local = variable->OpCode == NODE_LOCALVAR;
   e->serial = variable->Word1.Long;
@@ -347,19 +357,25 @@ uint32_t expression(ExecuteObject *pEo, uint64_t node, const xcode::Code **code)
 }
 
 void run(ExecuteObject *pEo, int *piErrorCode) noexcept {
-  Table *t = tableOf(pEo);
+  Table *t = slotOf(pEo);
+  if (!t || t->array != pEo->CommandArray || t->count != pEo->NodeCount) t = tableOf(pEo);
   if (!t || t->off) return loop::general(pEo, piErrorCode);
   if (!pEo->ProgramCounter) return;
   Active active(pEo, t);
   const CommandFunctionType *const builtins = CommandFunction;
+  static void *const kHandlers[] = {&&generic, &&fault, &&empty, &&jump, &&nop, &&forTo, &&let, &&branch, &&test};
 
   // The registers: the list node running, commands handled here whose steps are not counted
-  // yet, the steps left before a limit, and the jump word of the last handled command.
+  // yet, the steps left before a limit, and the jump word of the last handled command. While
+  // the command table is the built-in one no handler needs to look at its entry.
   uint64_t pc = pEo->ProgramCounter;
   int64_t pending = 0;
   int64_t room = roomOf(pEo);
   int32_t jumpFlag = 0;
   uint64_t nextCounter = pEo->NextCounter;
+  bool stock = pEo->CommandFunctions == builtins;
+  Entry *e = nullptr;
+  Entry **link = nullptr; // where the entry of the next list node is remembered
 
   // What the general loop would have left in the object after the handled commands.
   auto sync = [&] {
@@ -376,155 +392,179 @@ void run(ExecuteObject *pEo, int *piErrorCode) noexcept {
     if (sync()) pEo->JumpFlag = jumpFlag;
     pEo->ProgramCounter = at;
   };
+  auto replaced = [&] { return !stock && pEo->CommandFunctions[e->code] != builtins[e->code]; };
 
-  Entry *e = entryAt(pEo, t, pc);
-  Entry **link = nullptr; // where the entry of the next list node is remembered
-  for (;;) {
-    if (!e) {
-      // Out of memory for the decoded form: the general loop goes on from here.
-      leave(pc);
-      return loop::general(pEo, piErrorCode);
-    }
-    switch (e->kind) {
-      case kJump:
-        if (pEo->CommandFunctions[e->code] != builtins[e->code]) goto generic;
-        jumpFlag = 1;
-        nextCounter = pc = e->target;
-        link = &e->targetEntry;
-        break;
-      case kNop:
-        if (pEo->CommandFunctions[e->code] != builtins[e->code]) goto generic;
-        [[fallthrough]];
-      case kEmpty:
-        jumpFlag = 0;
-        pc = e->next;
-        link = &e->nextEntry;
-        break;
-      case kForTo: {
-        if (pEo->CommandFunctions[e->code] != builtins[e->code]) goto generic;
-        const xcode::Number limit = xcode::run(pEo, t->code, e->expr);
-        if (limit.type != VTYPE_LONG) goto generic;
-        Variable **slot = variableSlot(pEo, e);
-        Variable *v = slot ? *slot : nullptr;
-        if (!v || v->Type != VTYPE_LONG || v->Value.Long == INT64_MAX) goto generic;
-        ++v->Value.Long;
-        jumpFlag = 1;
-        if (v->Value.Long <= limit.value.Long) {
-          nextCounter = pc = e->target;
-          link = &e->targetEntry;
-        } else {
-          nextCounter = pc = e->exit;
-          link = &e->exitEntry;
-        }
-        break;
-      }
-      case kLet: {
-        if (pEo->CommandFunctions[e->code] != builtins[e->code]) goto generic;
-        Variable **slot = variableSlot(pEo, e);
-        Variable *old = slot ? *slot : nullptr;
-        if (!old || (old->Type != VTYPE_LONG && old->Type != VTYPE_DOUBLE)) goto generic;
-        const xcode::Number number = xcode::run(pEo, t->code, e->expr);
-        if (number.type != old->Type) goto generic;
-        old->Value = number.value;
-        jumpFlag = 0;
-        pc = e->next;
-        link = &e->nextEntry;
-        break;
-      }
-      case kIf: {
-        if (pEo->CommandFunctions[e->code] != builtins[e->code]) goto generic;
-        const int truth = truthOf(pEo, t, e);
-        if (truth < 0) goto generic;
-        jumpFlag = 1;
-        if (truth) {
-          nextCounter = pc = e->next;
-          link = &e->nextEntry;
-        } else {
-          nextCounter = pc = e->target;
-          link = &e->targetEntry;
-        }
-        break;
-      }
-      case kTest: {
-        if (pEo->CommandFunctions[e->code] != builtins[e->code]) goto generic;
-        const int truth = truthOf(pEo, t, e);
-        if (truth < 0) goto generic;
-        if ((truth != 0) == e->jumpWhen) {
-          jumpFlag = 1;
-          nextCounter = pc = e->target;
-          link = &e->targetEntry;
-        } else {
-          jumpFlag = 0;
-          pc = e->next;
-          link = &e->nextEntry;
-        }
-        break;
-      }
-      case kFault:
-        leave(pc);
-        pEo->JumpFlag = 0;
-        *piErrorCode = e->fault;
-        return;
-      case kGeneric:
-      generic: {
-        sync();
-        pEo->ProgramCounter = pc;
-        pEo->JumpFlag = 0;
-        CommandFunctionType function = pEo->CommandFunctions[e->code];
-        if (!function) {
-          *piErrorCode = kErrorNoFunction;
-          return;
-        }
-        pEo->ErrorCode = 0;
-        function(pEo);
-        pEo->FunctionCallFlag = 0;
-        if (++pEo->LocalStepCounter > pEo->MaxLocalSteps && pEo->MaxLocalSteps) {
-          *piErrorCode = kErrorSteps;
-          return;
-        }
-        if (++pEo->GlobalStepCounter > pEo->MaxSteps && pEo->MaxSteps) {
-          *piErrorCode = kErrorSteps;
-          return;
-        }
-        if (pEo->ErrorCode && !loop::trapError(pEo, pc, piErrorCode)) return;
-        if (pEo->StopFlag) {
-          if (pEo->StopFlag == 1) pEo->StopFlag = 0;
-          return;
-        }
-        pc = pEo->JumpFlag ? pEo->NextCounter : e->next;
-        pEo->ProgramCounter = pc;
-        nextCounter = pEo->NextCounter;
-        room = roomOf(pEo);
-        if (loop::commandHooks(pEo)) return loop::general(pEo, piErrorCode);
-        if (!pc) return;
-        e = entryAt(pEo, t, pc);
-        continue;
-      }
-    }
-    // A handled command: one step, checked exactly when the batch reaches a limit.
-    if (++pending > room) {
-      // The steps before this command are counted, then this one as the general loop counts it.
-      --pending;
-      sync();
-      pEo->ErrorCode = 0;
-      pEo->FunctionCallFlag = 0;
-      pEo->NextCounter = nextCounter;
-      pEo->JumpFlag = jumpFlag;
-      const bool local = ++pEo->LocalStepCounter > pEo->MaxLocalSteps && pEo->MaxLocalSteps;
-      if (local || (++pEo->GlobalStepCounter > pEo->MaxSteps && pEo->MaxSteps)) {
-        pEo->ProgramCounter = e->pc;
-        *piErrorCode = kErrorSteps;
-        return;
-      }
-      room = roomOf(pEo);
-    }
-    if (!pc) {
-      leave(0);
+  e = entryAt(pEo, t, pc);
+  goto dispatch;
+
+advance:
+  // A handled command: one step, checked exactly when the batch reaches a limit.
+  if (++pending > room) {
+    // The steps before this command are counted, then this one as the general loop counts it.
+    --pending;
+    sync();
+    pEo->ErrorCode = 0;
+    pEo->FunctionCallFlag = 0;
+    pEo->NextCounter = nextCounter;
+    pEo->JumpFlag = jumpFlag;
+    const bool local = ++pEo->LocalStepCounter > pEo->MaxLocalSteps && pEo->MaxLocalSteps;
+    if (local || (++pEo->GlobalStepCounter > pEo->MaxSteps && pEo->MaxSteps)) {
+      pEo->ProgramCounter = e->pc;
+      *piErrorCode = kErrorSteps;
       return;
     }
-    Entry *known = *link;
-    e = known ? known : (*link = entryAt(pEo, t, pc));
+    room = roomOf(pEo);
   }
+  if (!pc) {
+    leave(0);
+    return;
+  }
+  if (Entry *known = *link) {
+    e = known;
+    goto *kHandlers[e->kind];
+  }
+  e = *link = entryAt(pEo, t, pc);
+
+dispatch:
+  if (!e) {
+    // Out of memory for the decoded form: the general loop goes on from here.
+    leave(pc);
+    return loop::general(pEo, piErrorCode);
+  }
+  goto *kHandlers[e->kind];
+
+jump:
+  if (replaced()) goto generic;
+  jumpFlag = 1;
+  nextCounter = pc = e->target;
+  link = &e->targetEntry;
+  goto advance;
+
+nop:
+  if (replaced()) goto generic;
+empty:
+  jumpFlag = 0;
+  pc = e->next;
+  link = &e->nextEntry;
+  goto advance;
+
+forTo: {
+  if (replaced()) goto generic;
+  int64_t limit = e->limit;
+  if (e->expr) {
+    const xcode::Number n = xcode::run(pEo, t->code, e->expr);
+    if (n.type != VTYPE_LONG) goto generic;
+    limit = n.value.Long;
+  } else {
+    // A constant: its cached record while that is still a long (a conversion in place may have
+    // changed it).
+    if (!pEo->ConstantCache) goto generic;
+    if (const Variable *cached = pEo->ConstantCache[e->exprNode - 1]) {
+      if (cached->Type != VTYPE_LONG) goto generic;
+      limit = cached->Value.Long;
+    }
+  }
+  Variable **slot = variableSlot(pEo, e);
+  Variable *v = slot ? *slot : nullptr;
+  if (!v || v->Type != VTYPE_LONG || v->Value.Long == INT64_MAX) goto generic;
+  ++v->Value.Long;
+  jumpFlag = 1;
+  if (v->Value.Long <= limit) {
+    nextCounter = pc = e->target;
+    link = &e->targetEntry;
+  } else {
+    nextCounter = pc = e->exit;
+    link = &e->exitEntry;
+  }
+  goto advance;
+}
+
+let: {
+  if (replaced()) goto generic;
+  Variable **slot = variableSlot(pEo, e);
+  Variable *old = slot ? *slot : nullptr;
+  if (!old || (old->Type != VTYPE_LONG && old->Type != VTYPE_DOUBLE)) goto generic;
+  const xcode::Number number = xcode::run(pEo, t->code, e->expr);
+  if (number.type != old->Type) goto generic;
+  old->Value = number.value;
+  jumpFlag = 0;
+  pc = e->next;
+  link = &e->nextEntry;
+  goto advance;
+}
+
+branch: {
+  if (replaced()) goto generic;
+  const int truth = truthOf(pEo, t, e);
+  if (truth < 0) goto generic;
+  jumpFlag = 1;
+  if (truth) {
+    nextCounter = pc = e->next;
+    link = &e->nextEntry;
+  } else {
+    nextCounter = pc = e->target;
+    link = &e->targetEntry;
+  }
+  goto advance;
+}
+
+test: {
+  if (replaced()) goto generic;
+  const int truth = truthOf(pEo, t, e);
+  if (truth < 0) goto generic;
+  if ((truth != 0) == e->jumpWhen) {
+    jumpFlag = 1;
+    nextCounter = pc = e->target;
+    link = &e->targetEntry;
+  } else {
+    jumpFlag = 0;
+    pc = e->next;
+    link = &e->nextEntry;
+  }
+  goto advance;
+}
+
+fault:
+  leave(pc);
+  pEo->JumpFlag = 0;
+  *piErrorCode = e->fault;
+  return;
+
+generic: {
+  sync();
+  pEo->ProgramCounter = pc;
+  pEo->JumpFlag = 0;
+  CommandFunctionType function = pEo->CommandFunctions[e->code];
+  if (!function) {
+    *piErrorCode = kErrorNoFunction;
+    return;
+  }
+  pEo->ErrorCode = 0;
+  function(pEo);
+  pEo->FunctionCallFlag = 0;
+  if (++pEo->LocalStepCounter > pEo->MaxLocalSteps && pEo->MaxLocalSteps) {
+    *piErrorCode = kErrorSteps;
+    return;
+  }
+  if (++pEo->GlobalStepCounter > pEo->MaxSteps && pEo->MaxSteps) {
+    *piErrorCode = kErrorSteps;
+    return;
+  }
+  if (pEo->ErrorCode && !loop::trapError(pEo, pc, piErrorCode)) return;
+  if (pEo->StopFlag) {
+    if (pEo->StopFlag == 1) pEo->StopFlag = 0;
+    return;
+  }
+  pc = pEo->JumpFlag ? pEo->NextCounter : e->next;
+  pEo->ProgramCounter = pc;
+  nextCounter = pEo->NextCounter;
+  room = roomOf(pEo);
+  stock = pEo->CommandFunctions == builtins;
+  if (loop::commandHooks(pEo)) return loop::general(pEo, piErrorCode);
+  if (!pc) return;
+  e = entryAt(pEo, t, pc);
+  goto dispatch;
+}
 }
 
 } // namespace decoded

@@ -603,21 +603,28 @@ inline bool load(const ExecuteObject *pEo, const Leaf &l, Number *out) {
   return valueNumber(pEo, array->Value.Elements[serial - array->LowBound], out);
 }
 
-} // namespace
+constexpr Number kFailed{VTYPE_UNDEF, {}};
 
-uint32_t compile(const ExecuteObject *pEo, Code *code, uint64_t node, bool *never) noexcept {
-  Compiler compiler(pEo, code);
-  const uint32_t offset = compiler.compile(node);
-  if (never) *never = !offset && !compiler.exhausted();
-  return offset;
+// One operator over two leaves, the most frequent expression.
+inline Number single(ExecuteObject *pEo, const Ins &ins) {
+  if (pEo->CommandFunctions != CommandFunction && !builtin(pEo, ins)) return kFailed;
+  Number x, y, r;
+  if (!load(pEo, ins.a, &x) || !load(pEo, ins.b, &y)) return kFailed;
+  if (x.type == VTYPE_LONG && y.type == VTYPE_LONG) {
+    r.type = VTYPE_LONG;
+    if (longPair(ins.kind, x.value.Long, y.value.Long, &r)) return r;
+  } else if (x.type == VTYPE_DOUBLE && y.type == VTYPE_DOUBLE &&
+             doubleComparison(ins.kind, x.value.Double, y.value.Double, &r)) {
+    return r;
+  }
+  return fastCore(pEo, ins.kind, x, y, &r) ? r : kFailed;
 }
 
-Number run(ExecuteObject *pEo, const Code &code, uint32_t offset) noexcept {
-  constexpr Number kFailed{VTYPE_UNDEF, {}};
+__attribute__((noinline)) Number general(ExecuteObject *pEo, const Ins *p) {
   Number stack[kStack];
   Number *top = stack - 1;
   const bool replaced = pEo->CommandFunctions != CommandFunction;
-  for (const Ins *p = code.ins + offset - 1;; ++p) {
+  for (;; ++p) {
     switch (p->op) {
       case kPush:
         if (!load(pEo, p->a, ++top)) return kFailed;
@@ -674,6 +681,25 @@ Number run(ExecuteObject *pEo, const Code &code, uint32_t offset) noexcept {
       default: return *top;
     }
   }
+}
+
+} // namespace
+
+uint32_t compile(const ExecuteObject *pEo, Code *code, uint64_t node, bool *never) noexcept {
+  Compiler compiler(pEo, code);
+  const uint32_t offset = compiler.compile(node);
+  if (never) *never = !offset && !compiler.exhausted();
+  return offset;
+}
+
+Number run(ExecuteObject *pEo, const Code &code, uint32_t offset) noexcept {
+  const Ins *p = code.ins + offset - 1;
+  if (p[1].op == kEnd) {
+    if (p->op == kBinary && p->a.kind && p->b.kind) return single(pEo, *p);
+    Number n;
+    if (p->op == kPush) return load(pEo, p->a, &n) ? n : kFailed;
+  }
+  return general(pEo, p);
 }
 
 void release(const ExecuteObject *pEo, Code *code) noexcept {
