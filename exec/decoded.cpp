@@ -16,6 +16,7 @@
 #include "commands/flow_support.h"
 #include "exec/compiled.h"
 #include "exec/fastpath.h"
+#include "exec/memory_inline.h"
 #include "orvela/alloc.h"
 #include "orvela/config.h"
 
@@ -37,7 +38,7 @@ enum Kind : uint8_t {
   kJump,    // NEXTI, NEXT, GOTO, ELSE, WEND, LOOP, ELSIF: to [target]
   kNop,     // ENDIF, DO, REPEAT, FORSTEP
   kForTo,   // FOR's test without STEP: a long counter against a long limit
-  kLet,     // a plain variable holding a number, from a number of its kind
+  kLet,     // a plain variable holding a number or undef, from a number
   kIf,      // IF without ELSIF: true on to the next line, false to [target]
   kTest,    // the loop tests: to [target] when the condition is [jumpWhen]
 };
@@ -192,17 +193,18 @@ void jumpTo(Entry *e, uint64_t target) {
 }
 
 // The compiled code of [node], made once per run: its offset plus one, or 0.
+__attribute__((noinline)) uint32_t compile(const ExecuteObject *pEo, Table *t, uint64_t node) {
+  bool never = false;
+  const uint32_t offset = xcode::compile(pEo, &t->code, node, &never);
+  if (offset) t->expressions[node] = offset + 1;
+  else if (never) t->expressions[node] = kNever; // else out of room: tried again next time
+  return t->expressions[node];
+}
+
 uint32_t compiledAt(const ExecuteObject *pEo, Table *t, uint64_t node) {
   if (!node || node > t->count) return 0;
-  uint32_t &known = t->expressions[node];
-  if (!known) {
-    bool never = false;
-    const uint32_t offset = xcode::compile(pEo, &t->code, node, &never);
-    if (offset) known = offset + 1;
-    else if (never) known = kNever;
-    else return 0; // out of room: tried again next time
-  }
-  return known == kNever ? 0 : known - 1;
+  const uint32_t known = t->expressions[node] ? t->expressions[node] : compile(pEo, t, node);
+  return known > kNever ? known - 1 : 0;
 }
 
 bool compiled(const ExecuteObject *pEo, Table *t, Entry *e, uint64_t expression) {
@@ -348,12 +350,12 @@ inline int truthOf(ExecuteObject *pEo, const Table *t, const Entry *e) {
 } // namespace
 
 uint32_t expression(ExecuteObject *pEo, uint64_t node, const xcode::Code **code) noexcept {
+  // A run on the table checked it against the object's code when it started.
   Table *t = slotOf(pEo);
-  if (!t || !t->depth || t->off || t->array != pEo->CommandArray || t->count != pEo->NodeCount) return 0;
-  const uint32_t offset = compiledAt(pEo, t, node);
-  if (!offset) return node && node <= t->count && t->expressions[node] == kNever ? kNever : 0;
+  if (!t || !t->depth || t->off || !node || node > t->count) return 0;
+  const uint32_t known = t->expressions[node] ? t->expressions[node] : compile(pEo, t, node);
   *code = &t->code;
-  return offset + 1;
+  return known;
 }
 
 void run(ExecuteObject *pEo, int *piErrorCode) noexcept {
@@ -482,11 +484,22 @@ forTo: {
 let: {
   if (replaced()) goto generic;
   Variable **slot = variableSlot(pEo, e);
-  Variable *old = slot ? *slot : nullptr;
-  if (!old || (old->Type != VTYPE_LONG && old->Type != VTYPE_DOUBLE)) goto generic;
+  if (!slot) goto generic;
+  Variable *old = *slot;
+  if (old && old->Type != VTYPE_LONG && old->Type != VTYPE_DOUBLE) goto generic;
   const xcode::Number number = xcode::run(pEo, t->code, e->expr);
-  if (number.type != old->Type) goto generic;
-  old->Value = number.value;
+  if (old && number.type == old->Type) {
+    old->Value = number.value;
+  } else {
+    // An empty slot (undef) gets a record of its own for the number, as the general statement
+    // stores it.
+    if (old || number.type == VTYPE_UNDEF) goto generic;
+    Variable *v = number.type == VTYPE_LONG ? mem::newNumber(pEo->Memory, MEMORY_CLASS_LONG, VTYPE_LONG)
+                                            : mem::newNumber(pEo->Memory, MEMORY_CLASS_DOUBLE, VTYPE_DOUBLE);
+    if (!v) goto generic;
+    v->Value = number.value;
+    *slot = v;
+  }
   jumpFlag = 0;
   pc = e->next;
   link = &e->nextEntry;
