@@ -41,6 +41,7 @@ enum Kind : uint8_t {
   kLet,     // a plain variable holding a number or undef, from a number
   kIf,      // IF without ELSIF: true on to the next line, false to [target]
   kTest,    // the loop tests: to [target] when the condition is [jumpWhen]
+  kStore,   // LET of an element with one index of an array in a plain variable, from a number
 };
 
 struct Entry {
@@ -51,6 +52,7 @@ struct Entry {
   int32_t fault = 0;      // kFault
   uint32_t expr = 0;      // compiled: kLet the right side, kIf and kTest the condition, kForTo the limit
   uint64_t exprNode = 0;  // kForTo: a constant limit's node, [limit] its value
+  uint32_t index = 0;     // kStore: the compiled index
   uint64_t pc = 0;        // its own list node
   uint64_t next = 0;      // the list node after this one
   uint64_t target = 0;    // kJump, kIf, kTest: where the jump goes; kForTo: the body
@@ -224,10 +226,22 @@ void test(const ExecuteObject *pEo, Table *t, Entry *e, const CodeNode *command,
 void let(const ExecuteObject *pEo, Table *t, Entry *e, const CodeNode *command) {
   const CodeNode *left = args_Node(pEo, command->Word2.Node);
   const CodeNode *arg = args_Node(pEo, command->Word1.Node);
-  if (!isVariable(left) || !arg || arg->OpCode != NODE_ARG) return;
+  if (!left || !arg || arg->OpCode != NODE_ARG) return;
   const CodeNode *right = args_Node(pEo, arg->Word2.Node);
-  if (!right || !execute_IsFastOperator(right->OpCode) || !compiled(pEo, t, e, arg->Word2.Node)) return;
-  e->kind = kLet;
+  if (!right || !execute_IsFastOperator(right->OpCode)) return;
+  if (left->OpCode == NODE_ARRAY) {
+    // One index: the list holds the variable, then the index expression alone.
+    const CodeNode *head = args_Node(pEo, left->Word1.Node);
+    const CodeNode *base = head && head->OpCode == NODE_LIST ? args_Node(pEo, head->Word1.Node) : nullptr;
+    const CodeNode *cell = base ? args_Node(pEo, head->Word2.Node) : nullptr;
+    if (!isVariable(base) || !cell || cell->OpCode != NODE_LIST || cell->Word2.Node) return;
+    if (!(e->index = compiledAt(pEo, t, cell->Word1.Node)) || !compiled(pEo, t, e, arg->Word2.Node)) return;
+    e->kind = kStore;
+    left = base;
+  } else if (!isVariable(left) || !compiled(pEo, t, e, arg->Word2.Node)) {
+    return;
+  }
+  if (e->kind != kStore) e->kind = kLet;
   e->local = left->OpCode == NODE_LOCALVAR;
   e->serial = left->Word1.Long;
 }
@@ -365,7 +379,7 @@ void run(ExecuteObject *pEo, int *piErrorCode) noexcept {
   if (!pEo->ProgramCounter) return;
   Active active(pEo, t);
   const CommandFunctionType *const builtins = CommandFunction;
-  static void *const kHandlers[] = {&&generic, &&fault, &&empty, &&jump, &&nop, &&forTo, &&let, &&branch, &&test};
+  static void *const kHandlers[] = {&&generic, &&fault, &&empty, &&jump, &&nop, &&forTo, &&let, &&branch, &&test, &&store};
 
   // The registers: the list node running, commands handled here whose steps are not counted
   // yet, the steps left before a limit, and the jump word of the last handled command. While
@@ -499,6 +513,49 @@ let: {
     if (!v) goto generic;
     v->Value = number.value;
     *slot = v;
+  }
+  jumpFlag = 0;
+  pc = e->next;
+  link = &e->nextEntry;
+  goto advance;
+}
+
+store: {
+  // The element is found as the general statement finds it: an array held directly by the
+  // variable, the index within its bounds or one past its end (the array grows by that one).
+  if (replaced()) goto generic;
+  const xcode::Number index = xcode::run(pEo, t->code, e->index);
+  if (index.type != VTYPE_LONG) goto generic;
+  const xcode::Number number = xcode::run(pEo, t->code, e->expr);
+  if (number.type == VTYPE_UNDEF) goto generic;
+  Variable **slot = variableSlot(pEo, e);
+  Variable *array = slot ? *slot : nullptr;
+  const int64_t i = index.value.Long;
+  if (!array || array->Type != VTYPE_ARRAY || i < array->LowBound ||
+      (i > array->HighBound && (array->HighBound == INT64_MAX || i != array->HighBound + 1)))
+    goto generic;
+  Variable **element = nullptr;
+  if (i <= array->HighBound) {
+    element = &array->Value.Elements[i - array->LowBound];
+    Variable *old = *element;
+    if (old && old->Type == number.type) {
+      old->Value = number.value;
+      element = nullptr;
+    } else if (old) {
+      goto generic;
+    }
+  } else {
+    execute_SlotsMoved();
+    if (!memory_CheckArrayIndex(pEo->Memory, array, i)) goto generic;
+    element = &array->Value.Elements[i - array->LowBound];
+    if (*element) goto generic;
+  }
+  if (element) {
+    Variable *v = number.type == VTYPE_LONG ? mem::newNumber(pEo->Memory, MEMORY_CLASS_LONG, VTYPE_LONG)
+                                            : mem::newNumber(pEo->Memory, MEMORY_CLASS_DOUBLE, VTYPE_DOUBLE);
+    if (!v) goto generic;
+    v->Value = number.value;
+    *element = v;
   }
   jumpFlag = 0;
   pc = e->next;
