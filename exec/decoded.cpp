@@ -42,6 +42,7 @@ enum Kind : uint8_t {
   kIf,      // IF without ELSIF: true on to the next line, false to [target]
   kTest,    // the loop tests: to [target] when the condition is [jumpWhen]
   kStore,   // LET of an element with one index of an array in a plain variable, from a number
+  kResult,  // the function's value from a number
 };
 
 struct Entry {
@@ -298,6 +299,9 @@ void specialise(const ExecuteObject *pEo, Table *t, Entry *e, uint64_t pc, const
     case CMD_LET:
     case CMD_LLET: return let(pEo, t, e, command);
     case CMD_FORTO: return forTo(pEo, t, e, pc, command);
+    case CMD_FLET:
+      if (compiled(pEo, t, e, flow_ArgumentOf(pEo, command, 0))) e->kind = kResult;
+      return;
     default: return;
   }
 }
@@ -379,7 +383,7 @@ void run(ExecuteObject *pEo, int *piErrorCode) noexcept {
   if (!pEo->ProgramCounter) return;
   Active active(pEo, t);
   const CommandFunctionType *const builtins = CommandFunction;
-  static void *const kHandlers[] = {&&generic, &&fault, &&empty, &&jump, &&nop, &&forTo, &&let, &&branch, &&test, &&store};
+  static void *const kHandlers[] = {&&generic, &&fault, &&empty, &&jump, &&nop, &&forTo, &&let, &&branch, &&test, &&store, &&result};
 
   // The registers: the list node running, commands handled here whose steps are not counted
   // yet, the steps left before a limit, and the jump word of the last handled command. While
@@ -556,6 +560,28 @@ store: {
     if (!v) goto generic;
     v->Value = number.value;
     *element = v;
+  }
+  jumpFlag = 0;
+  pc = e->next;
+  link = &e->nextEntry;
+  goto advance;
+}
+
+result: {
+  // A number record of the value's kind takes the value in place: nothing else holds it.
+  if (replaced()) goto generic;
+  const xcode::Number number = xcode::run(pEo, t->code, e->expr);
+  if (number.type == VTYPE_UNDEF) goto generic;
+  Variable *old = pEo->FunctionResult;
+  if (old && old->Type == number.type && old->State == VSTATE_IMMORTAL && !old->Next && !old->Prev) {
+    old->Value = number.value;
+  } else {
+    Variable *v = number.type == VTYPE_LONG ? mem::newNumber(pEo->Memory, MEMORY_CLASS_LONG, VTYPE_LONG)
+                                            : mem::newNumber(pEo->Memory, MEMORY_CLASS_DOUBLE, VTYPE_DOUBLE);
+    if (!v) goto generic;
+    v->Value = number.value;
+    memory_ReleaseVariable(pEo->Memory, old);
+    pEo->FunctionResult = v;
   }
   jumpFlag = 0;
   pc = e->next;

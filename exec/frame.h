@@ -73,7 +73,13 @@ class Call {
 };
 
 // The most function levels a program may nest: the head of a function that would go deeper
-// raises error 98. The same for both executors, and well within what the native stack holds.
-constexpr int64_t kLevelBudget = 10000;
+// raises error 98. The same for both executors, and within what an 8 MiB native stack holds
+// for them (the sanitizer's frames are several times larger); the stack guard of evaluation
+// stays for functions whose levels take more.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int64_t kLevelBudget = 2000;
+#else
+constexpr int64_t kLevelBudget = 8000;
+#endif
 
 } // namespace frame
