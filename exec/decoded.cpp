@@ -390,6 +390,7 @@ void run(ExecuteObject *pEo, int *piErrorCode) noexcept {
   // the command table is the built-in one no handler needs to look at its entry.
   uint64_t pc = pEo->ProgramCounter;
   int64_t pending = 0;
+  const bool limited = pEo->MaxSteps || pEo->MaxLocalSteps;
   int64_t room = roomOf(pEo);
   int32_t jumpFlag = 0;
   uint64_t nextCounter = pEo->NextCounter;
@@ -651,14 +652,24 @@ generic: {
     if (pEo->StopFlag == 1) pEo->StopFlag = 0;
     return;
   }
-  pc = pEo->JumpFlag ? pEo->NextCounter : e->next;
-  pEo->ProgramCounter = pc;
   nextCounter = pEo->NextCounter;
-  room = roomOf(pEo);
+  if (pEo->JumpFlag) {
+    pc = nextCounter;
+    link = nullptr;
+  } else {
+    pc = e->next;
+    link = &e->nextEntry;
+  }
+  pEo->ProgramCounter = pc;
+  if (limited) room = roomOf(pEo);
   stock = pEo->CommandFunctions == builtins;
   if (loop::commandHooks(pEo)) return loop::general(pEo, piErrorCode);
   if (!pc) return;
-  e = entryAt(pEo, t, pc);
+  if (!link) {
+    e = entryAt(pEo, t, pc);
+  } else if (!(e = *link)) {
+    e = *link = entryAt(pEo, t, pc);
+  }
   goto dispatch;
 }
 }
