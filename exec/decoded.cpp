@@ -357,6 +357,14 @@ inline Variable **variableSlot(const ExecuteObject *pEo, const Entry *e) {
   return &array->Value.Elements[e->serial - array->LowBound];
 }
 
+// An immortal record holding [number]; none without memory.
+Variable *recordOf(ExecuteObject *pEo, const xcode::Number &number) {
+  Variable *v = number.type == VTYPE_LONG ? mem::newNumber(pEo->Memory, MEMORY_CLASS_LONG, VTYPE_LONG)
+                                          : mem::newNumber(pEo->Memory, MEMORY_CLASS_DOUBLE, VTYPE_DOUBLE);
+  if (v) v->Value = number.value;
+  return v;
+}
+
 // The truth of a compiled condition: 1 or 0, or -1 when it must be decided the ordinary way.
 inline int truthOf(ExecuteObject *pEo, const Table *t, const Entry *e) {
   const xcode::Number v = xcode::run(pEo, t->code, e->expr);
@@ -464,6 +472,8 @@ jump:
 nop:
   if (replaced()) goto generic;
 empty:
+onward:
+  // On to the next line without a jump.
   jumpFlag = 0;
   pc = e->next;
   link = &e->nextEntry;
@@ -513,16 +523,11 @@ let: {
     // An empty slot (undef) gets a record of its own for the number, as the general statement
     // stores it.
     if (old || number.type == VTYPE_UNDEF) goto generic;
-    Variable *v = number.type == VTYPE_LONG ? mem::newNumber(pEo->Memory, MEMORY_CLASS_LONG, VTYPE_LONG)
-                                            : mem::newNumber(pEo->Memory, MEMORY_CLASS_DOUBLE, VTYPE_DOUBLE);
+    Variable *v = recordOf(pEo, number);
     if (!v) goto generic;
-    v->Value = number.value;
     *slot = v;
   }
-  jumpFlag = 0;
-  pc = e->next;
-  link = &e->nextEntry;
-  goto advance;
+  goto onward;
 }
 
 store: {
@@ -556,16 +561,11 @@ store: {
     if (*element) goto generic;
   }
   if (element) {
-    Variable *v = number.type == VTYPE_LONG ? mem::newNumber(pEo->Memory, MEMORY_CLASS_LONG, VTYPE_LONG)
-                                            : mem::newNumber(pEo->Memory, MEMORY_CLASS_DOUBLE, VTYPE_DOUBLE);
+    Variable *v = recordOf(pEo, number);
     if (!v) goto generic;
-    v->Value = number.value;
     *element = v;
   }
-  jumpFlag = 0;
-  pc = e->next;
-  link = &e->nextEntry;
-  goto advance;
+  goto onward;
 }
 
 result: {
@@ -577,17 +577,12 @@ result: {
   if (old && old->Type == number.type && old->State == VSTATE_IMMORTAL && !old->Next && !old->Prev) {
     old->Value = number.value;
   } else {
-    Variable *v = number.type == VTYPE_LONG ? mem::newNumber(pEo->Memory, MEMORY_CLASS_LONG, VTYPE_LONG)
-                                            : mem::newNumber(pEo->Memory, MEMORY_CLASS_DOUBLE, VTYPE_DOUBLE);
+    Variable *v = recordOf(pEo, number);
     if (!v) goto generic;
-    v->Value = number.value;
     memory_ReleaseVariable(pEo->Memory, old);
     pEo->FunctionResult = v;
   }
-  jumpFlag = 0;
-  pc = e->next;
-  link = &e->nextEntry;
-  goto advance;
+  goto onward;
 }
 
 branch: {
@@ -609,15 +604,10 @@ test: {
   if (replaced()) goto generic;
   const int truth = truthOf(pEo, t, e);
   if (truth < 0) goto generic;
-  if ((truth != 0) == e->jumpWhen) {
-    jumpFlag = 1;
-    nextCounter = pc = e->target;
-    link = &e->targetEntry;
-  } else {
-    jumpFlag = 0;
-    pc = e->next;
-    link = &e->nextEntry;
-  }
+  if ((truth != 0) != e->jumpWhen) goto onward;
+  jumpFlag = 1;
+  nextCounter = pc = e->target;
+  link = &e->targetEntry;
   goto advance;
 }
 

@@ -170,17 +170,6 @@ bool trapError(ExecuteObject *pEo, uint64_t pc, int *piErrorCode) noexcept {
       pEo->ErrorHandler = 0;
       break;
     case EXECUTE_ERRMODE_RESUME_LABEL:
-      if (!pEo->ErrorHandler) {
-        *piErrorCode = static_cast<int>(pEo->ErrorCode);
-        return false;
-      }
-      pEo->NextCounter = pEo->ErrorHandler;
-      pEo->JumpFlag = 1;
-      pEo->ErrorResume = 0;
-      pEo->LastError = 0;
-      pEo->ErrorMode = EXECUTE_ERRMODE_NONE;
-      pEo->ErrorHandler = 0;
-      break;
     case EXECUTE_ERRMODE_GOTO:
       if (!pEo->ErrorHandler) {
         *piErrorCode = static_cast<int>(pEo->ErrorCode);
@@ -189,7 +178,13 @@ bool trapError(ExecuteObject *pEo, uint64_t pc, int *piErrorCode) noexcept {
       pEo->NextCounter = pEo->ErrorHandler;
       pEo->JumpFlag = 1;
       pEo->ErrorHandler = 0;
-      pEo->ErrorResume = pc;
+      if (pEo->ErrorMode == EXECUTE_ERRMODE_GOTO) {
+        pEo->ErrorResume = pc;
+      } else {
+        pEo->ErrorResume = 0;
+        pEo->LastError = 0;
+        pEo->ErrorMode = EXECUTE_ERRMODE_NONE;
+      }
       break;
     default:
       *piErrorCode = static_cast<int>(pEo->ErrorCode);
