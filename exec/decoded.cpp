@@ -2,7 +2,8 @@
 // made when it is first reached and kept for the run: its handler, the list node after it and
 // the entries of its jump targets once resolved, the arguments read ahead and its numeric
 // expressions compiled. Handlers exist for the shapes that dominate loops (jumps, FOR's test
-// with a long counter, LET of a plain variable from a number, the conditional statements); each
+// with a long counter, LET of a plain variable or of an element from a number, the conditional
+// statements, a function's value from a number); each
 // first checks that the command table still holds the built-in function and that the values
 // are of the kind it handles, and otherwise the command runs as its command function, exactly
 // as the general loop runs it. Before any command function runs, the object holds what the
@@ -47,19 +48,20 @@ enum Kind : uint8_t {
 
 struct Entry {
   Kind kind = kGeneric;
-  uint8_t local = 0;      // kLet, kForTo: the variable is a local one
+  uint8_t local = 0;      // kLet, kForTo, kStore: the variable is a local one
   bool jumpWhen = false;  // kTest
   uint16_t code = 0;      // the opcode from VOCAB_OPCODE_FIRST
   int32_t fault = 0;      // kFault
-  uint32_t expr = 0;      // compiled: kLet the right side, kIf and kTest the condition, kForTo the limit
+  uint32_t expr = 0;      // compiled: kLet, kStore and kResult the value, kIf and kTest the
+                          // condition, kForTo the limit unless it is a constant
   uint64_t exprNode = 0;  // kForTo: a constant limit's node, [limit] its value
   uint32_t index = 0;     // kStore: the compiled index
   uint64_t pc = 0;        // its own list node
   uint64_t next = 0;      // the list node after this one
   uint64_t target = 0;    // kJump, kIf, kTest: where the jump goes; kForTo: the body
   uint64_t exit = 0;      // kForTo: the line after NEXT
-  int64_t serial = 0;     // kLet, kForTo: the variable
-  int64_t limit = 0;
+  int64_t serial = 0;     // kLet, kForTo, kStore: the variable
+  int64_t limit = 0;      // kForTo: a constant limit
   Entry *nextEntry = nullptr, *targetEntry = nullptr, *exitEntry = nullptr;
 };
 
