@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "exec/eval_internal.h"
+#include "exec/frame.h"
 #include "orvela/alloc.h"
 #include "orvela/builder.h"
 #include "orvela/execute.h"
@@ -146,45 +147,6 @@ Variable **global_slot(ExecuteObject *eo, long serial) {
   return &globals->Value.Elements[serial - globals->LowBound];
 }
 
-// The fields a function call changes. A host may call in while the program runs (from one of
-// its callbacks); the running program then continues as if nothing had happened.
-struct SavedState {
-  explicit SavedState(ExecuteObject *eo)
-      : eo(eo), programCounter(eo->ProgramCounter), nextCounter(eo->NextCounter), jumpFlag(eo->JumpFlag),
-        localVariableCount(eo->LocalVariableCount), localVariables(eo->LocalVariables),
-        localStepCounter(eo->LocalStepCounter), functionCallFlag(eo->FunctionCallFlag), errorCode(eo->ErrorCode),
-        errorMode(eo->ErrorMode), errorHandler(eo->ErrorHandler), errorResume(eo->ErrorResume),
-        functionResult(eo->FunctionResult) {}
-  ~SavedState() {
-    eo->ProgramCounter = programCounter;
-    eo->NextCounter = nextCounter;
-    eo->JumpFlag = jumpFlag;
-    eo->LocalVariableCount = localVariableCount;
-    eo->LocalVariables = localVariables;
-    eo->LocalStepCounter = localStepCounter;
-    eo->FunctionCallFlag = functionCallFlag;
-    eo->ErrorCode = errorCode;
-    eo->ErrorMode = errorMode;
-    eo->ErrorHandler = errorHandler;
-    eo->ErrorResume = errorResume;
-    eo->FunctionResult = functionResult;
-  }
-  SavedState(const SavedState &) = delete;
-  SavedState &operator=(const SavedState &) = delete;
-
-  ExecuteObject *eo;
-  uint64_t programCounter, nextCounter;
-  int32_t jumpFlag;
-  int64_t localVariableCount;
-  Variable *localVariables;
-  int64_t localStepCounter;
-  int32_t functionCallFlag;
-  int64_t errorCode;
-  int32_t errorMode;
-  uint64_t errorHandler, errorResume;
-  Variable *functionResult;
-};
-
 // Runs the function at [node] with the slots of [args] (an array variable, or none for no
 // arguments). The result goes to [*result] when that is given, else it is released.
 int run_function(ExecuteObject *eo, long node, Variable *args, Variable **result) {
@@ -192,7 +154,9 @@ int run_function(ExecuteObject *eo, long node, Variable *args, Variable **result
   const long argc = args ? static_cast<long>(args->HighBound - args->LowBound + 1) : 0;
   int error = 0;
   {
-    SavedState saved(eo);
+    // A host may call in while the program runs (from one of its callbacks); the running program
+    // then continues as if nothing had happened.
+    frame::Call call(eo, frame::Call::kStopPropagates);
     execute_ExecuteFunction(eo, static_cast<uint64_t>(node), argc, args ? args->Value.Elements : nullptr, result,
                             &error);
   }

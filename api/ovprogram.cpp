@@ -570,6 +570,10 @@ int orvela_Run(OvProgram *pProgram, const char *pszCommandLineArgument) {
   if (!error && active_preprocessors(pProgram)) error = ipreproc_Process(pProgram->Preprocessors, PREPROC_RUN_START, eo);
   if (!error) {
     execute_Execute_r(eo, &error);
+    // For comparing two ways of running a program: the step counters as the run left them.
+    if (const char *steps = std::getenv("ORVELA_PRINT_STEPS"); steps && *steps)
+      std::fprintf(stderr, "steps: %lld %lld\n", static_cast<long long>(eo->GlobalStepCounter),
+                   static_cast<long long>(eo->LocalStepCounter));
     if (error) return error; // the program counter tells where (execute_ErrorLocation)
     if (active_preprocessors(pProgram)) error = ipreproc_Process(pProgram->Preprocessors, PREPROC_RUN_DONE, eo);
   }

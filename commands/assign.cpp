@@ -11,24 +11,18 @@
 #include "orvela/options.h"
 #include "exec/fastpath.h"
 #include "exec/eval_internal.h"
+#include "exec/arith.h"
 
 namespace {
+
+using arith::kTwo63;
+using arith::mathErrorBits;
 
 constexpr int kErrorNoMemory = 1;
 constexpr int kErrorDivision = 3;
 constexpr int kErrorCircular = 12;
 constexpr int kErrorCorrupt = 79;
 constexpr int kErrorInternal = 88;
-constexpr double kTwo63 = 9223372036854775808.0;
-
-int64_t mathErrorBits(ExecuteObject *pEo) {
-  int64_t *cell = options_GetR(pEo, "raisematherror");
-  if (!cell) {
-    if (options_Set(pEo, "raisematherror", 0)) return 0;
-    cell = options_GetR(pEo, "raisematherror");
-  }
-  return cell ? *cell : 0;
-}
 
 int64_t truncate(double d) {
   if (std::isnan(d) || d >= kTwo63 || d < -kTwo63) return INT64_MIN;

@@ -10,6 +10,7 @@
 #include "commands/flow_support.h"
 #include "orvela/alloc.h"
 #include "exec/fastpath.h"
+#include "exec/frame.h"
 #include "exec/memory_inline.h"
 
 namespace {
@@ -127,7 +128,7 @@ void functionHead(ExecuteObject *pEo) {
   }
   const int64_t formals = static_cast<int64_t>(flow_ArgumentOf(pEo, head, 1));
   const uint64_t arguments = pEo->FunctionArguments; // a nested call made by an argument overwrites it
-  if (nativeStackExhausted(pEo)) {
+  if (pEo->FunctionLevel >= frame::kLevelBudget || nativeStackExhausted(pEo)) {
     pEo->ErrorCode = kErrorTooDeep;
     return;
   }

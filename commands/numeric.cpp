@@ -8,23 +8,15 @@
 
 #include "commands/flow_support.h"
 #include "orvela/options.h"
+#include "exec/arith.h"
 
 namespace {
 
+using arith::kTwo63;
+using arith::mathErrorBits;
+
 constexpr int kErrorMath = 3;
 constexpr int kErrorUndefOperand = 4;
-
-constexpr double kTwo63 = 9223372036854775808.0;
-
-// The value of option "raisematherror", created with 0 when it does not exist yet.
-int64_t mathErrorBits(ExecuteObject *pEo) {
-  const int64_t *cell = options_GetR(pEo, "raisematherror");
-  if (!cell) {
-    if (options_Set(pEo, "raisematherror", 0)) return 0;
-    cell = options_GetR(pEo, "raisematherror");
-  }
-  return cell ? *cell : 0;
-}
 
 bool fitsLong(double d) { return d >= -kTwo63 && d < kTwo63; }
 

@@ -6,6 +6,8 @@
 #include "orvela/config.h"
 #include "orvela/execute.h"
 #include "orvela/report.h"
+#include "exec/decoded.h"
+#include "exec/frame.h"
 #include "exec/memory_inline.h"
 
 // The module loader and the hook table live in their own unit; a build without them runs with
@@ -156,6 +158,111 @@ void frame::releaseLocals(ExecuteObject *pEo, Variable *locals) {
   ++store->Kept[count];
 }
 
+namespace loop {
+
+bool trapError(ExecuteObject *pEo, uint64_t pc, int *piErrorCode) noexcept {
+  pEo->LastError = pEo->ErrorCode;
+  switch (pEo->ErrorMode) {
+    case EXECUTE_ERRMODE_RESUME_NEXT:
+      pEo->ErrorMode = EXECUTE_ERRMODE_NONE;
+      pEo->ErrorResume = 0;
+      pEo->LastError = 0;
+      pEo->ErrorHandler = 0;
+      break;
+    case EXECUTE_ERRMODE_RESUME_LABEL:
+    case EXECUTE_ERRMODE_GOTO:
+      if (!pEo->ErrorHandler) {
+        *piErrorCode = static_cast<int>(pEo->ErrorCode);
+        return false;
+      }
+      pEo->NextCounter = pEo->ErrorHandler;
+      pEo->JumpFlag = 1;
+      pEo->ErrorHandler = 0;
+      if (pEo->ErrorMode == EXECUTE_ERRMODE_GOTO) {
+        pEo->ErrorResume = pc;
+      } else {
+        pEo->ErrorResume = 0;
+        pEo->LastError = 0;
+        pEo->ErrorMode = EXECUTE_ERRMODE_NONE;
+      }
+      break;
+    default:
+      *piErrorCode = static_cast<int>(pEo->ErrorCode);
+      return false;
+  }
+  return true;
+}
+
+void general(ExecuteObject *pEo, int *piErrorCode) noexcept {
+  for (;;) {
+    const uint64_t pc = pEo->ProgramCounter;
+    if (pc == 0) return;
+    pEo->JumpFlag = 0;
+    if (pc > pEo->NodeCount) {
+      *piErrorCode = kErrorPcOutside;
+      return;
+    }
+    const CodeNode *listNode = node(pEo, pc);
+    if (listNode->OpCode != NODE_LIST) {
+      *piErrorCode = kErrorNotList;
+      return;
+    }
+    const uint64_t command = listNode->Word1.Node;
+    if (command > pEo->NodeCount) {
+      *piErrorCode = kErrorCommandOutside;
+      return;
+    }
+    CommandFunctionType function = nullptr;
+    if (command) {
+      const int64_t op = node(pEo, command)->OpCode;
+      if (op < VOCAB_OPCODE_FIRST || op > VOCAB_OPCODE_LAST) {
+        *piErrorCode = kErrorBadOpcode;
+        return;
+      }
+      if (!(function = pEo->CommandFunctions[op - VOCAB_OPCODE_FIRST])) {
+        *piErrorCode = kErrorNoFunction;
+        return;
+      }
+    }
+    const uint64_t next = listNode->Word2.Node;
+
+    pEo->ErrorCode = 0;
+    if (auto before = hook<execute_CommandHook>(pEo, EXECUTE_HOOK_BEFORE_COMMAND)) {
+      if (int err = before(pEo)) {
+        *piErrorCode = err;
+        return;
+      }
+    }
+    if (function) function(pEo);
+    if (auto after = hook<execute_CommandHook>(pEo, EXECUTE_HOOK_AFTER_COMMAND)) {
+      if (int err = after(pEo)) {
+        *piErrorCode = err;
+        return;
+      }
+    }
+
+    pEo->FunctionCallFlag = 0;
+    if (++pEo->LocalStepCounter > pEo->MaxLocalSteps && pEo->MaxLocalSteps) {
+      *piErrorCode = kErrorSteps;
+      return;
+    }
+    if (++pEo->GlobalStepCounter > pEo->MaxSteps && pEo->MaxSteps) {
+      *piErrorCode = kErrorSteps;
+      return;
+    }
+
+    if (pEo->ErrorCode && !trapError(pEo, pc, piErrorCode)) return;
+
+    if (pEo->StopFlag) {
+      if (pEo->StopFlag == 1) pEo->StopFlag = 0;
+      return;
+    }
+    pEo->ProgramCounter = pEo->JumpFlag ? pEo->NextCounter : next;
+  }
+}
+
+} // namespace loop
+
 extern "C" {
 
 OV_API int execute_InitStructure(ExecuteObject *pEo, BuildObject *pBuild) noexcept {
@@ -279,106 +386,11 @@ OV_API void execute_Execute_r(ExecuteObject *pEo, int *piErrorCode) noexcept {
   pEo->StopFlag = 0;
   pEo->LocalStepCounter = 0;
   pEo->ErrorMode = EXECUTE_ERRMODE_NONE;
-  for (;;) {
-    const uint64_t pc = pEo->ProgramCounter;
-    if (pc == 0) return;
-    pEo->JumpFlag = 0;
-    if (pc > pEo->NodeCount) {
-      *piErrorCode = kErrorPcOutside;
-      return;
-    }
-    const CodeNode *listNode = node(pEo, pc);
-    if (listNode->OpCode != NODE_LIST) {
-      *piErrorCode = kErrorNotList;
-      return;
-    }
-    const uint64_t command = listNode->Word1.Node;
-    if (command > pEo->NodeCount) {
-      *piErrorCode = kErrorCommandOutside;
-      return;
-    }
-    CommandFunctionType function = nullptr;
-    if (command) {
-      const int64_t op = node(pEo, command)->OpCode;
-      if (op < VOCAB_OPCODE_FIRST || op > VOCAB_OPCODE_LAST) {
-        *piErrorCode = kErrorBadOpcode;
-        return;
-      }
-      if (!(function = pEo->CommandFunctions[op - VOCAB_OPCODE_FIRST])) {
-        *piErrorCode = kErrorNoFunction;
-        return;
-      }
-    }
-    const uint64_t next = listNode->Word2.Node;
-
-    pEo->ErrorCode = 0;
-    if (auto before = hook<execute_CommandHook>(pEo, EXECUTE_HOOK_BEFORE_COMMAND)) {
-      if (int err = before(pEo)) {
-        *piErrorCode = err;
-        return;
-      }
-    }
-    if (function) function(pEo);
-    if (auto after = hook<execute_CommandHook>(pEo, EXECUTE_HOOK_AFTER_COMMAND)) {
-      if (int err = after(pEo)) {
-        *piErrorCode = err;
-        return;
-      }
-    }
-
-    pEo->FunctionCallFlag = 0;
-    if (++pEo->LocalStepCounter > pEo->MaxLocalSteps && pEo->MaxLocalSteps) {
-      *piErrorCode = kErrorSteps;
-      return;
-    }
-    if (++pEo->GlobalStepCounter > pEo->MaxSteps && pEo->MaxSteps) {
-      *piErrorCode = kErrorSteps;
-      return;
-    }
-
-    if (pEo->ErrorCode) {
-      pEo->LastError = pEo->ErrorCode;
-      switch (pEo->ErrorMode) {
-        case EXECUTE_ERRMODE_RESUME_NEXT:
-          pEo->ErrorMode = EXECUTE_ERRMODE_NONE;
-          pEo->ErrorResume = 0;
-          pEo->LastError = 0;
-          pEo->ErrorHandler = 0;
-          break;
-        case EXECUTE_ERRMODE_RESUME_LABEL:
-          if (!pEo->ErrorHandler) {
-            *piErrorCode = static_cast<int>(pEo->ErrorCode);
-            return;
-          }
-          pEo->NextCounter = pEo->ErrorHandler;
-          pEo->JumpFlag = 1;
-          pEo->ErrorResume = 0;
-          pEo->LastError = 0;
-          pEo->ErrorMode = EXECUTE_ERRMODE_NONE;
-          pEo->ErrorHandler = 0;
-          break;
-        case EXECUTE_ERRMODE_GOTO:
-          if (!pEo->ErrorHandler) {
-            *piErrorCode = static_cast<int>(pEo->ErrorCode);
-            return;
-          }
-          pEo->NextCounter = pEo->ErrorHandler;
-          pEo->JumpFlag = 1;
-          pEo->ErrorHandler = 0;
-          pEo->ErrorResume = pc;
-          break;
-        default:
-          *piErrorCode = static_cast<int>(pEo->ErrorCode);
-          return;
-      }
-    }
-
-    if (pEo->StopFlag) {
-      if (pEo->StopFlag == 1) pEo->StopFlag = 0;
-      return;
-    }
-    pEo->ProgramCounter = pEo->JumpFlag ? pEo->NextCounter : next;
-  }
+  // A hook installed sees every command of the general loop.
+  if (loop::commandHooks(pEo))
+    loop::general(pEo, piErrorCode);
+  else
+    decoded::run(pEo, piErrorCode);
 }
 
 OV_API Variable *execute_CallUserFunction(ExecuteObject *pEo, uint64_t lStartNode, uint64_t lArguments,
@@ -391,60 +403,31 @@ OV_API Variable *execute_CallUserFunction(ExecuteObject *pEo, uint64_t lStartNod
     *piErrorCode = kErrorNoStartNode;
     return nullptr;
   }
-  // The caller's frame; besides the fields every call saves, the jump, the error word, the
-  // function level and the local count of the calling command are kept so that the call cannot
-  // disturb them.
-  const uint64_t savedPc = pEo->ProgramCounter;
-  Variable *const savedLocals = pEo->LocalVariables;
-  const int64_t savedLocalCount = pEo->LocalVariableCount;
-  const int64_t savedLevel = pEo->FunctionLevel;
-  Variable *const savedResult = pEo->FunctionResult;
-  const int64_t savedSteps = pEo->LocalStepCounter;
-  const uint64_t savedHandler = pEo->ErrorHandler;
-  const uint64_t savedResume = pEo->ErrorResume;
-  const int32_t savedMode = pEo->ErrorMode;
-  const int64_t savedErrorCode = pEo->ErrorCode;
-  const int32_t savedJump = pEo->JumpFlag;
-  const uint64_t savedNext = pEo->NextCounter;
-  const int32_t savedCallFlag = pEo->FunctionCallFlag;
-
-  pEo->ProgramCounter = lStartNode;
-  pEo->FunctionResult = nullptr;
-  pEo->LocalStepCounter = 0;
-  pEo->ErrorHandler = 0;
-  pEo->ErrorResume = 0;
-  pEo->ErrorMode = EXECUTE_ERRMODE_NONE;
-  pEo->FunctionArguments = lArguments;
-  pEo->FunctionCallFlag = 1;
-  execute_SlotsMoved();
-
+  Variable *value = nullptr;
   int err = 0;
-  auto entry = hook<execute_CommandHook>(pEo, EXECUTE_HOOK_FUNCTION_ENTRY);
-  if (entry) err = entry(pEo);
-  if (!err) execute_Execute_r(pEo, &err);
-  if (err) execute_NoteErrorLeaving(pEo, lStartNode, savedPc); // before the caller's counter comes back
-  if (!(entry && err)) {
-    if (auto exitHook = hook<execute_FunctionExitHook>(pEo, EXECUTE_HOOK_FUNCTION_EXIT)) {
-      const int result = exitHook(pEo, err);
-      if (!err) err = result;
-    }
-  }
-  pEo->FunctionCallFlag = savedCallFlag;
+  {
+    frame::Call call(pEo, frame::Call::kStopPropagates);
+    pEo->ProgramCounter = lStartNode;
+    pEo->FunctionResult = nullptr;
+    pEo->LocalStepCounter = 0;
+    pEo->ErrorHandler = 0;
+    pEo->ErrorResume = 0;
+    pEo->ErrorMode = EXECUTE_ERRMODE_NONE;
+    pEo->FunctionArguments = lArguments;
+    pEo->FunctionCallFlag = 1;
 
-  pEo->LocalStepCounter = savedSteps;
-  if (pEo->LocalVariables && pEo->LocalVariables != savedLocals) frame::releaseLocals(pEo, pEo->LocalVariables);
-  pEo->LocalVariables = savedLocals;
-  pEo->LocalVariableCount = savedLocalCount;
-  pEo->FunctionLevel = savedLevel; // also when the function ended by an error before its end
-  pEo->ProgramCounter = savedPc;
-  Variable *value = pEo->FunctionResult;
-  pEo->FunctionResult = savedResult;
-  pEo->ErrorHandler = savedHandler;
-  pEo->ErrorMode = savedMode;
-  pEo->ErrorResume = savedResume;
-  pEo->ErrorCode = savedErrorCode;
-  pEo->JumpFlag = savedJump;
-  pEo->NextCounter = savedNext;
+    auto entry = hook<execute_CommandHook>(pEo, EXECUTE_HOOK_FUNCTION_ENTRY);
+    if (entry) err = entry(pEo);
+    if (!err) execute_Execute_r(pEo, &err);
+    if (err) execute_NoteErrorLeaving(pEo, lStartNode, call.callerPc()); // before the caller's counter comes back
+    if (!(entry && err)) {
+      if (auto exitHook = hook<execute_FunctionExitHook>(pEo, EXECUTE_HOOK_FUNCTION_EXIT)) {
+        const int result = exitHook(pEo, err);
+        if (!err) err = result;
+      }
+    }
+    value = call.takeResult();
+  }
 
   if (value && !iArrayAccept && value->Type == VTYPE_ARRAY) {
     // The first element leaves the array, which is released with the rest of its elements.

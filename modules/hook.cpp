@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "orvela/support.h"
+#include "exec/frame.h"
 
 namespace {
 
@@ -150,41 +151,9 @@ OV_API int hook_CallOrvelaFunction(ExecuteObject *pEo, uint64_t lStartNode, Vari
                                    Variable **ppResult) noexcept {
   if (ppResult) *ppResult = nullptr;
   if (!pEo) return kErrorNoFunction;
+  if (lStartNode == 0 || lStartNode > pEo->NodeCount) return kErrorNoFunction;
   // The caller's frame, restored on every return.
-  Variable *const savedLocals = pEo->LocalVariables;
-  const int64_t savedLocalCount = pEo->LocalVariableCount;
-  const uint64_t savedPc = pEo->ProgramCounter;
-  Variable *const savedResult = pEo->FunctionResult;
-  const int64_t savedSteps = pEo->LocalStepCounter;
-  const int32_t savedMode = pEo->ErrorMode;
-  const uint64_t savedHandler = pEo->ErrorHandler;
-  const uint64_t savedResume = pEo->ErrorResume;
-  const int64_t savedLevel = pEo->FunctionLevel;
-  const int32_t savedCallFlag = pEo->FunctionCallFlag;
-  const int64_t savedErrorCode = pEo->ErrorCode;
-  const int32_t savedStop = pEo->StopFlag;
-  auto restore = [&](Variable *result) {
-    if (pEo->LocalVariables && pEo->LocalVariables != savedLocals)
-      memory_ReleaseVariable(pEo->Memory, pEo->LocalVariables);
-    pEo->LocalVariables = savedLocals;
-    pEo->LocalVariableCount = savedLocalCount;
-    pEo->ProgramCounter = savedPc;
-    pEo->FunctionResult = savedResult;
-    pEo->LocalStepCounter = savedSteps;
-    pEo->ErrorMode = savedMode;
-    pEo->ErrorHandler = savedHandler;
-    pEo->ErrorResume = savedResume;
-    pEo->FunctionLevel = savedLevel;
-    pEo->FunctionCallFlag = savedCallFlag;
-    pEo->ErrorCode = savedErrorCode;
-    pEo->StopFlag = savedStop;
-    if (ppResult) *ppResult = result;
-    else if (result) memory_ReleaseVariable(pEo->Memory, result);
-  };
-  if (lStartNode == 0 || lStartNode > pEo->NodeCount) {
-    restore(nullptr);
-    return kErrorNoFunction;
-  }
+  frame::Call call(pEo, frame::Call::kStopRestored);
   pEo->FunctionResult = nullptr;
   pEo->LocalStepCounter = 0;
   pEo->ErrorMode = EXECUTE_ERRMODE_NONE;
@@ -196,10 +165,7 @@ OV_API int hook_CallOrvelaFunction(ExecuteObject *pEo, uint64_t lStartNode, Vari
   // The head command's first argument is the local count, its second the parameter count.
   const CodeNode *list = &pEo->CommandArray[lStartNode - 1];
   const uint64_t head = list->OpCode == NODE_LIST ? list->Word1.Node : 0;
-  if (!head || head > pEo->NodeCount) {
-    restore(nullptr);
-    return kErrorNoFunction;
-  }
+  if (!head || head > pEo->NodeCount) return kErrorNoFunction;
   const CodeNode *command = &pEo->CommandArray[head - 1];
   const int64_t locals = static_cast<int64_t>(command->Word2.Node);
   int64_t formals = 0;
@@ -208,17 +174,11 @@ OV_API int hook_CallOrvelaFunction(ExecuteObject *pEo, uint64_t lStartNode, Vari
     formals = static_cast<int64_t>(pEo->CommandArray[second - 1].Word2.Node);
   pEo->LocalVariableCount = locals;
   if (locals > 0) {
-    if (!(pEo->LocalVariables = memory_NewArray(pEo->Memory, 1, locals))) {
-      restore(nullptr);
-      return kErrorNoMemory;
-    }
+    if (!(pEo->LocalVariables = memory_NewArray(pEo->Memory, 1, locals))) return kErrorNoMemory;
     for (long i = 0; i < iArgc && i < formals && i < locals; ++i) {
       int err = 0;
       Variable *copy = pArgv[i] ? memory_DupVar(pEo->Memory, pArgv[i], nullptr, &err) : nullptr;
-      if (err) {
-        restore(nullptr);
-        return err;
-      }
+      if (err) return err;
       if (copy) memory_Immortalize(copy, nullptr);
       pEo->LocalVariables->Value.Elements[i] = copy;
     }
@@ -226,11 +186,12 @@ OV_API int hook_CallOrvelaFunction(ExecuteObject *pEo, uint64_t lStartNode, Vari
   ++pEo->FunctionLevel;
   pEo->ProgramCounter = list->Word2.Node; // the function's first command after its head
   int err = 0;
-  execute_SlotsMoved();
   execute_Execute_r(pEo, &err);
-  Variable *result = pEo->FunctionResult;
-  pEo->FunctionResult = nullptr;
-  restore(result);
+  Variable *result = call.takeResult();
+  if (ppResult)
+    *ppResult = result;
+  else if (result)
+    memory_ReleaseVariable(pEo->Memory, result);
   return err;
 }
 

@@ -3,7 +3,9 @@
 //
 // Usage: lang_runner [--no-roundtrip] [--config-text FILE] --interpreter CMD PROGRAM.bas
 // (a "' config: FILE" marker in the program takes the place of --config-text)
-// The program runs in its own directory as `CMD -n [flags] PROGRAM.bas [args]`; unless the
+// The program runs in its own directory as `CMD -n [flags] PROGRAM.bas [args]`, once on the
+// interpreter's decoded form and once with ORVELA_PLAIN_EXEC=1 on its plain executor: both runs
+// must meet the expectations and end with the same step counters (ORVELA_PRINT_STEPS). Unless the
 // program expects build errors it is then built with `-o` and the binary is run with `-b`
 // against the same expectations. Exit: 0 match, 1 mismatch, 2 bad program or runner failure,
 // 77 skipped.
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,6 +38,21 @@ std::string shown(const std::vector<std::string> &argv) {
   std::string s;
   for (const auto &a : argv) s += (s.empty() ? "" : " ") + a;
   return s;
+}
+
+// Takes the step counters printed for ORVELA_PRINT_STEPS (a line "steps: ...") out of the
+// run's standard error; empty when there is none.
+std::string take_steps(SubprocessResult &r) {
+  const std::string key = "steps: ";
+  for (size_t at = r.err.rfind(key); at != std::string::npos; at = at ? r.err.rfind(key, at - 1) : std::string::npos) {
+    if (at && r.err[at - 1] != '\n') continue;
+    const size_t end = r.err.find('\n', at);
+    const size_t stop = end == std::string::npos ? r.err.size() : end + 1;
+    std::string line = r.err.substr(at, stop - at);
+    r.err.erase(at, stop - at);
+    return line;
+  }
+  return "";
 }
 
 // Empty when the run matches the expectations; otherwise the differences.
@@ -84,9 +102,11 @@ int run(const std::string &interpreter, const fs::path &program, bool roundtrip,
   }
 
   int failures = 0, runs = 0;
-  auto attempt = [&](const std::vector<std::string> &argv, const char *what, bool binary) {
+  auto attempt = [&](const std::vector<std::string> &argv, const char *what, bool binary,
+                     const std::map<std::string, std::string> &with) {
     runs++;
-    SubprocessResult r = subprocess_Run(interpreter, argv, dir.string(), c.stdin_text, env);
+    SubprocessResult r = subprocess_Run(interpreter, argv, dir.string(), c.stdin_text, with);
+    std::string steps = take_steps(r);
     std::string report = check(c, r, binary);
     if (report.empty()) {
       std::cout << "ok    " << what << ": " << shown(argv) << "\n";
@@ -94,13 +114,23 @@ int run(const std::string &interpreter, const fs::path &program, bool roundtrip,
       failures++;
       std::cout << "FAIL  " << what << ": " << shown(argv) << "\n" << report;
     }
+    return steps;
   };
 
   std::vector<std::string> direct = {interpreter, "-n"};
   direct.insert(direct.end(), c.flags.begin(), c.flags.end());
   direct.push_back(name);
   direct.insert(direct.end(), c.args.begin(), c.args.end());
-  attempt(direct, "source", false);
+  std::map<std::string, std::string> counted = env, plain = env;
+  counted["ORVELA_PRINT_STEPS"] = "1";
+  plain["ORVELA_PRINT_STEPS"] = "1";
+  plain["ORVELA_PLAIN_EXEC"] = "1";
+  const std::string steps = attempt(direct, "source", false, counted);
+  const std::string plain_steps = c.has_build_errors() ? steps : attempt(direct, "plain", false, plain);
+  if (steps != plain_steps) {
+    failures++;
+    std::cout << "FAIL  step counters differ: decoded " << steps << "  plain " << plain_steps << "\n";
+  }
 
   if (roundtrip && c.roundtrip && !c.has_build_errors()) {
     std::string binary = (tmp / "program.bin").string();
@@ -118,7 +148,7 @@ int run(const std::string &interpreter, const fs::path &program, bool roundtrip,
       binary_run.insert(binary_run.end(), c.flags.begin(), c.flags.end());
       binary_run.push_back(binary);
       binary_run.insert(binary_run.end(), c.args.begin(), c.args.end());
-      attempt(binary_run, "binary", true);
+      attempt(binary_run, "binary", true, env);
     }
   }
   std::cout << (runs - failures) << " passed, " << failures << " failed\n";

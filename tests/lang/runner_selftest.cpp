@@ -90,6 +90,7 @@ TEST(LangSpec, ComparesStderrLinesExactlyAndReportsByPrefix) {
 // output and its "' fake-err:" lines (with -b its "' fake-binerr:" lines, when it has them) to
 // standard error, exiting with "' fake-status:". With -o
 // it writes the program's path into the output file; with -b it runs the program named there.
+// "' fake-steps" prints step counters that differ between the decoded and the plain run.
 // Every call is logged to $FAKE_LOG.
 constexpr const char *kFakeInterpreter = R"(#!/bin/sh
 echo "$*" >> "$FAKE_LOG"
@@ -112,6 +113,7 @@ else
 fi
 if grep -q "^' fake-args" "$prog"; then echo "args=$*"; fi
 if grep -q "^' fake-cat" "$prog"; then cat; fi
+if grep -q "^' fake-steps" "$prog"; then echo "steps: ${ORVELA_PLAIN_EXEC:-0} 0" >&2; fi
 st=$(sed -n "s/^' fake-status: //p" "$prog")
 exit ${st:-0}
 )";
@@ -147,8 +149,8 @@ class Runner : public ::testing::Test {
 TEST_F(Runner, PassesAMatchingProgramFromSourceAndFromTheBinary) {
   SubprocessResult r = run("' fake-out: hello\n' fake-err: note\n' expect: hello\n' expect stderr: note\n");
   EXPECT_EQ(r.status, 0) << r.out << r.err;
-  EXPECT_EQ(calls(), 3) << "source run, build with -o, binary run with -b";
-  EXPECT_NE(r.out.find("3 passed, 0 failed"), std::string::npos) << r.out;
+  EXPECT_EQ(calls(), 4) << "source run, plain run, build with -o, binary run with -b";
+  EXPECT_NE(r.out.find("4 passed, 0 failed"), std::string::npos) << r.out;
 }
 
 TEST_F(Runner, FailsWhenTheBinaryCannotBeBuilt) {
@@ -158,7 +160,7 @@ TEST_F(Runner, FailsWhenTheBinaryCannotBeBuilt) {
   std::ofstream(fake) << script;
   SubprocessResult r = run("' fake-out: hi\n' expect: hi\n");
   EXPECT_EQ(r.status, 1) << r.out << r.err;
-  EXPECT_EQ(calls(), 2) << "source run and the refused build";
+  EXPECT_EQ(calls(), 3) << "source run, plain run and the refused build";
   EXPECT_NE(r.out.find("FAIL  build"), std::string::npos) << r.out;
 }
 
@@ -177,6 +179,7 @@ TEST_F(Runner, DetectsEachKindOfMismatch) {
       {"' fake-err: p.bas(3): error &H76:bad\n' expect error &H76 line 4\n", "stderr line 1"},
       {"' fake-status: 3\n", "exit status 3, expected 0"},
       {"' expect runtime error &H3\n' fake-err: (0): error &H3:Division\n", "exit status 0, expected 3"},
+      {"' fake-steps\n", "step counters differ"},
   };
   for (const auto &c : cases) {
     SubprocessResult r = run(c.program);
@@ -190,7 +193,7 @@ TEST_F(Runner, ExpectsTheLineOfARuntimeErrorFromSourceAndNoneFromTheBinary) {
                               "' expect runtime error &H16 line 3\n";
   SubprocessResult r = run(program + "' fake-binerr: (0): error &H16:x\n");
   EXPECT_EQ(r.status, 0) << r.out << r.err;
-  EXPECT_EQ(calls(), 3);
+  EXPECT_EQ(calls(), 4); // source, plain, build, binary
   r = run(program); // the binary run says where, which it cannot know
   EXPECT_EQ(r.status, 1) << r.out << r.err;
   EXPECT_NE(r.out.find("FAIL  binary"), std::string::npos) << r.out;

@@ -1,6 +1,7 @@
 // The executor: the dispatch loop with hooks, step limits, error hand-off and stops; corrupt code;
 // user function calls; running a single function; the command table and its name lookup.
 #include "execute_fixture.h"
+#include "orvela/support.h"
 #include "syntax/vocab_commands.h"
 
 #include <string>
@@ -292,6 +293,30 @@ TEST_F(Executor, UserFunctionCallsRestoreTheCallersFrame) {
   EXPECT_EQ(m.eo.FunctionResult, nullptr);
   EXPECT_EQ(m.eo.LocalStepCounter, 3); // the function's steps count at its own level
   EXPECT_EQ(m.eo.GlobalStepCounter, 7);
+}
+
+TEST_F(Executor, ModuleCallsRestoreTheCallersJump) {
+  // A module calls a function whose body jumps, then fails: the caller's jump word and target are
+  // as they were, like every other field of its frame.
+  Code c;
+  auto fn = c.program({c.command(HEAD, {1}), c.command(JUMP, {0}), c.command(TAG, {9}), c.command(RAISE, {5})});
+  c.at(c.at(fn[1]).Word1.Node).Word2.Node = fn[3];
+  Machine m(c);
+  ASSERT_EQ(m.initResult, 0);
+  installAll(m);
+  for (int32_t jump : {0, 1}) {
+    m.eo.JumpFlag = jump;
+    m.eo.NextCounter = 777;
+    m.eo.ProgramCounter = 555;
+    Variable *result = nullptr;
+    EXPECT_EQ(hook_CallOrvelaFunction(&m.eo, fn[0], nullptr, 0, &result), 5);
+    EXPECT_EQ(m.eo.JumpFlag, jump);
+    EXPECT_EQ(m.eo.NextCounter, 777u);
+    EXPECT_EQ(m.eo.ProgramCounter, 555u);
+    EXPECT_EQ(m.eo.FunctionLevel, 0);
+    EXPECT_EQ(trace, std::vector<int64_t>{-1}) << "the jump skipped the tag";
+    trace.clear();
+  }
 }
 
 TEST_F(Executor, UserFunctionErrorsAndLimits) {

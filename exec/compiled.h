@@ -1,0 +1,41 @@
+// Numeric expressions compiled once per run into flat code for the decoded executor: the same
+// expressions execute_FastNumber computes (the built-in arithmetic, comparison and bitwise
+// operators over numeric constants, variables and elements), in postfix order on a small stack,
+// so that neither a deep tree nor a long operator chain recurses natively.
+#pragma once
+
+#include <cstdint>
+
+#include "orvela/execute.h"
+
+namespace xcode {
+
+struct Ins;
+
+// A number: Type long or double and its value word.
+struct Number {
+  uint8_t type;
+  VariableValue value;
+};
+
+// The code of one run, grown in the executor's segment; expressions are named by their offset.
+struct Code {
+  Ins *ins = nullptr;
+  uint32_t used = 0;
+  uint32_t size = 0;
+};
+
+// Compiles the expression [node]; its offset plus one, or 0 when it is not such an expression
+// (or is too large, or memory ran out). [*never], when given, tells whether it is not such an
+// expression, so that execute_FastNumber's walk refuses it too, whatever the values.
+uint32_t compile(const ExecuteObject *pEo, Code *code, uint64_t node, bool *never = nullptr) noexcept;
+
+// The value of the compiled expression at [offset] (as compile gave it), with
+// execute_FastNumber's contract: type VTYPE_UNDEF when a value met is no number, a replaced
+// operator is in the table or an operator's result is not a number; nothing was changed then.
+Number run(ExecuteObject *pEo, const Code &code, uint32_t offset) noexcept;
+
+// Gives the code's memory back to the segment.
+void release(const ExecuteObject *pEo, Code *code) noexcept;
+
+} // namespace xcode

@@ -1,0 +1,678 @@
+// The decoded form of a program and the loop that runs it. Each list node reached gets one entry,
+// made when it is first reached and kept for the run: its handler, the list node after it and
+// the entries of its jump targets once resolved, the arguments read ahead and its numeric
+// expressions compiled. Handlers exist for the shapes that dominate loops (jumps, FOR's test
+// with a long counter, LET of a plain variable or of an element from a number, the conditional
+// statements, a function's value from a number); each
+// first checks that the command table still holds the built-in function and that the values
+// are of the kind it handles, and otherwise the command runs as its command function, exactly
+// as the general loop runs it. Before any command function runs, the object holds what the
+// general loop would have left in it; the steps of handled commands are added in batches, and a
+// limit is checked after the same command as there.
+#include "exec/decoded.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "commands/flow_support.h"
+#include "exec/compiled.h"
+#include "exec/fastpath.h"
+#include "exec/keyindex.h"
+#include "exec/memory_inline.h"
+#include "orvela/alloc.h"
+#include "orvela/config.h"
+
+namespace decoded {
+
+namespace {
+
+constexpr int kErrorPcOutside = 78;
+constexpr int kErrorCommandOutside = 79;
+constexpr int kErrorNotList = 80;
+constexpr int kErrorBadOpcode = 81;
+constexpr int kErrorNoFunction = 82;
+constexpr int kErrorSteps = 99;
+
+enum Kind : uint8_t {
+  kGeneric, // the command function
+  kFault,   // a bad node: the error is raised when it is reached
+  kEmpty,   // a list node without a command
+  kJump,    // NEXTI, NEXT, GOTO, ELSE, WEND, LOOP, ELSIF: to [target]
+  kNop,     // ENDIF, DO, REPEAT, FORSTEP
+  kForTo,   // FOR's test without STEP: a long counter against a long limit
+  kLet,     // a plain variable holding a number or undef, from a number
+  kIf,      // IF without ELSIF: true on to the next line, false to [target]
+  kTest,    // the loop tests: to [target] when the condition is [jumpWhen]
+  kStore,   // LET of an element with one index of an array in a plain variable, from a number
+  kResult,  // the function's value from a number
+};
+
+struct Entry {
+  Kind kind = kGeneric;
+  uint8_t local = 0;      // kLet, kForTo, kStore: the variable is a local one
+  bool jumpWhen = false;  // kTest
+  uint16_t code = 0;      // the opcode from VOCAB_OPCODE_FIRST
+  int32_t fault = 0;      // kFault
+  uint32_t expr = 0;      // compiled: kLet, kStore and kResult the value, kIf and kTest the
+                          // condition, kForTo the limit unless it is a constant
+  uint64_t exprNode = 0;  // kForTo: a constant limit's node, [limit] its value
+  uint32_t index = 0;     // kStore: the compiled index
+  uint64_t pc = 0;        // its own list node
+  uint64_t next = 0;      // the list node after this one
+  uint64_t target = 0;    // kJump, kIf, kTest: where the jump goes; kForTo: the body
+  uint64_t exit = 0;      // kForTo: the line after NEXT
+  int64_t serial = 0;     // kLet, kForTo, kStore: the variable
+  int64_t limit = 0;      // kForTo: a constant limit
+  Entry *nextEntry = nullptr, *targetEntry = nullptr, *exitEntry = nullptr;
+};
+
+constexpr uint32_t kChunk = 256;
+
+struct Chunk {
+  Chunk *older;
+  uint32_t used;
+  Entry entries[kChunk];
+};
+
+// The decoded form of one run, under the CommandData slot of NEXTI: made for the code at hand,
+// made afresh when the object is given other code, and emptied whenever a run starts from the
+// outside (no level of it active), as the code may have been changed in between.
+struct Table {
+  const CodeNode *array;
+  uint64_t count;
+  bool off;
+  uint32_t depth; // levels of run() active on this table
+  Entry **index; // [count + 1], by list node
+  uint32_t *expressions; // [count + 1], by node: 0 not yet compiled, kNever, or the offset plus two
+  Chunk *chunks;
+  Entry outside; // any list node beyond the code
+  xcode::Code code;
+};
+
+constexpr int kSlot = CMD_NEXTI - VOCAB_OPCODE_FIRST;
+
+Table *&slotOf(ExecuteObject *pEo) { return reinterpret_cast<Table *&>(pEo->CommandData[kSlot]); }
+
+void freeTable(ExecuteObject *pEo, Table *t) {
+  while (Chunk *c = t->chunks) {
+    t->chunks = c->older;
+    alloc_Free(c, pEo->Segment);
+  }
+  xcode::release(pEo, &t->code);
+  alloc_Free(t->index, pEo->Segment);
+  alloc_Free(t->expressions, pEo->Segment);
+  alloc_Free(t, pEo->Segment);
+}
+
+void finishTable(ExecuteObject *pEo) noexcept {
+  if (Table *t = slotOf(pEo)) freeTable(pEo, t);
+  slotOf(pEo) = nullptr;
+}
+
+bool switchedOff(const ExecuteObject *pEo) {
+  const char *env = std::getenv("ORVELA_PLAIN_EXEC");
+  if (env && *env && std::strcmp(env, "0") != 0) return true;
+  int64_t v = 1;
+  int kind = 0;
+  return pEo->Configuration && cft_GetEx(pEo->Configuration, "decode", nullptr, nullptr, &v, nullptr, &kind) == 0 &&
+         kind == CFT_NODE_INTEGER && v == 0;
+}
+
+__attribute__((noinline)) Table *tableOf(ExecuteObject *pEo) {
+  Table *t = slotOf(pEo);
+  if (t && t->array == pEo->CommandArray && t->count == pEo->NodeCount) return t;
+  if (t) finishTable(pEo);
+  t = static_cast<Table *>(alloc_Alloc(sizeof(Table), pEo->Segment));
+  if (!t) return nullptr;
+  std::memset(static_cast<void *>(t), 0, sizeof *t);
+  t->array = pEo->CommandArray;
+  t->count = pEo->NodeCount;
+  t->off = switchedOff(pEo) || !pEo->CommandArray;
+  t->outside.kind = kFault;
+  t->outside.fault = kErrorPcOutside;
+  if (!t->off) {
+    const size_t bytes = (t->count + 1) * sizeof(Entry *);
+    if (t->count >= SIZE_MAX / sizeof(Entry *) || !(t->index = static_cast<Entry **>(alloc_Alloc(bytes, pEo->Segment)))) {
+      alloc_Free(t, pEo->Segment);
+      return nullptr;
+    }
+    std::memset(static_cast<void *>(t->index), 0, bytes);
+    const size_t words = (t->count + 1) * sizeof(uint32_t);
+    if (!(t->expressions = static_cast<uint32_t *>(alloc_Alloc(words, pEo->Segment)))) {
+      alloc_Free(t->index, pEo->Segment);
+      alloc_Free(t, pEo->Segment);
+      return nullptr;
+    }
+    std::memset(static_cast<void *>(t->expressions), 0, words);
+  }
+  slotOf(pEo) = t;
+  pEo->FinishFunctions[kSlot] = finishTable;
+  return t;
+}
+
+// Forgets every entry and all compiled code.
+void empty(ExecuteObject *pEo, Table *t) {
+  while (Chunk *c = t->chunks) {
+    for (uint32_t i = 0; i < c->used; ++i)
+      if (c->entries[i].pc) t->index[c->entries[i].pc] = nullptr;
+    t->chunks = c->older;
+    alloc_Free(c, pEo->Segment);
+  }
+  t->code.used = 0;
+  if (t->expressions) std::memset(static_cast<void *>(t->expressions), 0, (t->count + 1) * sizeof(uint32_t));
+}
+
+// One level of run() on the table.
+class Active {
+ public:
+  Active(ExecuteObject *pEo, Table *t) : t_(t) {
+    if (!t->depth++) empty(pEo, t);
+  }
+  ~Active() { --t_->depth; }
+  Active(const Active &) = delete;
+  Active &operator=(const Active &) = delete;
+
+ private:
+  Table *t_;
+};
+
+Entry *newEntry(ExecuteObject *pEo, Table *t) {
+  if (!t->chunks || t->chunks->used == kChunk) {
+    auto *c = static_cast<Chunk *>(alloc_Alloc(sizeof(Chunk), pEo->Segment));
+    if (!c) return nullptr;
+    c->older = t->chunks;
+    c->used = 0;
+    t->chunks = c;
+  }
+  Entry *e = &t->chunks->entries[t->chunks->used++];
+  *e = Entry{};
+  return e;
+}
+
+// ---- decoding ----
+
+bool isVariable(const CodeNode *n) { return n && (n->OpCode == NODE_GLOBALVAR || n->OpCode == NODE_LOCALVAR); }
+
+void jumpTo(Entry *e, uint64_t target) {
+  e->kind = kJump;
+  e->target = target;
+}
+
+// The compiled code of [node], made once per run: its offset plus one, or 0.
+__attribute__((noinline)) uint32_t compile(const ExecuteObject *pEo, Table *t, uint64_t node) {
+  bool never = false;
+  const uint32_t offset = xcode::compile(pEo, &t->code, node, &never);
+  if (offset) t->expressions[node] = offset + 1;
+  else if (never) t->expressions[node] = kNever; // else out of room: tried again next time
+  return t->expressions[node];
+}
+
+uint32_t compiledAt(const ExecuteObject *pEo, Table *t, uint64_t node) {
+  if (!node || node > t->count) return 0;
+  const uint32_t known = t->expressions[node] ? t->expressions[node] : compile(pEo, t, node);
+  return known > kNever ? known - 1 : 0;
+}
+
+bool compiled(const ExecuteObject *pEo, Table *t, Entry *e, uint64_t expression) {
+  e->expr = compiledAt(pEo, t, expression);
+  return e->expr != 0;
+}
+
+void test(const ExecuteObject *pEo, Table *t, Entry *e, const CodeNode *command, bool jumpWhen) {
+  if (!compiled(pEo, t, e, flow_ArgumentOf(pEo, command, 0))) return;
+  e->kind = kTest;
+  e->jumpWhen = jumpWhen;
+  e->target = flow_LineAfter(pEo, flow_ArgumentOf(pEo, command, 1));
+}
+
+// LET: a plain variable on the left and an operator expression on the right, both arguments
+// present (the command function reports a broken argument chain).
+void let(const ExecuteObject *pEo, Table *t, Entry *e, const CodeNode *command) {
+  const CodeNode *left = args_Node(pEo, command->Word2.Node);
+  const CodeNode *arg = args_Node(pEo, command->Word1.Node);
+  if (!left || !arg || arg->OpCode != NODE_ARG) return;
+  const CodeNode *right = args_Node(pEo, arg->Word2.Node);
+  if (!right || !execute_IsFastOperator(right->OpCode)) return;
+  if (left->OpCode == NODE_ARRAY) {
+    // One index: the list holds the variable, then the index expression alone.
+    const CodeNode *head = args_Node(pEo, left->Word1.Node);
+    const CodeNode *base = head && head->OpCode == NODE_LIST ? args_Node(pEo, head->Word1.Node) : nullptr;
+    const CodeNode *cell = base ? args_Node(pEo, head->Word2.Node) : nullptr;
+    if (!isVariable(base) || !cell || cell->OpCode != NODE_LIST || cell->Word2.Node) return;
+    if (!(e->index = compiledAt(pEo, t, cell->Word1.Node)) || !compiled(pEo, t, e, arg->Word2.Node)) return;
+    e->kind = kStore;
+    left = base;
+  } else if (!isVariable(left) || !compiled(pEo, t, e, arg->Word2.Node)) {
+    return;
+  }
+  if (e->kind != kStore) e->kind = kLet;
+  e->local = left->OpCode == NODE_LOCALVAR;
+  e->serial = left->Word1.Long;
+}
+
+// FORTO of a line without STEP whose variable is a plain one; the layout is FORTO's own.
+void forTo(const ExecuteObject *pEo, Table *t, Entry *e, uint64_t pc, const CodeNode *command) {
+  const uint64_t after = flow_LineAfter(pEo, pc);
+  if (flow_OpcodeAt(pEo, after) == CMD_FORSTEP) return;
+  const CodeNode *variable = args_Node(pEo, flow_ArgumentOf(pEo, flow_CommandAt(pEo, flow_ArgumentOf(pEo, command, 1)), 0));
+  const uint64_t limit = flow_ArgumentOf(pEo, command, 0);
+  const CodeNode *constant = args_Node(pEo, limit);
+  if (!isVariable(variable)) return;
+  if (constant && constant->OpCode == NODE_LONG) {
+    e->exprNode = limit;
+    e->limit = constant->Word1.Long;
+  } else if (!compiled(pEo, t, e, limit)) {
+    return;
+  }
+  e->kind = kForTo;
+  e->local = variable->OpCode == NODE_LOCALVAR;
+  e->serial = variable->Word1.Long;
+  e->target = after;
+  e->exit = flow_LineAfter(pEo, flow_ArgumentOf(pEo, command, 2));
+}
+
+void specialise(const ExecuteObject *pEo, Table *t, Entry *e, uint64_t pc, const CodeNode *command) {
+  if (!CommandFunction[e->code]) return;
+  switch (command->OpCode) {
+    case CMD_NEXTI:
+    case CMD_ELSIF: return jumpTo(e, flow_ArgumentOf(pEo, command, 1));
+    case CMD_NEXT:
+    case CMD_GOTO:
+    case CMD_ELSE:
+    case CMD_WEND:
+    case CMD_LOOP: return jumpTo(e, flow_ArgumentOf(pEo, command, 0));
+    case CMD_ENDIF:
+    case CMD_DO:
+    case CMD_REPEAT:
+    case CMD_FORSTEP: e->kind = kNop; return;
+    case CMD_IF: {
+      const uint64_t target = flow_ArgumentOf(pEo, command, 1);
+      const int64_t op = flow_OpcodeAt(pEo, target);
+      if (op == CMD_ELSIF || !compiled(pEo, t, e, flow_ArgumentOf(pEo, command, 0))) return;
+      e->kind = kIf;
+      e->target = op == CMD_ELSE || op == CMD_ENDIF ? flow_LineAfter(pEo, target) : target;
+      return;
+    }
+    case CMD_WHILE:
+    case CMD_DOWHILE:
+    case CMD_LOOPUNTIL:
+    case CMD_UNTIL: return test(pEo, t, e, command, false);
+    case CMD_DOUNTIL:
+    case CMD_LOOPWHILE: return test(pEo, t, e, command, true);
+    case CMD_LET:
+    case CMD_LLET: return let(pEo, t, e, command);
+    case CMD_FORTO: return forTo(pEo, t, e, pc, command);
+    case CMD_FLET: {
+      // A variable or element may hold a whole array, which the compiled code would read as its
+      // first element: FLET itself refuses that.
+      const uint64_t value = flow_ArgumentOf(pEo, command, 0);
+      const CodeNode *n = value && value <= pEo->NodeCount ? &pEo->CommandArray[value - 1] : nullptr;
+      const bool names = n && (n->OpCode == NODE_LOCALVAR || n->OpCode == NODE_GLOBALVAR ||
+                               n->OpCode == NODE_ARRAY || n->OpCode == NODE_SARRAY);
+      if (!names && compiled(pEo, t, e, value)) e->kind = kResult;
+      return;
+    }
+    default: return;
+  }
+}
+
+// The entry of list node [pc] (not 0), made now; none without memory. The checks are the
+// general loop's, in its order; what they find is raised when the entry is run.
+__attribute__((noinline)) Entry *decode(ExecuteObject *pEo, Table *t, uint64_t pc) {
+  Entry *e = newEntry(pEo, t);
+  if (!e) return nullptr;
+  t->index[pc] = e;
+  e->pc = pc;
+  const CodeNode *list = &pEo->CommandArray[pc - 1];
+  const uint64_t command = list->Word1.Node;
+  e->next = list->Word2.Node;
+  if (list->OpCode != NODE_LIST || command > pEo->NodeCount) {
+    e->kind = kFault;
+    e->fault = list->OpCode != NODE_LIST ? kErrorNotList : kErrorCommandOutside;
+    return e;
+  }
+  if (!command) {
+    e->kind = kEmpty;
+    return e;
+  }
+  const CodeNode *c = &pEo->CommandArray[command - 1];
+  if (c->OpCode < VOCAB_OPCODE_FIRST || c->OpCode > VOCAB_OPCODE_LAST) {
+    e->kind = kFault;
+    e->fault = kErrorBadOpcode;
+    return e;
+  }
+  e->code = static_cast<uint16_t>(c->OpCode - VOCAB_OPCODE_FIRST);
+  specialise(pEo, t, e, pc, c);
+  return e;
+}
+
+inline Entry *entryAt(ExecuteObject *pEo, Table *t, uint64_t pc) {
+  if (pc > t->count) return &t->outside;
+  Entry *e = t->index[pc];
+  return e ? e : decode(pEo, t, pc);
+}
+
+// Steps that may still be taken before a limit is passed.
+int64_t roomOf(const ExecuteObject *pEo) {
+  int64_t room = INT64_MAX;
+  if (pEo->MaxLocalSteps && pEo->MaxLocalSteps - pEo->LocalStepCounter < room)
+    room = pEo->MaxLocalSteps - pEo->LocalStepCounter;
+  if (pEo->MaxSteps && pEo->MaxSteps - pEo->GlobalStepCounter < room) room = pEo->MaxSteps - pEo->GlobalStepCounter;
+  return room;
+}
+
+inline Variable **variableSlot(const ExecuteObject *pEo, const Entry *e) {
+  Variable *array = e->local ? pEo->LocalVariables : pEo->GlobalVariables;
+  if (!array || e->serial < array->LowBound || e->serial > array->HighBound) return nullptr;
+  return &array->Value.Elements[e->serial - array->LowBound];
+}
+
+// An immortal record holding [number]; none without memory.
+Variable *recordOf(ExecuteObject *pEo, const xcode::Number &number) {
+  Variable *v = number.type == VTYPE_LONG ? mem::newNumber(pEo->Memory, MEMORY_CLASS_LONG, VTYPE_LONG)
+                                          : mem::newNumber(pEo->Memory, MEMORY_CLASS_DOUBLE, VTYPE_DOUBLE);
+  if (v) v->Value = number.value;
+  return v;
+}
+
+// The truth of a compiled condition: 1 or 0, or -1 when it must be decided the ordinary way.
+inline int truthOf(ExecuteObject *pEo, const Table *t, const Entry *e) {
+  const xcode::Number v = xcode::run(pEo, t->code, e->expr);
+  if (v.type == VTYPE_LONG) return v.value.Long != 0;
+  if (v.type == VTYPE_DOUBLE) return !(v.value.Double == 0.0);
+  return -1;
+}
+
+} // namespace
+
+uint32_t expression(ExecuteObject *pEo, uint64_t node, const xcode::Code **code) noexcept {
+  // A run on the table checked it against the object's code when it started.
+  Table *t = slotOf(pEo);
+  if (!t || !t->depth || t->off || !node || node > t->count) return 0;
+  const uint32_t known = t->expressions[node] ? t->expressions[node] : compile(pEo, t, node);
+  *code = &t->code;
+  return known;
+}
+
+void run(ExecuteObject *pEo, int *piErrorCode) noexcept {
+  Table *t = slotOf(pEo);
+  if (!t || t->array != pEo->CommandArray || t->count != pEo->NodeCount) t = tableOf(pEo);
+  if (!t || t->off) return loop::general(pEo, piErrorCode);
+  if (!pEo->ProgramCounter) return;
+  Active active(pEo, t);
+  const CommandFunctionType *const builtins = CommandFunction;
+  static void *const kHandlers[] = {&&generic, &&fault, &&empty, &&jump, &&nop, &&forTo, &&let, &&branch, &&test, &&store, &&result};
+
+  // The registers: the list node running, commands handled here whose steps are not counted
+  // yet, the steps left before a limit, and the jump word of the last handled command. While
+  // the command table is the built-in one no handler needs to look at its entry.
+  uint64_t pc = pEo->ProgramCounter;
+  int64_t pending = 0;
+  const bool limited = pEo->MaxSteps || pEo->MaxLocalSteps;
+  int64_t room = roomOf(pEo);
+  int32_t jumpFlag = 0;
+  uint64_t nextCounter = pEo->NextCounter;
+  bool stock = pEo->CommandFunctions == builtins;
+  Entry *e = nullptr;
+  Entry **link = nullptr; // where the entry of the next list node is remembered
+
+  // What the general loop would have left in the object after the handled commands.
+  auto sync = [&] {
+    if (!pending) return false;
+    pEo->LocalStepCounter += pending;
+    pEo->GlobalStepCounter += pending;
+    pending = 0;
+    pEo->ErrorCode = 0;
+    pEo->FunctionCallFlag = 0;
+    pEo->NextCounter = nextCounter;
+    return true;
+  };
+  auto leave = [&](uint64_t at) {
+    if (sync()) pEo->JumpFlag = jumpFlag;
+    pEo->ProgramCounter = at;
+  };
+  auto replaced = [&] { return !stock && pEo->CommandFunctions[e->code] != builtins[e->code]; };
+
+  e = entryAt(pEo, t, pc);
+  goto dispatch;
+
+advance:
+  // A handled command: one step, checked exactly when the batch reaches a limit.
+  if (++pending > room) {
+    // The steps before this command are counted, then this one as the general loop counts it.
+    --pending;
+    sync();
+    pEo->ErrorCode = 0;
+    pEo->FunctionCallFlag = 0;
+    pEo->NextCounter = nextCounter;
+    pEo->JumpFlag = jumpFlag;
+    const bool local = ++pEo->LocalStepCounter > pEo->MaxLocalSteps && pEo->MaxLocalSteps;
+    if (local || (++pEo->GlobalStepCounter > pEo->MaxSteps && pEo->MaxSteps)) {
+      pEo->ProgramCounter = e->pc;
+      *piErrorCode = kErrorSteps;
+      return;
+    }
+    room = roomOf(pEo);
+  }
+  if (!pc) {
+    leave(0);
+    return;
+  }
+  if (Entry *known = *link) {
+    e = known;
+    goto *kHandlers[e->kind];
+  }
+  e = *link = entryAt(pEo, t, pc);
+
+dispatch:
+  if (!e) {
+    // Out of memory for the decoded form: the general loop goes on from here.
+    leave(pc);
+    return loop::general(pEo, piErrorCode);
+  }
+  goto *kHandlers[e->kind];
+
+jump:
+  if (replaced()) goto generic;
+  jumpFlag = 1;
+  nextCounter = pc = e->target;
+  link = &e->targetEntry;
+  goto advance;
+
+nop:
+  if (replaced()) goto generic;
+empty:
+onward:
+  // On to the next line without a jump.
+  jumpFlag = 0;
+  pc = e->next;
+  link = &e->nextEntry;
+  goto advance;
+
+forTo: {
+  if (replaced()) goto generic;
+  int64_t limit = e->limit;
+  if (e->expr) {
+    const xcode::Number n = xcode::run(pEo, t->code, e->expr);
+    if (n.type != VTYPE_LONG) goto generic;
+    limit = n.value.Long;
+  } else {
+    // A constant: its cached record while that is still a long (a conversion in place may have
+    // changed it).
+    if (!pEo->ConstantCache) goto generic;
+    if (const Variable *cached = pEo->ConstantCache[e->exprNode - 1]) {
+      if (cached->Type != VTYPE_LONG) goto generic;
+      limit = cached->Value.Long;
+    }
+  }
+  Variable **slot = variableSlot(pEo, e);
+  Variable *v = slot ? *slot : nullptr;
+  if (!v || v->Type != VTYPE_LONG || v->Value.Long == INT64_MAX) goto generic;
+  ++v->Value.Long;
+  jumpFlag = 1;
+  if (v->Value.Long <= limit) {
+    nextCounter = pc = e->target;
+    link = &e->targetEntry;
+  } else {
+    nextCounter = pc = e->exit;
+    link = &e->exitEntry;
+  }
+  goto advance;
+}
+
+let: {
+  if (replaced()) goto generic;
+  Variable **slot = variableSlot(pEo, e);
+  if (!slot) goto generic;
+  Variable *old = *slot;
+  if (old && old->Type != VTYPE_LONG && old->Type != VTYPE_DOUBLE) goto generic;
+  const xcode::Number number = xcode::run(pEo, t->code, e->expr);
+  if (old && number.type == old->Type) {
+    old->Value = number.value;
+  } else {
+    // An empty slot (undef) gets a record of its own for the number, as the general statement
+    // stores it.
+    if (old || number.type == VTYPE_UNDEF) goto generic;
+    Variable *v = recordOf(pEo, number);
+    if (!v) goto generic;
+    *slot = v;
+  }
+  goto onward;
+}
+
+store: {
+  // The element is found as the general statement finds it: an array held directly by the
+  // variable, the index within its bounds or one past its end (the array grows by that one).
+  if (replaced()) goto generic;
+  const xcode::Number index = xcode::run(pEo, t->code, e->index);
+  if (index.type != VTYPE_LONG) goto generic;
+  const xcode::Number number = xcode::run(pEo, t->code, e->expr);
+  if (number.type == VTYPE_UNDEF) goto generic;
+  Variable **slot = variableSlot(pEo, e);
+  Variable *array = slot ? *slot : nullptr;
+  const int64_t i = index.value.Long;
+  if (!array || array->Type != VTYPE_ARRAY || i < array->LowBound ||
+      (i > array->HighBound && (array->HighBound == INT64_MAX || i != array->HighBound + 1)))
+    goto generic;
+  keyindex::markStale(array); // the element may be a key of the array used as an associative one
+  Variable **element = nullptr;
+  if (i <= array->HighBound) {
+    element = &array->Value.Elements[i - array->LowBound];
+    Variable *old = *element;
+    if (old && old->Type == number.type) {
+      old->Value = number.value;
+      element = nullptr;
+    } else if (old) {
+      goto generic;
+    }
+  } else {
+    execute_SlotsMoved();
+    if (!memory_CheckArrayIndex(pEo->Memory, array, i)) goto generic;
+    element = &array->Value.Elements[i - array->LowBound];
+    if (*element) goto generic;
+  }
+  if (element) {
+    Variable *v = recordOf(pEo, number);
+    if (!v) goto generic;
+    *element = v;
+  }
+  goto onward;
+}
+
+result: {
+  // A number record of the value's kind takes the value in place: nothing else holds it.
+  if (replaced()) goto generic;
+  const xcode::Number number = xcode::run(pEo, t->code, e->expr);
+  if (number.type == VTYPE_UNDEF) goto generic;
+  Variable *old = pEo->FunctionResult;
+  if (old && old->Type == number.type && old->State == VSTATE_IMMORTAL && !old->Next && !old->Prev) {
+    old->Value = number.value;
+  } else {
+    Variable *v = recordOf(pEo, number);
+    if (!v) goto generic;
+    memory_ReleaseVariable(pEo->Memory, old);
+    pEo->FunctionResult = v;
+  }
+  goto onward;
+}
+
+branch: {
+  if (replaced()) goto generic;
+  const int truth = truthOf(pEo, t, e);
+  if (truth < 0) goto generic;
+  jumpFlag = 1;
+  if (truth) {
+    nextCounter = pc = e->next;
+    link = &e->nextEntry;
+  } else {
+    nextCounter = pc = e->target;
+    link = &e->targetEntry;
+  }
+  goto advance;
+}
+
+test: {
+  if (replaced()) goto generic;
+  const int truth = truthOf(pEo, t, e);
+  if (truth < 0) goto generic;
+  if ((truth != 0) != e->jumpWhen) goto onward;
+  jumpFlag = 1;
+  nextCounter = pc = e->target;
+  link = &e->targetEntry;
+  goto advance;
+}
+
+fault:
+  leave(pc);
+  pEo->JumpFlag = 0;
+  *piErrorCode = e->fault;
+  return;
+
+generic: {
+  sync();
+  pEo->ProgramCounter = pc;
+  pEo->JumpFlag = 0;
+  CommandFunctionType function = pEo->CommandFunctions[e->code];
+  if (!function) {
+    *piErrorCode = kErrorNoFunction;
+    return;
+  }
+  pEo->ErrorCode = 0;
+  function(pEo);
+  pEo->FunctionCallFlag = 0;
+  if (++pEo->LocalStepCounter > pEo->MaxLocalSteps && pEo->MaxLocalSteps) {
+    *piErrorCode = kErrorSteps;
+    return;
+  }
+  if (++pEo->GlobalStepCounter > pEo->MaxSteps && pEo->MaxSteps) {
+    *piErrorCode = kErrorSteps;
+    return;
+  }
+  if (pEo->ErrorCode && !loop::trapError(pEo, pc, piErrorCode)) return;
+  if (pEo->StopFlag) {
+    if (pEo->StopFlag == 1) pEo->StopFlag = 0;
+    return;
+  }
+  nextCounter = pEo->NextCounter;
+  if (pEo->JumpFlag) {
+    pc = nextCounter;
+    link = nullptr;
+  } else {
+    pc = e->next;
+    link = &e->nextEntry;
+  }
+  pEo->ProgramCounter = pc;
+  if (limited) room = roomOf(pEo);
+  stock = pEo->CommandFunctions == builtins;
+  if (loop::commandHooks(pEo)) return loop::general(pEo, piErrorCode);
+  if (!pc) return;
+  if (!link) {
+    e = entryAt(pEo, t, pc);
+  } else if (!(e = *link)) {
+    e = *link = entryAt(pEo, t, pc);
+  }
+  goto dispatch;
+}
+}
+
+} // namespace decoded

@@ -1,0 +1,48 @@
+// The decoded form of a program: built per run from the command array, one entry per list node
+// reached, each with its handler and what it needs read ahead; the command array stays the only
+// stored form. Internal to the executor.
+#pragma once
+
+#include <cstdint>
+
+#include "orvela/execute.h"
+
+namespace loop {
+
+// The dispatch loop over the command array, from ProgramCounter, without the set-up of a level.
+void general(ExecuteObject *pEo, int *piErrorCode) noexcept;
+
+// After a command that left ErrorCode set, running at list node [pc]: the ON ERROR mode decides.
+// True when the run goes on (the jump to the handler, if any, is set); false with the error in
+// [*piErrorCode] when it ends.
+bool trapError(ExecuteObject *pEo, uint64_t pc, int *piErrorCode) noexcept;
+
+// Whether a hook that the dispatch loop must call is installed.
+inline bool commandHooks(const ExecuteObject *pEo) {
+  if (!pEo->HookTable) return false;
+  void *const *slots = reinterpret_cast<void *const *>(pEo->HookTable);
+  return slots[EXECUTE_HOOK_BEFORE_COMMAND] || slots[EXECUTE_HOOK_AFTER_COMMAND];
+}
+
+} // namespace loop
+
+namespace xcode {
+struct Code;
+}
+
+namespace decoded {
+
+// Runs this execution level from ProgramCounter as the general loop would (same commands, same
+// steps counted, same errors at the same nodes), on the decoded form; on the general loop when
+// the environment variable ORVELA_PLAIN_EXEC is set to anything but "0" or the configuration
+// sets "decode" to 0.
+void run(ExecuteObject *pEo, int *piErrorCode) noexcept;
+
+constexpr uint32_t kNever = 1;
+
+// For execute_FastNumber, within a run on the decoded form: the expression [node] compiled, as its
+// offset plus two (the code in [*code]), or kNever when the walk refuses it whatever the values;
+// 0 outside such a run or when it could not be compiled for want of room.
+uint32_t expression(ExecuteObject *pEo, uint64_t node, const xcode::Code **code) noexcept;
+
+} // namespace decoded

@@ -1,0 +1,148 @@
+// The decoded form against the plain executor: the same values, errors, program counter and step
+// counters at a limit reached inside a run of handled commands; a command or operator replaced
+// while the program runs is called from then on; operator chains too long for a tree walk.
+#include "execute_fixture.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using exectest::Code;
+using exectest::Config;
+using exectest::Machine;
+
+// Runs [build]'s program on a machine made while ORVELA_PLAIN_EXEC is [plain].
+struct Outcome {
+  int error;
+  int64_t value, global, local;
+  uint64_t pc;
+  bool operator==(const Outcome &) const = default;
+};
+
+template <typename Build>
+Outcome runOnce(bool plain, const char *config, Build build) {
+  if (plain)
+    setenv("ORVELA_PLAIN_EXEC", "1", 1);
+  else
+    unsetenv("ORVELA_PLAIN_EXEC");
+  Config cfg(config);
+  Code c;
+  build(c);
+  Machine m(c, &cfg.cfg);
+  const int error = m.run();
+  unsetenv("ORVELA_PLAIN_EXEC");
+  Variable *v = m.global(1);
+  return {error, v && v->Type == VTYPE_LONG ? v->Value.Long : -1, m.eo.GlobalStepCounter, m.eo.LocalStepCounter,
+          m.eo.ProgramCounter};
+}
+
+// The program [before] : FOR g2 = [from] TO [to] : [body] : NEXT : [after] : END; the list nodes.
+std::vector<uint64_t> forProgram(Code &c, std::vector<uint64_t> before, int64_t from, int64_t to,
+                                 std::vector<uint64_t> body, std::vector<uint64_t> after = {}) {
+  const uint64_t forto = c.command(CMD_FORTO, {c.lng(to), 0, 0});
+  const uint64_t next = c.command(CMD_NEXTI, {0, 0});
+  std::vector<uint64_t> commands = before;
+  const size_t forLine = commands.size();
+  commands.push_back(c.command(CMD_FOR, {c.global(2), c.lng(from)}));
+  commands.push_back(forto);
+  commands.insert(commands.end(), body.begin(), body.end());
+  const size_t nextLine = commands.size();
+  commands.push_back(next);
+  commands.insert(commands.end(), after.begin(), after.end());
+  commands.push_back(c.command(CMD_END));
+  std::vector<uint64_t> cells = c.program(commands);
+  // FORTO: limit, the FOR line, the NEXT line; NEXTI: the variable, the FORTO line.
+  c.at(c.at(forto).Word1.Node).Word2.Node = cells[forLine];
+  c.at(c.at(c.at(forto).Word1.Node).Word1.Node).Word2.Node = cells[nextLine];
+  c.at(c.at(next).Word1.Node).Word2.Node = cells[forLine + 1];
+  return cells;
+}
+
+// g1 = 0 : FOR g2 = 1 TO 50 : g1 = g1 + g2 : IF g1 > 100 THEN g1 = g1 - 1 : END IF : NEXT
+void loopProgram(Code &c) {
+  const uint64_t cond = c.command(CMD_IF, {c.op(CMD_GT, {c.global(1), c.lng(100)}), 0});
+  auto cells = forProgram(c, {c.command(CMD_LET, {c.global(1), c.lng(0)})}, 1, 50,
+                          {c.command(CMD_LET, {c.global(1), c.op(CMD_PLUS, {c.global(1), c.global(2)})}), cond,
+                           c.command(CMD_LET, {c.global(1), c.op(CMD_MINUS, {c.global(1), c.lng(1)})}),
+                           c.command(CMD_ENDIF)});
+  c.at(c.at(cond).Word1.Node).Word2.Node = cells[6]; // the ENDIF
+}
+
+// g3[2] = 0 + 0 : FOR g2 = 2 TO 60 : g3[g2 + 1] = g2 * 3 : g3[g2] = g3[g2] + 1 : g3[g2 \ 2] = 0.5 + 0 :
+// NEXT : g1 = g3[40] + g3[61] * 1000: elements stored one past the end (the array grows), in
+// place, and with a value of another kind (which the general statement stores).
+void storeProgram(Code &c) {
+  auto element = [&](uint64_t index) { return c.array(c.global(3), {index}); };
+  forProgram(c, {c.command(CMD_LET, {element(c.lng(2)), c.op(CMD_PLUS, {c.lng(0), c.lng(0)})})}, 2, 60,
+             {c.command(CMD_LET, {element(c.op(CMD_PLUS, {c.global(2), c.lng(1)})), c.op(CMD_MULT, {c.global(2), c.lng(3)})}),
+              c.command(CMD_LET, {element(c.global(2)), c.op(CMD_PLUS, {element(c.global(2)), c.lng(1)})}),
+              c.command(CMD_LET, {element(c.op(CMD_IDIV, {c.global(2), c.lng(2)})), c.op(CMD_PLUS, {c.dbl(0.5), c.lng(0)})})},
+             {c.command(CMD_LET, {c.global(1), c.op(CMD_PLUS, {element(c.lng(40)),
+                                                                c.op(CMD_MULT, {element(c.lng(61)), c.lng(1000)})})})});
+}
+
+TEST(DecodedForm, LimitsStopAfterTheSameCommandAsThePlainExecutor) {
+  for (const char *config : {"maxstep 0", "maxstep 7", "maxstep 100", "maxlocalstep 33", "maxstep 250"}) {
+    SCOPED_TRACE(config);
+    const Outcome decoded = runOnce(false, config, loopProgram), plain = runOnce(true, config, loopProgram);
+    EXPECT_EQ(decoded, plain) << "error " << decoded.error << "/" << plain.error << " value " << decoded.value << "/"
+                              << plain.value << " steps " << decoded.global << "/" << plain.global << " pc "
+                              << decoded.pc << "/" << plain.pc;
+  }
+  // From round 14 on the sum is above 100: each of the 37 rounds left takes one off.
+  EXPECT_EQ(runOnce(false, "maxstep 0", loopProgram).value, 1275 - 37);
+}
+
+TEST(DecodedForm, ElementStoresAsThePlainExecutor) {
+  for (const char *config : {"maxstep 0", "maxstep 77"}) {
+    SCOPED_TRACE(config);
+    const Outcome decoded = runOnce(false, config, storeProgram), plain = runOnce(true, config, storeProgram);
+    EXPECT_EQ(decoded, plain) << "error " << decoded.error << "/" << plain.error << " value " << decoded.value << "/"
+                              << plain.value << " steps " << decoded.global << "/" << plain.global;
+  }
+  EXPECT_EQ(runOnce(false, "maxstep 0", storeProgram).value, 39 * 3 + 1 + 60 * 3 * 1000);
+}
+
+int plusCalls = 0;
+// A replacement of +: always 100.
+void hundred(ExecuteObject *pEo) noexcept {
+  ++plusCalls;
+  Variable *r = memory_NewMortalLong(pEo->Memory, pEo->OpMortals);
+  r->Value.Long = 100;
+  pEo->OpResult = r;
+}
+// Replaces + the first time it runs and jumps back to the line in its first argument.
+void replacePlus(ExecuteObject *pEo) noexcept {
+  if (pEo->CommandFunctions[CMD_PLUS - VOCAB_OPCODE_FIRST] == hundred) return;
+  pEo->CommandFunctions[CMD_PLUS - VOCAB_OPCODE_FIRST] = hundred;
+  pEo->NextCounter = Machine::argument(pEo, 0);
+  pEo->JumpFlag = 1;
+}
+
+TEST(DecodedForm, AnOperatorReplacedWhileRunningIsCalledFromThen) {
+  Code c;
+  const uint64_t back = c.command(CMD_JOIN, {0});
+  auto cells = c.program({c.command(CMD_LET, {c.global(1), c.lng(0)}),
+                          c.command(CMD_LET, {c.global(1), c.op(CMD_PLUS, {c.global(1), c.lng(1)})}), back});
+  c.at(back).Word2.Node = cells[1];
+  Machine m(c);
+  m.install(CMD_JOIN, replacePlus);
+  plusCalls = 0;
+  ASSERT_EQ(m.run(), 0);
+  EXPECT_EQ(plusCalls, 1);
+  EXPECT_EQ(m.global(1)->Value.Long, 100);
+}
+
+TEST(DecodedForm, LongOperatorChainsAreComputedWithoutATreeWalk) {
+  Code c;
+  uint64_t chain = c.lng(1);
+  for (int i = 0; i < 200000; ++i) chain = c.op(CMD_PLUS, {chain, c.lng(1)});
+  c.program({c.command(CMD_LET, {c.global(1), c.lng(0)}), c.command(CMD_LET, {c.global(1), chain})});
+  Machine m(c);
+  ASSERT_EQ(m.run(), 0);
+  EXPECT_EQ(m.global(1)->Value.Long, 200001);
+}
+
+} // namespace
