@@ -362,8 +362,8 @@ struct Driver {
   }
 
   // Reports a failed step with its code, which becomes the exit status.
-  int failed(int code) {
-    report(static_cast<unsigned int>(code));
+  int failed(int code, char *extra = nullptr) {
+    report(static_cast<unsigned int>(code), extra);
     return exit_status(code);
   }
 
@@ -382,8 +382,15 @@ struct Driver {
     orvela_LoadConfiguration(program, config_file); // a missing configuration leaves it empty
     orvela_SetReportFunction(program, noting_report);
 
-    int r = orvela_LoadInternalPreprocessor(program, internal);
+    // The preprocessor object first, then the -i names one by one, so that a failure can name
+    // the preprocessor it concerns.
+    int r = orvela_LoadInternalPreprocessor(program, nullptr);
     if (r) return failed(r);
+    for (char **name = internal; *name; ++name) {
+      char *one[] = {*name, nullptr};
+      r = orvela_LoadInternalPreprocessor(program, one);
+      if (r) return failed(r, *name);
+    }
 
     if (cgi) {
       orvela_SetCgiFlag(program);
