@@ -28,8 +28,6 @@ extern char szStringTable[] __attribute__((weak));
 
 namespace {
 
-constexpr unsigned kErrorCorrupt = 57;
-
 // Exit statuses keep 8 bits; a larger code must not read as success.
 int exit_status(long code) {
   if (code < 0) code = -code;
@@ -87,7 +85,7 @@ int run(int argc, char **argv) {
   }
   FILE *fp = image.empty() ? nullptr : fmemopen(image.data(), image.size(), "rb");
   if (!fp) {
-    report(image.empty() ? kErrorCorrupt : 1, nullptr);
+    report(image.empty() ? OV_ERR_PROGRAM_CORRUPT : 1, nullptr);
     return 1;
   }
   builder->Segment = alloc_InitSegment(builder->AllocFunction, builder->FreeFunction);

@@ -6,11 +6,9 @@
 
 #include "commands/flow_support.h"
 #include "orvela/config.h"
+#include "orvela/report.h"
 
 namespace {
-
-constexpr int kErrorNoMemory = 1;
-constexpr int kErrorOutOfRange = 8;
 
 // True when one of the guard keys $a, a.$b, a.b.$c ... of [key] exists.
 bool isGuarded(const CompiledConfig *config, const std::string &key) {
@@ -41,7 +39,7 @@ extern "C" void COMMAND_CONF(ExecuteObject *pEo) noexcept {
   }
   key_value = execute_Convert2String(pEo, key_value, mortals.list());
   if (!key_value) {
-    pEo->ErrorCode = kErrorNoMemory;
+    pEo->ErrorCode = OV_ERR_NO_MEMORY;
     return;
   }
   const CompiledConfig *config = pEo->Configuration;
@@ -49,7 +47,7 @@ extern "C" void COMMAND_CONF(ExecuteObject *pEo) noexcept {
     std::string key(reinterpret_cast<const char *>(key_value->Value.Bytes), key_value->Size);
     key.resize(std::strlen(key.c_str()));  // the key ends at its first zero byte
     if (!config || isGuarded(config, key)) {
-      pEo->ErrorCode = kErrorOutOfRange;
+      pEo->ErrorCode = OV_ERR_OUT_OF_RANGE;
       return;
     }
     CFT_NODE node = 0;
@@ -58,7 +56,7 @@ extern "C" void COMMAND_CONF(ExecuteObject *pEo) noexcept {
     double real = 0;
     int kind = 0;
     if (cft_GetEx(config, key.c_str(), &node, &text, &integer, &real, &kind) != CFT_ERROR_SUCCESS) {
-      pEo->ErrorCode = kErrorOutOfRange;
+      pEo->ErrorCode = OV_ERR_OUT_OF_RANGE;
       return;
     }
     Variable *result = nullptr;
@@ -76,15 +74,15 @@ extern "C" void COMMAND_CONF(ExecuteObject *pEo) noexcept {
         break;
       }
       default:
-        pEo->ErrorCode = kErrorOutOfRange;
+        pEo->ErrorCode = OV_ERR_OUT_OF_RANGE;
         return;
     }
     if (!result) {
-      pEo->ErrorCode = kErrorNoMemory;
+      pEo->ErrorCode = OV_ERR_NO_MEMORY;
       return;
     }
     pEo->OpResult = result;
   } catch (...) {
-    pEo->ErrorCode = kErrorNoMemory;
+    pEo->ErrorCode = OV_ERR_NO_MEMORY;
   }
 }

@@ -55,7 +55,6 @@ int noting_report(void *report_pointer, char *file_name, int64_t line_number, un
 constexpr int kMaxPreprocessors = 100;
 constexpr int kCodeNodeSize = 24;        // bytes of one code node
 constexpr int kExtensionInterface = 11;  // version of the module interface
-constexpr int kErrorCannotRead = 68;     // "The file can not be read."
 
 constexpr const char *kUsage =
     "Usage: basic [options] program.bas\n"
@@ -371,9 +370,8 @@ struct Driver {
   // code they reported is the status. A source with no lines at all reports nothing on its
   // own; it has no executable code, as a source of comments has not.
   int not_built(int code) {
-    constexpr int kEmptySource = 69, kNoCode = 58;
     if (first_reported_error) return exit_status(first_reported_error);
-    if (code == kEmptySource) code = kNoCode;
+    if (code == OV_ERR_EMPTY_FILE) code = OV_ERR_NO_CODE;
     report(static_cast<unsigned int>(code));
     return exit_status(code);
   }
@@ -405,7 +403,7 @@ struct Driver {
     const bool stream = !appended && !binary && is_stream(program_file);
     std::string source;
     if (stream) {
-      if (!read_stream(program_file, source)) return failed(kErrorCannotRead);
+      if (!read_stream(program_file, source)) return failed(OV_ERR_CANNOT_READ);
       use_cache = false;
     }
 

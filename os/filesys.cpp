@@ -2,6 +2,7 @@
 // TCP, processes, the traditional password hash and sleeping. Nothing here keeps state; every
 // function reports failure through its result.
 #include "orvela/filesys.h"
+#include "orvela/report.h"
 
 #include <arpa/inet.h>
 #include <crypt.h>
@@ -31,10 +32,6 @@
 namespace {
 
 // Error codes of the interpreter that this layer returns itself.
-constexpr int kErrUserDoesNotExist = 41;
-constexpr int kErrCanNotChangeOwner = 43;
-constexpr int kErrSetModifyTime = 46;
-constexpr int kErrSetAccessTime = 47;
 
 // Removes a trailing separator from a name for the lifetime of the object and puts it back
 // afterwards. A name that is only the separator (the root) is left as it is.
@@ -394,13 +391,13 @@ int file_chdir(const char *pszDirectoryName) {
 // ---------------------------------------------------------------- owners and times
 
 int file_chown(const char *pszFileName, const char *pszOwner) try {
-  if (empty(pszOwner)) return kErrUserDoesNotExist;
+  if (empty(pszOwner)) return OV_ERR_NO_SUCH_USER;
   UserEntry user;
-  if (!user.by_name(pszOwner)) return kErrUserDoesNotExist;
-  if (empty(pszFileName)) return kErrCanNotChangeOwner;
-  return chown(pszFileName, user.pw.pw_uid, static_cast<gid_t>(-1)) == 0 ? 0 : kErrCanNotChangeOwner;
+  if (!user.by_name(pszOwner)) return OV_ERR_NO_SUCH_USER;
+  if (empty(pszFileName)) return OV_ERR_CHOWN;
+  return chown(pszFileName, user.pw.pw_uid, static_cast<gid_t>(-1)) == 0 ? 0 : OV_ERR_CHOWN;
 } catch (const std::bad_alloc &) {
-  return kErrCanNotChangeOwner;
+  return OV_ERR_CHOWN;
 }
 
 int file_getowner(const char *pszFileName, char *pszOwnerBuffer, long cbOwnerBuffer) try {
@@ -420,23 +417,23 @@ int file_getowner(const char *pszFileName, char *pszOwnerBuffer, long cbOwnerBuf
 int file_SetCreateTime(const char *, long) { return 0; }
 
 int file_SetModifyTime(const char *pszFileName, long lTime) {
-  if (empty(pszFileName)) return kErrSetModifyTime;
+  if (empty(pszFileName)) return OV_ERR_MODIFY_TIME;
   struct timespec times[2];
   times[0].tv_sec = 0;
   times[0].tv_nsec = UTIME_OMIT;  // the access time keeps its value
   times[1].tv_sec = static_cast<time_t>(lTime);
   times[1].tv_nsec = 0;
-  return utimensat(AT_FDCWD, pszFileName, times, 0) == 0 ? 0 : kErrSetModifyTime;
+  return utimensat(AT_FDCWD, pszFileName, times, 0) == 0 ? 0 : OV_ERR_MODIFY_TIME;
 }
 
 int file_SetAccessTime(const char *pszFileName, long lTime) {
-  if (empty(pszFileName)) return kErrSetAccessTime;
+  if (empty(pszFileName)) return OV_ERR_ACCESS_TIME;
   struct timespec times[2];
   times[0].tv_sec = static_cast<time_t>(lTime);
   times[0].tv_nsec = 0;
   times[1].tv_sec = 0;
   times[1].tv_nsec = UTIME_OMIT;  // the modification time keeps its value
-  return utimensat(AT_FDCWD, pszFileName, times, 0) == 0 ? 0 : kErrSetAccessTime;
+  return utimensat(AT_FDCWD, pszFileName, times, 0) == 0 ? 0 : OV_ERR_ACCESS_TIME;
 }
 
 // ---------------------------------------------------------------- network

@@ -13,10 +13,10 @@
 #include "orvela/alloc.h"
 #include "orvela/config.h"
 #include "orvela/md5.h"
+#include "orvela/report.h"
 
 namespace {
 
-constexpr int kErrMemory = 1;
 constexpr size_t kMaxName = 29;        // longest preprocessor name
 constexpr size_t kMaxExtension = 21;   // longer extensions are looked up as the empty one
 constexpr size_t kMaxCommand = 255;    // longest executable value
@@ -97,9 +97,9 @@ int chain_by_extension(const CompiledConfig *config, const char *file, Segment &
       taken = 0;  // longer than the longest extension: looked up as the empty one
     }
     char *key = seg.join(kExtensionKey, file + start, taken);
-    if (!key) return kErrMemory;
+    if (!key) return OV_ERR_NO_MEMORY;
     if (const char *name = config_string(config, key))
-      if (!chain.add(seg, name)) return kErrMemory;
+      if (!chain.add(seg, name)) return OV_ERR_NO_MEMORY;
     i = end;
   }
   return 0;
@@ -127,7 +127,7 @@ int run_one(const CompiledConfig *config, const char *name, const char *current,
   if (name_length > kMaxName) return EPREPROC_ERROR_NO_EXECUTABLE;
   char *executable_key = seg.join(kExternalKey, name, name_length, ".executable");
   char *directory_key = seg.join(kExternalKey, name, name_length, ".directory");
-  if (!executable_key || !directory_key) return kErrMemory;
+  if (!executable_key || !directory_key) return OV_ERR_NO_MEMORY;
   const char *executable = config_string(config, executable_key);
   if (!executable) return EPREPROC_ERROR_NO_EXECUTABLE;
   const char *directory = config_string(config, directory_key);
@@ -138,13 +138,13 @@ int run_one(const CompiledConfig *config, const char *name, const char *current,
   char code[33];
   uniqfnam(current, code);
   *output = seg.join(directory, code, 32);
-  if (!*output) return kErrMemory;
+  if (!*output) return OV_ERR_NO_MEMORY;
 
   // Every white-space character ends a word (two in a row make an empty one); one at the very
   // end does not start another.
   char *command = seg.join(executable, "", 0);
   auto **argv = static_cast<char **>(alloc_Alloc((kMaxWords + 3) * sizeof(char *), seg.get()));
-  if (!command || !argv) return kErrMemory;
+  if (!command || !argv) return OV_ERR_NO_MEMORY;
   size_t words = 0;
   char *word = command;
   for (char *p = command;; p++) {
@@ -177,11 +177,11 @@ extern "C" OV_API int epreproc(CompiledConfig *pConfig, const char *pszInputFile
   if (!named && !std::strchr(pszInputFileName, '.')) return 0;
 
   Segment seg(alloc_fn, free_fn);
-  if (!seg) return kErrMemory;
+  if (!seg) return OV_ERR_NO_MEMORY;
   Chain chain;
   if (named) {
     for (char **p = ppszPreprocessors; *p; p++)
-      if (!chain.add(seg, *p)) return kErrMemory;
+      if (!chain.add(seg, *p)) return OV_ERR_NO_MEMORY;
   } else if (int r = chain_by_extension(pConfig, pszInputFileName, seg, chain)) {
     return r;
   }
@@ -195,7 +195,7 @@ extern "C" OV_API int epreproc(CompiledConfig *pConfig, const char *pszInputFile
 
   const size_t length = std::strlen(current) + 1;
   auto *result = static_cast<char *>(alloc_fn(length));
-  if (!result) return kErrMemory;
+  if (!result) return OV_ERR_NO_MEMORY;
   std::memcpy(result, current, length);
   *ppszOutputFileName = result;
   return 0;

@@ -533,11 +533,12 @@ std::string commandsSource(const Vocab &v) {
     << "// The command function table and the not-implemented command of every opcode that no unit\n"
        "// defines.\n#include \"syntax/vocab_commands.h\"\n\n"
        "#if __has_include(\"orvela/execute.h\")\n#include \"orvela/execute.h\"\n#define VOCAB_HAVE_EXECUTOR 1\n#endif\n\n"
+       "#include \"orvela/report.h\"\n\n"
        "namespace {\n"
-       "constexpr int64_t kErrorNotImplemented = 28;  // no unit or loaded module defines the command\n\n"
-       "// The not-implemented command: it raises the error and has no mortals to release.\n"
+       "// The not-implemented command (no unit or loaded module defines it): it raises the error and\n"
+       "// has no mortals to release.\n"
        "inline void notImplemented([[maybe_unused]] struct ExecuteObject *pEo) noexcept {\n"
-       "#ifdef VOCAB_HAVE_EXECUTOR\n  pEo->ErrorCode = kErrorNotImplemented;\n#endif\n}\n"
+       "#ifdef VOCAB_HAVE_EXECUTOR\n  pEo->ErrorCode = OV_ERR_NOT_IMPLEMENTED;\n#endif\n}\n"
        "}  // namespace\n\n"
        "extern \"C\" {\n\n";
   for (auto &[code, op] : v.ops)

@@ -38,9 +38,11 @@ std::string report_line(const char *file, int64_t line, unsigned code, const cha
   return report(file, line, code, 2, nullptr, extra ? copy.data() : nullptr, &flags).text;
 }
 
+// error_messages.tsv is the message table as the design gives it, kept here as the reference the
+// engine's table (orvela/errors.def) is checked against.
 TEST(ErrorMessages, TableMatchesTheVocabularyFile) {
-  std::ifstream tsv(ORVELA_SOURCE_DIR "/runtime/errors.tsv");
-  ASSERT_TRUE(tsv) << "runtime/errors.tsv";
+  std::ifstream tsv(ORVELA_SOURCE_DIR "/tests/unit/error_messages.tsv");
+  ASSERT_TRUE(tsv) << "tests/unit/error_messages.tsv";
   std::string row;
   std::getline(tsv, row);
   EXPECT_EQ(row, "code\thex\tmessage");
