@@ -124,16 +124,16 @@ bool run_program(char *const *argv) {
 // Runs one preprocessor over [current]; stores the name of its output file into [*output].
 int run_one(const CompiledConfig *config, const char *name, const char *current, Segment &seg, char **output) {
   const size_t name_length = std::strlen(name);
-  if (name_length > kMaxName) return EPREPROC_ERROR_NO_EXECUTABLE;
+  if (name_length > kMaxName) return OV_ERR_PREPROC_NO_EXECUTABLE;
   char *executable_key = seg.join(kExternalKey, name, name_length, ".executable");
   char *directory_key = seg.join(kExternalKey, name, name_length, ".directory");
   if (!executable_key || !directory_key) return OV_ERR_NO_MEMORY;
   const char *executable = config_string(config, executable_key);
-  if (!executable) return EPREPROC_ERROR_NO_EXECUTABLE;
+  if (!executable) return OV_ERR_PREPROC_NO_EXECUTABLE;
   const char *directory = config_string(config, directory_key);
-  if (!directory) return EPREPROC_ERROR_NO_DIRECTORY;
+  if (!directory) return OV_ERR_PREPROC_NO_DIRECTORY;
   const size_t command_length = std::strlen(executable);
-  if (command_length > kMaxCommand) return EPREPROC_ERROR_NO_EXECUTABLE;
+  if (command_length > kMaxCommand) return OV_ERR_PREPROC_NO_EXECUTABLE;
 
   char code[33];
   uniqfnam(current, code);
@@ -151,7 +151,7 @@ int run_one(const CompiledConfig *config, const char *name, const char *current,
     const bool at_end = *p == '\0';
     if (!at_end && !is_space(*p)) continue;
     if (at_end && p == word && words > 0) break;
-    if (words == kMaxWords) return EPREPROC_ERROR_NO_EXECUTABLE;
+    if (words == kMaxWords) return OV_ERR_PREPROC_NO_EXECUTABLE;
     argv[words++] = word;
     if (at_end) break;
     *p = '\0';
@@ -160,7 +160,7 @@ int run_one(const CompiledConfig *config, const char *name, const char *current,
   argv[words++] = const_cast<char *>(current);
   argv[words++] = *output;
   argv[words] = nullptr;
-  return run_program(argv) ? 0 : EPREPROC_ERROR_FAILED;
+  return run_program(argv) ? 0 : OV_ERR_EXTERNAL_PREPROC;
 }
 
 }  // namespace
