@@ -1,9 +1,12 @@
-// Error reports of the source reader and the lexer, which carry the same report fields.
+// Error reports of the source reader and the lexer, which carry the same report fields. Both
+// units also call the preprocessors at their phases, whose interface comes with this header.
 #ifndef ORVELA_FRONT_FRONT_REPORT_H
 #define ORVELA_FRONT_FRONT_REPORT_H
 
 #include <cstdint>
 #include <cstring>
+
+#include "orvela/preproc.h"
 
 // Writes one error of [o] (a SourceReader or a Lexer) through its installed report function,
 // counted in its ErrorCount. The extra text goes as a private copy of at most 83 bytes, because

@@ -12,6 +12,7 @@
 
 #include "front/front_report.h"
 #include "orvela/filesys.h"
+#include "orvela/preproc.h"
 #include "orvela/report.h"
 
 namespace {

@@ -9,10 +9,11 @@
 
 #include "orvela/ovapi.h"
 #include "orvela/config.h"
-#include "orvela/preproc.h"
 #include "orvela/report.h"
 
 OV_BEGIN_DECLS
+
+struct PreprocessorList; /* orvela/preproc.h */
 
 /* One source line (five 64-bit words). */
 typedef struct SourceLine {
@@ -70,7 +71,7 @@ typedef struct SourceReader {
 
   IncludedFile *IncludedFiles; /* resolved names of all files included or imported */
   char *FirstLine;             /* the removed "#!" or "@goto" first line, or none */
-  PreprocessorList *Preprocessors;
+  struct PreprocessorList *Preprocessors;
 } SourceReader;
 
 /* Default input functions, system allocation, no handle, no segment, no lines, no preprocessors,
