@@ -511,8 +511,8 @@ std::string commandsHeader(const Vocab &v) {
   std::ostringstream o;
   o << kBanner
     << "// The command function of every opcode, COMMAND_ followed by the opcode name. A unit that\n"
-       "// defines some of them lists their names in a *.commands file of its folder (or in\n"
-       "// syntax/vocabulary/implemented.txt); the others are the not-implemented command.\n"
+       "// defines some of them lists their names in a *.commands file beside it; the others are\n"
+       "// the not-implemented command.\n"
        "#ifndef ORVELA_SYNTAX_VOCAB_COMMANDS_H\n#define ORVELA_SYNTAX_VOCAB_COMMANDS_H\n\n"
        "#include \"orvela/vocab.h\"\n\n"
        "#ifdef __cplusplus\n#define VOCAB_NOEXCEPT noexcept\n#else\n#define VOCAB_NOEXCEPT\n#endif\n\n"
