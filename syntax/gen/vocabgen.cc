@@ -428,9 +428,9 @@ std::string tablesSource(const Vocab &v) {
   for (auto &k : v.keywords)
     if (k.code <= kKeywordLast) o << "static_assert(KW_" << upper(k.text) << " == " << k.code << ");\n";
   for (auto &[code, op] : v.ops) o << "static_assert(CMD_" << op.name << " == " << code << ");\n";
-  o << "\n// The statement matchers live with the analyser; until it is linked they are empty.\nextern \"C\" {\n";
+  o << "\n// The statement matchers, defined by the analyser.\nextern \"C\" {\n";
   for (auto &m : kMatchers)
-    o << "__attribute__((weak, visibility(\"default\"))) struct eNODE *" << m
+    o << "__attribute__((visibility(\"default\"))) struct eNODE *" << m
       << "(struct AnalyserObject *pEx, const struct SyntaxLine *line, int *error);\n";
   o << "\n";
 
