@@ -14,6 +14,7 @@
 #include "orvela/execute.h"
 #include "orvela/progfile.h"
 #include "orvela/report.h"
+#include "runtime/report_text.h"
 
 // Defined by the generated C file. The references are weak so that programs without them (basic,
 // hosts) link; a program that calls stndlone always has them.
@@ -63,8 +64,10 @@ int run(int argc, char **argv) {
   OvProgram *program = orvela_new(std::malloc, std::free);
   if (!program) return 1;
   uint64_t report_flags = 0;
-  auto report = [&](unsigned code, char *extra) {
-    report_report(stderr, const_cast<char *>(""), 0, code, 2, nullptr, extra, &report_flags);
+  auto report = [&](unsigned code, const char *extra) {
+    char no_file[1] = {0};
+    ReportText text(extra, nullptr);
+    report_report(stderr, no_file, 0, code, 2, nullptr, text.get(), &report_flags);
   };
   orvela_LoadConfiguration(program, nullptr); // a missing configuration leaves it empty
   char *no_preprocessors[] = {nullptr};

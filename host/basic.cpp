@@ -20,6 +20,7 @@
 #include "orvela/orvela.h"
 #include "orvela/report.h"
 #include "orvela/version.h"
+#include "runtime/report_text.h"
 
 namespace {
 
@@ -277,8 +278,10 @@ struct Driver {
     }
   }
 
-  void report(unsigned int code, char *extra = nullptr) {
-    report_report(report_stream, const_cast<char *>(""), 0, code, 2, nullptr, extra, &report_flags);
+  void report(unsigned int code, const char *extra = nullptr) {
+    char no_file[1] = {0};
+    ReportText text(extra, nullptr);
+    report_report(report_stream, no_file, 0, code, 2, nullptr, text.get(), &report_flags);
   }
 
   // The configuration object of -D and -k: from the object's segment, with the system's
@@ -361,7 +364,7 @@ struct Driver {
   }
 
   // Reports a failed step with its code, which becomes the exit status.
-  int failed(int code, char *extra = nullptr) {
+  int failed(int code, const char *extra = nullptr) {
     report(static_cast<unsigned int>(code), extra);
     return exit_status(code);
   }
