@@ -354,7 +354,7 @@ void removeParentSteps(char *s) {
 
 }  // namespace
 
-extern "C" OV_API int stricmp(const char *a, const char *b) {
+extern "C" OV_API int stricmp(const char *a, const char *b) noexcept {
   for (;; a++, b++) {
     int ca = static_cast<unsigned char>(*a), cb = static_cast<unsigned char>(*b);
     if (ca == cb) {  // equal bytes fold alike
@@ -368,7 +368,7 @@ extern "C" OV_API int stricmp(const char *a, const char *b) {
   }
 }
 
-extern "C" OV_API int strnicmp(const char *a, const char *b, size_t n) {
+extern "C" OV_API int strnicmp(const char *a, const char *b, size_t n) noexcept {
   for (; n; n--, a++, b++) {
     int ca = static_cast<unsigned char>(*a), cb = static_cast<unsigned char>(*b);
     if (std::isupper(ca)) ca = std::tolower(ca);
@@ -379,7 +379,7 @@ extern "C" OV_API int strnicmp(const char *a, const char *b, size_t n) {
   return 0;
 }
 
-extern "C" OV_API void reader_InitStructure(SourceReader *pRo) {
+extern "C" OV_API void reader_InitStructure(SourceReader *pRo) noexcept {
   if (!pRo) return;
   std::memset(pRo, 0, sizeof *pRo);
   pRo->OpenFile = defaultOpen;
@@ -390,7 +390,7 @@ extern "C" OV_API void reader_InitStructure(SourceReader *pRo) {
   pRo->AddFinalNewline = 1;
 }
 
-extern "C" OV_API char *reader_RelateFile(SourceReader *pRo, char *including, char *included) {
+extern "C" OV_API char *reader_RelateFile(SourceReader *pRo, char *including, char *included) noexcept {
   if (!pRo || !included) return nullptr;
   size_t prefix = 0;
   if (!isSep(included[0]) && including) {
@@ -411,7 +411,7 @@ extern "C" OV_API char *reader_RelateFile(SourceReader *pRo, char *including, ch
   return out;
 }
 
-extern "C" OV_API int reader_ReadLines(SourceReader *pRo, char *file_name) {
+extern "C" OV_API int reader_ReadLines(SourceReader *pRo, char *file_name) noexcept {
   if (!pRo) return 0;
   int rc = phase(pRo, PREPROC_READ_START);
   if (rc) return rc;
@@ -438,13 +438,13 @@ extern "C" OV_API int reader_ReadLines(SourceReader *pRo, char *file_name) {
   return phase(pRo, PREPROC_READ_DONE);
 }
 
-extern "C" OV_API void reader_StartIteration(SourceReader *pRo) {
+extern "C" OV_API void reader_StartIteration(SourceReader *pRo) noexcept {
   if (!pRo) return;
   pRo->CurrentLine = pRo->Lines;
   pRo->CurrentPosition = 0;
 }
 
-extern "C" OV_API int reader_NextCharacter(void *p) {
+extern "C" OV_API int reader_NextCharacter(void *p) noexcept {
   auto *r = static_cast<SourceReader *>(p);
   if (!r) return -1;
   while (r->CurrentLine && r->CurrentLine->Text[r->CurrentPosition] == 0) {
@@ -455,13 +455,13 @@ extern "C" OV_API int reader_NextCharacter(void *p) {
   return static_cast<signed char>(r->CurrentLine->Text[r->CurrentPosition++]);
 }
 
-extern "C" OV_API char *reader_FileName(void *p) {
+extern "C" OV_API char *reader_FileName(void *p) noexcept {
   auto *r = static_cast<SourceReader *>(p);
   if (!r || !r->CurrentLine) return kNoFile;
   return r->CurrentLine->FileName;
 }
 
-extern "C" OV_API int64_t reader_LineNumber(void *p) {
+extern "C" OV_API int64_t reader_LineNumber(void *p) noexcept {
   auto *r = static_cast<SourceReader *>(p);
   if (!r || !r->CurrentLine) return 0;
   return r->CurrentLine->LineNumber;

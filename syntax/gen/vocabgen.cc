@@ -487,7 +487,7 @@ std::string tablesSource(const Vocab &v) {
   o << "static const char *const kMatcherNames[] = {\n";
   for (auto &l : v.lines) o << "    " << cstr(l.matcher) << ",\n";
   o << "};\n\n";
-  o << "extern \"C\" const char *vocab_MatcherName(const SyntaxLine *line) {\n"
+  o << "extern \"C\" const char *vocab_MatcherName(const SyntaxLine *line) noexcept {\n"
        "  if (line < COMMANDS || line >= COMMANDS + VOCAB_COMMANDS_COUNT) return nullptr;\n"
        "  return kMatcherNames[line - COMMANDS];\n}\n\n";
 
@@ -548,7 +548,7 @@ std::string commandsSource(const Vocab &v) {
   for (auto &[code, op] : v.ops)
     if (code <= kOpLast) o << "    COMMAND_" << op.name << ", /* " << code << " */\n";
   o << "    nullptr};\n\n"
-       "CommandFunctionType vocab_CommandFunction(int64_t code) {\n"
+       "CommandFunctionType vocab_CommandFunction(int64_t code) noexcept {\n"
        "  if (code < VOCAB_OPCODE_FIRST || code > VOCAB_OPCODE_LAST) return nullptr;\n"
        "  return CommandFunction[code - VOCAB_OPCODE_FIRST];\n}\n\n"
        "int vocab_CommandDefined(int64_t code) {\n"
