@@ -6,6 +6,7 @@
 #include "orvela/execute.h"
 #include "orvela/report.h"
 #include "exec/memory_inline.h"
+#include "syntax/vocab_commands.h"
 
 namespace {
 

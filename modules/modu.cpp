@@ -5,11 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "modules/support_slots.h"
 #include "orvela/report.h"
 #include "orvela/support.h"
-
-using SlotFunction = void (*)();
-void modu_FillSupportSlots(SlotFunction *slots) noexcept;
 
 namespace {
 
