@@ -166,7 +166,7 @@ int run_one(const CompiledConfig *config, const char *name, const char *current,
 }  // namespace
 
 extern "C" OV_API int epreproc(CompiledConfig *pConfig, const char *pszInputFileName, char **ppszOutputFileName,
-                               char **ppszPreprocessors, void *(*alloc_fn)(size_t), void (*free_fn)(void *)) {
+                               char **ppszPreprocessors, void *(*alloc_fn)(size_t), void (*free_fn)(void *)) noexcept {
   if (ppszOutputFileName) *ppszOutputFileName = nullptr;
   if (!pszInputFileName || !ppszOutputFileName) return 0;
   if (!alloc_fn || !free_fn) {

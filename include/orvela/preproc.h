@@ -120,7 +120,7 @@ OV_API void ipreproc_PurgePreprocessorMemory(PreprocessorList *list);
    code 0), OV_ERR_PREPROC_NO_EXECUTABLE (".executable" unusable) or OV_ERR_PREPROC_NO_DIRECTORY
    (".directory" missing). */
 OV_API int epreproc(struct CompiledConfig *pConfig, const char *pszInputFileName, char **ppszOutputFileName,
-                    char **ppszPreprocessors, void *(*alloc_fn)(size_t), void (*free_fn)(void *));
+                    char **ppszPreprocessors, void *(*alloc_fn)(size_t), void (*free_fn)(void *)) OV_NOEXCEPT;
 
 OV_END_DECLS
 
