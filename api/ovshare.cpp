@@ -40,7 +40,7 @@ ExecuteObject *makeKeeper(OvProgram *process) {
 
 extern "C" {
 
-int orvela_InitModuleInterface(OvProgram *pProcess) {
+int orvela_InitModuleInterface(OvProgram *pProcess) noexcept {
   if (!pProcess) return kFailed;
   if (!pProcess->Execution) {
     ExecuteObject *eo = makeKeeper(pProcess);
@@ -51,19 +51,19 @@ int orvela_InitModuleInterface(OvProgram *pProcess) {
 }
 
 // Without a process object that has a module interface there is nothing to take over: 1.
-int orvela_InheritModuleInterface(OvProgram *pProgram, OvProgram *pProcess) {
+int orvela_InheritModuleInterface(OvProgram *pProgram, OvProgram *pProcess) noexcept {
   if (!pProgram || !pProcess || !pProcess->Execution) return kFailed;
   pProgram->InheritedSupportTable = pProcess->Execution->SupportTable;
   return 0;
 }
 
-int orvela_InheritExecuteObject(OvProgram *pProgram, OvProgram *pProcess) {
+int orvela_InheritExecuteObject(OvProgram *pProgram, OvProgram *pProcess) noexcept {
   if (!pProgram || !pProcess || !pProcess->Execution) return kFailed;
   pProgram->ModuleKeeper = pProcess->Execution;
   return 0;
 }
 
-int orvela_SetProcessOvObject(OvProgram *pProgram, OvProgram *pProcess) {
+int orvela_SetProcessOvObject(OvProgram *pProgram, OvProgram *pProcess) noexcept {
   if (int r = orvela_InheritConfiguration(pProgram, pProcess)) return r;
   if (int r = orvela_InheritModuleInterface(pProgram, pProcess)) return r;
   return orvela_InheritExecuteObject(pProgram, pProcess);
@@ -72,7 +72,7 @@ int orvela_SetProcessOvObject(OvProgram *pProgram, OvProgram *pProcess) {
 // Every kept module is shut down with "shutmodu"; a library whose module agrees (0) is released.
 // The records leave the keeper, so that a module is never shut down twice and destroying the
 // process object finds nothing left to finish.
-int orvela_ShutdownMtModules(OvProgram *pProcess) {
+int orvela_ShutdownMtModules(OvProgram *pProcess) noexcept {
   ExecuteObject *keeper = pProcess ? pProcess->Execution : nullptr;
   if (!isKeeper(keeper)) return 0;
   thread_LockMutex(&keeper->KeeperMutex);
@@ -90,7 +90,7 @@ int orvela_ShutdownMtModules(OvProgram *pProcess) {
   return 0;
 }
 
-void orvela_PurgePreprocessorMemory(OvProgram *pProgram) {
+void orvela_PurgePreprocessorMemory(OvProgram *pProgram) noexcept {
   PreprocessorList *list = pProgram ? pProgram->Preprocessors : nullptr;
   if (!list) return;
   ipreproc_PurgePreprocessorMemory(list);

@@ -14,6 +14,7 @@
 #include "orvela/execute.h"
 #include "orvela/progfile.h"
 #include "orvela/report.h"
+#include "runtime/report_text.h"
 
 // Defined by the generated C file. The references are weak so that programs without them (basic,
 // hosts) link; a program that calls stndlone always has them.
@@ -27,8 +28,6 @@ extern char szStringTable[] __attribute__((weak));
 }
 
 namespace {
-
-constexpr unsigned kErrorCorrupt = 57;
 
 // Exit statuses keep 8 bits; a larger code must not read as success.
 int exit_status(long code) {
@@ -65,8 +64,10 @@ int run(int argc, char **argv) {
   OvProgram *program = orvela_new(std::malloc, std::free);
   if (!program) return 1;
   uint64_t report_flags = 0;
-  auto report = [&](unsigned code, char *extra) {
-    report_report(stderr, const_cast<char *>(""), 0, code, 2, nullptr, extra, &report_flags);
+  auto report = [&](unsigned code, const char *extra) {
+    char no_file[1] = {0};
+    ReportText text(extra, nullptr);
+    report_report(stderr, no_file, 0, code, 2, nullptr, text.get(), &report_flags);
   };
   orvela_LoadConfiguration(program, nullptr); // a missing configuration leaves it empty
   char *no_preprocessors[] = {nullptr};
@@ -87,7 +88,7 @@ int run(int argc, char **argv) {
   }
   FILE *fp = image.empty() ? nullptr : fmemopen(image.data(), image.size(), "rb");
   if (!fp) {
-    report(image.empty() ? kErrorCorrupt : 1, nullptr);
+    report(image.empty() ? OV_ERR_PROGRAM_CORRUPT : 1, nullptr);
     return 1;
   }
   builder->Segment = alloc_InitSegment(builder->AllocFunction, builder->FreeFunction);

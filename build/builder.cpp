@@ -15,6 +15,7 @@
 #include "orvela/sym.h"
 #include "orvela/vocab.h"
 #include "runtime/alloc_arena.h"
+#include "runtime/report_text.h"
 
 static_assert(sizeof(CodeNode) == 24, "a code node is three 64-bit words");
 
@@ -88,19 +89,7 @@ void reportError(BuildObject *b, unsigned code, const char *extra = nullptr) noe
     return;
   }
   char file[1] = {0};
-  char small[128];
-  char *text = nullptr;
-  char *owned = nullptr;
-  if (extra) {
-    size_t n = std::strlen(extra);
-    owned = b->Segment ? static_cast<char *>(alloc_Alloc(n + 1, b->Segment)) : nullptr;
-    text = owned ? owned : small; // the report function may cut the text in place
-    size_t keep = owned ? n : (n < sizeof small ? n : sizeof small - 1);
-    std::memcpy(text, extra, keep);
-    text[keep] = 0;
-  }
-  b->ReportFunction(b->ReportPointer, file, 0, code, 2, &b->ErrorCount, text, &b->ReportFlags);
-  if (owned) alloc_Free(owned, b->Segment);
+  report_Phase(b, file, 0, code, extra);
 }
 
 uint64_t idOf(const eNODE *n) noexcept { return n ? n->NodeId : 0; }

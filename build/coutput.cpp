@@ -10,6 +10,7 @@
 #include "build/progfile_internal.h"
 #include "orvela/filesys.h"
 #include "orvela/progfile.h"
+#include "orvela/report.h"
 
 namespace {
 
@@ -33,9 +34,9 @@ struct Text {
 extern "C" {
 
 OV_API int build_SaveCCode(BuildObject *pBuild, const char *pszFileName) noexcept {
-  if (!pBuild || !pszFileName || (pBuild->NodeCount && !pBuild->CommandArray)) return kErrorCannotSave;
+  if (!pBuild || !pszFileName || (pBuild->NodeCount && !pBuild->CommandArray)) return OV_ERR_CANNOT_SAVE;
   FILE *fp = file_fopen(pszFileName, "w");
-  if (!fp) return kErrorCannotSave;
+  if (!fp) return OV_ERR_CANNOT_SAVE;
   Text t{fp};
   t.put("/* FILE: %s\n", pszFileName);
   t.put("   This file contains the binary code of a Orvellatrix program\n");
@@ -77,20 +78,20 @@ OV_API int build_SaveCCode(BuildObject *pBuild, const char *pszFileName) noexcep
   t.put("#endif\n");
   t.put("/*End of file %s */", pszFileName);
   const bool closed = file_fclose(fp) == 0;
-  return t.ok && closed ? 0 : kErrorCannotSave;
+  return t.ok && closed ? 0 : OV_ERR_CANNOT_SAVE;
 }
 
 OV_API void build_SaveECode(BuildObject *pBuild, const char *pszInterpreter, const char *pszFileName) noexcept {
   if (!pBuild) return;
   FILE *in = pszInterpreter ? file_fopen(pszInterpreter, "rb") : nullptr;
   if (!in) {
-    report(pBuild, kErrorInterpreter, pszInterpreter);
+    report(pBuild, OV_ERR_INTERPRETER_READ, pszInterpreter);
     return;
   }
   FILE *out = pszFileName ? file_fopen(pszFileName, "wb") : nullptr;
   if (!out) {
     file_fclose(in);
-    report(pBuild, kErrorCannotSave, pszFileName);
+    report(pBuild, OV_ERR_CANNOT_SAVE, pszFileName);
     return;
   }
   // The copy: its size is the offset at which the program starts.
@@ -105,8 +106,8 @@ OV_API void build_SaveECode(BuildObject *pBuild, const char *pszInterpreter, con
   file_fclose(in);
   if (read_failed || !ok) {
     file_fclose(out);
-    if (read_failed) report(pBuild, kErrorInterpreter, pszInterpreter);
-    else report(pBuild, kErrorCannotSave, pszFileName);
+    if (read_failed) report(pBuild, OV_ERR_INTERPRETER_READ, pszInterpreter);
+    else report(pBuild, OV_ERR_CANNOT_SAVE, pszFileName);
     return;
   }
 
@@ -120,7 +121,7 @@ OV_API void build_SaveECode(BuildObject *pBuild, const char *pszInterpreter, con
   // The output can be started like the interpreter it copies.
   if (have_mode) fchmod(fileno(out), st.st_mode & 07777);
   if (file_fclose(out) != 0) ok = false;
-  if (!ok) report(pBuild, kErrorCannotSave, pszFileName);
+  if (!ok) report(pBuild, OV_ERR_CANNOT_SAVE, pszFileName);
 }
 
 } // extern "C"

@@ -32,7 +32,7 @@ uint64_t le64(const unsigned char *b) noexcept {
 
 } // namespace
 
-extern "C" OV_API unsigned long build_MagicCode(VersionRecord *pVersion) {
+extern "C" OV_API unsigned long build_MagicCode(VersionRecord *pVersion) noexcept {
   // Filled once: interpreters on several threads call this at every run.
   static const bool filled = (fill(&process_version), true);
   (void)filled;
@@ -49,7 +49,7 @@ int build_CheckVersionRecord(const unsigned char *bytes) noexcept {
   return std::memcmp(bytes + 56, OV_VARIATION, 8) == 0 ? 1 : 0;
 }
 
-extern "C" OV_API int build_GetExeCodeOffset(char *pszInterpreter, long *plOffset, long *plEOFfset) {
+extern "C" OV_API int build_GetExeCodeOffset(char *pszInterpreter, long *plOffset, long *plEOFfset) noexcept {
   *plOffset = 0;
   *plEOFfset = 0;
   if (!pszInterpreter) return 0;

@@ -9,14 +9,15 @@
 #include <cstring>
 
 #include "orvela/code.h"
+#include "orvela/report.h"
 
 namespace progfile {
 
-constexpr unsigned kErrorMemory = 1;
-constexpr unsigned kErrorCorrupt = 57;    // "The file is either corrupt or was written with a different version"
-constexpr unsigned kErrorCannotSave = 59; // "Code file can not be saved."
-constexpr unsigned kErrorInterpreter = 60; // "The interpreter file can not be read"
-constexpr unsigned kErrorCannotRead = 68; // "The file can not be read."
+// The codes under the names progfile.cpp uses.
+constexpr unsigned kErrorMemory = OV_ERR_NO_MEMORY;
+constexpr unsigned kErrorCorrupt = OV_ERR_PROGRAM_CORRUPT;
+constexpr unsigned kErrorCannotSave = OV_ERR_CANNOT_SAVE;
+constexpr unsigned kErrorCannotRead = OV_ERR_CANNOT_READ;
 constexpr unsigned char kFormatByte = '8';
 constexpr uint64_t kHeaderBytes = 1 + 72 + 4 * 8; // format byte, version record, four counts
 

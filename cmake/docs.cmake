@@ -1,16 +1,17 @@
 # The manuals with generated sections: docgen fills them from the vocabulary tables and the
-# error messages into the build tree, which is what is installed. The test docs.current checks
-# that the committed manual is the generated one; the target "docs" rewrites it in the sources.
+# error messages (compiled into it from orvela/errors.def) into the build tree, which is what
+# is installed. The test docs.current checks that the committed manual is the generated one;
+# the target "docs" rewrites it in the sources.
 add_executable(docgen ${CMAKE_SOURCE_DIR}/docs/gen/docgen.cc)
-set(ORVELA_DOCGEN_INPUTS ${ORVELA_VOCAB_TSV} ${CMAKE_SOURCE_DIR}/runtime/errors.tsv
-                         ${CMAKE_SOURCE_DIR}/examples/embed/host.c)
+target_include_directories(docgen PRIVATE ${CMAKE_SOURCE_DIR}/include)
+set(ORVELA_DOCGEN_INPUTS ${ORVELA_VOCAB_TSV} ${CMAKE_SOURCE_DIR}/examples/embed/host.c)
 set(ORVELA_GENERATED_MANUALS)
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/generated/docs)
 foreach(manual language embedding)
   set(source ${CMAKE_SOURCE_DIR}/docs/${manual}.md)
   set(generated ${CMAKE_BINARY_DIR}/generated/docs/${manual}.md)
   add_custom_command(OUTPUT ${generated}
-                     COMMAND docgen ${ORVELA_VOCAB_DIR} ${CMAKE_SOURCE_DIR}/runtime/errors.tsv ${source} ${generated}
+                     COMMAND docgen ${ORVELA_VOCAB_DIR} ${source} ${generated}
                      DEPENDS docgen ${source} ${ORVELA_DOCGEN_INPUTS}
                      COMMENT "Generating the tables of docs/${manual}.md" VERBATIM)
   list(APPEND ORVELA_GENERATED_MANUALS ${generated})

@@ -9,7 +9,7 @@ install(TARGETS orvela_engine orvela_shared
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/include/orvela DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
-        FILES_MATCHING PATTERN "*.h")
+        FILES_MATCHING PATTERN "*.h" PATTERN "*.def")
 
 # The prefix is found from the file's own place, so the file is right for any --prefix given at
 # install time and for a staged (DESTDIR) tree.

@@ -2,30 +2,60 @@
 // dotted key. A key is hidden, with everything below it, when the same level also holds the name
 // with a leading "$".
 #include <cstring>
-#include <string>
 
 #include "commands/flow_support.h"
+#include "orvela/alloc.h"
 #include "orvela/config.h"
+#include "orvela/report.h"
 
 namespace {
 
-constexpr int kErrorNoMemory = 1;
-constexpr int kErrorOutOfRange = 8;
-
-// True when one of the guard keys $a, a.$b, a.b.$c ... of [key] exists.
-bool isGuarded(const CompiledConfig *config, const std::string &key) {
-  std::string guard;
-  size_t start = 0;
-  for (;;) {
-    size_t dot = key.find('.', start);
-    guard.assign(key, 0, start);
-    guard += '$';
-    guard.append(key, start, dot == std::string::npos ? std::string::npos : dot - start);
-    if (cft_FindNode(config, 1, guard.c_str())) return true;
-    if (dot == std::string::npos) return false;
-    start = dot + 1;
+// The key as a NUL-terminated copy with room behind it for its guard keys, one block of the
+// run's segment released when the holder goes.
+class KeyCopy {
+ public:
+  explicit KeyCopy(ExecuteObject *pEo) noexcept : eo_(pEo) {}
+  ~KeyCopy() {
+    if (key_) alloc_Free(key_, eo_->Segment);
   }
-}
+  KeyCopy(const KeyCopy &) = delete;
+  KeyCopy &operator=(const KeyCopy &) = delete;
+
+  // Copies the bytes of [value] up to its first zero byte. False without memory.
+  bool assign(const Variable *value) noexcept {
+    const char *bytes = reinterpret_cast<const char *>(value->Value.Bytes);
+    length_ = bytes ? strnlen(bytes, static_cast<size_t>(value->Size)) : 0;
+    // The key and its zero, then a guard key: at most the key with one '$' more and its zero.
+    key_ = static_cast<char *>(alloc_Alloc(2 * length_ + 3, eo_->Segment));
+    if (!key_) return false;
+    if (length_) std::memcpy(key_, bytes, length_);
+    key_[length_] = 0;
+    return true;
+  }
+  const char *key() const noexcept { return key_; }
+
+  // True when one of the guard keys $a, a.$b, a.b.$c ... of the key exists.
+  bool guarded(const CompiledConfig *config) noexcept {
+    char *guard = key_ + length_ + 1;
+    size_t start = 0;
+    for (;;) {
+      const char *dot = static_cast<const char *>(std::memchr(key_ + start, '.', length_ - start));
+      const size_t end = dot ? static_cast<size_t>(dot - key_) : length_;
+      std::memcpy(guard, key_, start);
+      guard[start] = '$';
+      std::memcpy(guard + start + 1, key_ + start, end - start);
+      guard[end + 1] = 0;
+      if (cft_FindNode(config, 1, guard)) return true;
+      if (!dot) return false;
+      start = end + 1;
+    }
+  }
+
+ private:
+  ExecuteObject *eo_;
+  char *key_ = nullptr;
+  size_t length_ = 0;
+};
 
 }  // namespace
 
@@ -40,51 +70,46 @@ extern "C" void COMMAND_CONF(ExecuteObject *pEo) noexcept {
     return;
   }
   key_value = execute_Convert2String(pEo, key_value, mortals.list());
-  if (!key_value) {
-    pEo->ErrorCode = kErrorNoMemory;
+  KeyCopy key(pEo);
+  if (!key_value || !key.assign(key_value)) {
+    pEo->ErrorCode = OV_ERR_NO_MEMORY;
     return;
   }
   const CompiledConfig *config = pEo->Configuration;
-  try {
-    std::string key(reinterpret_cast<const char *>(key_value->Value.Bytes), key_value->Size);
-    key.resize(std::strlen(key.c_str()));  // the key ends at its first zero byte
-    if (!config || isGuarded(config, key)) {
-      pEo->ErrorCode = kErrorOutOfRange;
-      return;
-    }
-    CFT_NODE node = 0;
-    const char *text = nullptr;
-    int64_t integer = 0;
-    double real = 0;
-    int kind = 0;
-    if (cft_GetEx(config, key.c_str(), &node, &text, &integer, &real, &kind) != CFT_ERROR_SUCCESS) {
-      pEo->ErrorCode = kErrorOutOfRange;
-      return;
-    }
-    Variable *result = nullptr;
-    switch (kind) {
-      case CFT_NODE_INTEGER:
-        if ((result = memory_NewMortalLong(pEo->Memory, result_list))) result->Value.Long = integer;
-        break;
-      case CFT_NODE_REAL:
-        if ((result = memory_NewMortalDouble(pEo->Memory, result_list))) result->Value.Double = real;
-        break;
-      case CFT_NODE_STRING: {
-        size_t length = std::strlen(text);
-        if ((result = memory_NewMortalString(pEo->Memory, length, result_list)) && length)
-          std::memcpy(result->Value.Bytes, text, length);
-        break;
-      }
-      default:
-        pEo->ErrorCode = kErrorOutOfRange;
-        return;
-    }
-    if (!result) {
-      pEo->ErrorCode = kErrorNoMemory;
-      return;
-    }
-    pEo->OpResult = result;
-  } catch (...) {
-    pEo->ErrorCode = kErrorNoMemory;
+  if (!config || key.guarded(config)) {
+    pEo->ErrorCode = OV_ERR_OUT_OF_RANGE;
+    return;
   }
+  CFT_NODE node = 0;
+  const char *text = nullptr;
+  int64_t integer = 0;
+  double real = 0;
+  int kind = 0;
+  if (cft_GetEx(config, key.key(), &node, &text, &integer, &real, &kind) != CFT_ERROR_SUCCESS) {
+    pEo->ErrorCode = OV_ERR_OUT_OF_RANGE;
+    return;
+  }
+  Variable *result = nullptr;
+  switch (kind) {
+    case CFT_NODE_INTEGER:
+      if ((result = memory_NewMortalLong(pEo->Memory, result_list))) result->Value.Long = integer;
+      break;
+    case CFT_NODE_REAL:
+      if ((result = memory_NewMortalDouble(pEo->Memory, result_list))) result->Value.Double = real;
+      break;
+    case CFT_NODE_STRING: {
+      size_t length = std::strlen(text);
+      if ((result = memory_NewMortalString(pEo->Memory, length, result_list)) && length)
+        std::memcpy(result->Value.Bytes, text, length);
+      break;
+    }
+    default:
+      pEo->ErrorCode = OV_ERR_OUT_OF_RANGE;
+      return;
+  }
+  if (!result) {
+    pEo->ErrorCode = OV_ERR_NO_MEMORY;
+    return;
+  }
+  pEo->OpResult = result;
 }

@@ -13,25 +13,12 @@
 #include "commands/fileio_support.h"
 #include "commands/like.h"
 #include "orvela/options.h"
+#include "orvela/report.h"
 
 using namespace fileio;
 namespace fh = fileio_hook;
 
 namespace {
-
-constexpr int kErrCannotRead = 9;
-constexpr int kErrCannotWrite = 10;
-constexpr int kErrUsed = 21;
-constexpr int kErrMkdir = 26;
-constexpr int kErrDelete = 27;
-constexpr int kErrDirName = 31;
-constexpr int kErrDirOption = 32;
-constexpr int kErrDirOpen = 33;
-constexpr int kErrCurdir = 35;
-constexpr int kErrChdirUndef = 36;
-constexpr int kErrChdir = 37;
-constexpr int kErrAttribute = 40;
-constexpr int kErrFileName = 44;
 
 constexpr int kDirectorySlots = 512; // numbers 1 to 511
 constexpr int kSlot = CMD_OPENDIR - VOCAB_OPCODE_FIRST;
@@ -175,12 +162,12 @@ struct Collector {
   // Collects the directory path[0..length) and, when asked, everything below it.
   bool step(size_t length) {
     if (!length || path[length - 1] != '/') {
-      if (length + 1 > kPathMax) return fail(kErrDirOpen);
+      if (length + 1 > kPathMax) return fail(OV_ERR_DIR_OPEN);
       path[length++] = '/';
       path[length] = 0;
     }
     DIR *dir = fh::hook_opendir(eo, path);
-    if (!dir) return fail(kErrDirOpen);
+    if (!dir) return fail(OV_ERR_DIR_OPEN);
     bool ok = true;
     while (ok) {
       struct dirent *entry = fh::hook_readdir(eo, dir);
@@ -190,7 +177,7 @@ struct Collector {
       const bool dots = !std::strcmp(own, ".") || !std::strncmp(own, "..", 2);
       if (dots && !(options & kCollectDots)) continue;
       if (length + ownLength > kPathMax) {
-        ok = fail(kErrDirOpen);
+        ok = fail(OV_ERR_DIR_OPEN);
         break;
       }
       std::memcpy(path + length, own, ownLength + 1);
@@ -293,7 +280,7 @@ void deleteName(ExecuteObject *pEo, Hook directoryHook) {
   if (!takeName(pEo, flow_Argument(pEo, 0), mortals.list(), name)) return;
   if (!fh::hook_exists(pEo, name.data())) return;
   const int r = fh::hook_isdir(pEo, name.data()) ? directoryHook(pEo, name.data()) : fh::hook_remove(pEo, name.data());
-  if (r == -1) pEo->ErrorCode = kErrDelete;
+  if (r == -1) pEo->ErrorCode = OV_ERR_DELETE;
 }
 
 } // namespace
@@ -312,7 +299,7 @@ void COMMAND_MKDIR(ExecuteObject *pEo) noexcept {
   Mortals mortals(pEo);
   SegmentBlock name(pEo);
   if (!takeName(pEo, flow_Argument(pEo, 0), mortals.list(), name)) return;
-  if (fh::hook_MakeDirectory(pEo, name.data()) == -1) pEo->ErrorCode = kErrMkdir;
+  if (fh::hook_MakeDirectory(pEo, name.data()) == -1) pEo->ErrorCode = OV_ERR_MKDIR;
 }
 
 void COMMAND_DELETE(ExecuteObject *pEo) noexcept { deleteName(pEo, fh::hook_rmdir); }
@@ -327,7 +314,7 @@ void COMMAND_FCOPY(ExecuteObject *pEo) noexcept {
   if (!takeName(pEo, flow_Argument(pEo, 1), mortals.list(), target)) return;
   FILE *in = fh::hook_fopen(pEo, source.data(), "rb");
   if (!in) {
-    pEo->ErrorCode = kErrCannotRead;
+    pEo->ErrorCode = OV_ERR_MODULE_READ;
     return;
   }
   size_t cut = 0;
@@ -340,7 +327,7 @@ void COMMAND_FCOPY(ExecuteObject *pEo) noexcept {
   FILE *out = fh::hook_fopen(pEo, target.data(), "wb");
   if (!out) {
     fh::hook_fclose(pEo, in);
-    pEo->ErrorCode = kErrCannotWrite;
+    pEo->ErrorCode = OV_ERR_MODULE_WRITE;
     return;
   }
   for (int c; (c = fh::hook_fgetc(pEo, in)) != EOF;) fh::hook_fputc(pEo, c, out);
@@ -365,7 +352,7 @@ void COMMAND_CURDIR(ExecuteObject *pEo) noexcept {
     if (!buffer.reserve(static_cast<size_t>(size))) return result.error(kErrNoMemory);
     if (fh::hook_curdir(pEo, buffer.data(), size) == 0) return result.text(buffer.data());
   }
-  result.error(kErrCurdir);
+  result.error(OV_ERR_CURDIR);
 }
 
 void COMMAND_CHDIR(ExecuteObject *pEo) noexcept {
@@ -374,12 +361,12 @@ void COMMAND_CHDIR(ExecuteObject *pEo) noexcept {
   const Arg got = stringArg(pEo, flow_Argument(pEo, 0), mortals.list(), &s);
   if (got == Arg::Error) return;
   if (got == Arg::Undef) {
-    pEo->ErrorCode = kErrChdirUndef;
+    pEo->ErrorCode = OV_ERR_CHDIR_UNDEF;
     return;
   }
   SegmentBlock name(pEo);
   if (!wholeNameOf(pEo, s, name)) return;
-  if (fh::hook_chdir(pEo, name.data()) != 0) pEo->ErrorCode = kErrChdir;
+  if (fh::hook_chdir(pEo, name.data()) != 0) pEo->ErrorCode = OV_ERR_CHDIR;
 }
 
 // set file name attribute = value: the owner or one of the times.
@@ -395,18 +382,18 @@ void COMMAND_SETFILE(ExecuteObject *pEo) noexcept {
     return;
   }
   if (!value) {
-    pEo->ErrorCode = kErrAttribute;
+    pEo->ErrorCode = OV_ERR_FILE_ATTRIBUTE;
     return;
   }
   if (named == Arg::Undef) {
-    pEo->ErrorCode = kErrFileName;
+    pEo->ErrorCode = OV_ERR_FILE_NAME;
     return;
   }
   SegmentBlock name(pEo);
   if (!wholeNameOf(pEo, s, name)) return;
   const char *word = wordArg(pEo, 1);
   if (!word) {
-    pEo->ErrorCode = kErrAttribute;
+    pEo->ErrorCode = OV_ERR_FILE_ATTRIBUTE;
     return;
   }
   if (!strcasecmp(word, "owner")) {
@@ -428,7 +415,7 @@ void COMMAND_SETFILE(ExecuteObject *pEo) noexcept {
   else if (!strcasecmp(word, "accesstime"))
     setter = fh::hook_SetAccessTime;
   if (!setter) {
-    pEo->ErrorCode = kErrAttribute;
+    pEo->ErrorCode = OV_ERR_FILE_ATTRIBUTE;
     return;
   }
   Variable *seconds = execute_Convert2Long(pEo, value, mortals.list());
@@ -504,11 +491,11 @@ void COMMAND_OPENDIR(ExecuteObject *pEo) noexcept {
     return;
   }
   if (table[n]) {
-    pEo->ErrorCode = kErrUsed;
+    pEo->ErrorCode = OV_ERR_FILE_NUMBER_USED;
     return;
   }
   if (gotDir == Arg::Undef) {
-    pEo->ErrorCode = kErrDirName;
+    pEo->ErrorCode = OV_ERR_DIR_NAME;
     return;
   }
   if (hasZero(dir)) {
@@ -516,7 +503,7 @@ void COMMAND_OPENDIR(ExecuteObject *pEo) noexcept {
     return;
   }
   if (gotOptions == Arg::Undef) {
-    pEo->ErrorCode = kErrDirOption;
+    pEo->ErrorCode = OV_ERR_DIR_OPTION;
     return;
   }
 
@@ -540,7 +527,7 @@ void COMMAND_OPENDIR(ExecuteObject *pEo) noexcept {
   size_t length = dir->Size;
   bool ok = true;
   if (length > kPathMax || (length == kPathMax && dir->Value.Bytes[length - 1] != '/')) {
-    ok = c->fail(kErrDirOpen);
+    ok = c->fail(OV_ERR_DIR_OPEN);
   } else {
     if (length) std::memcpy(c->path, dir->Value.Bytes, length);
     c->path[length] = 0;
@@ -554,7 +541,7 @@ void COMMAND_OPENDIR(ExecuteObject *pEo) noexcept {
   list->EntryCursor = 0;
   if (!ok) {
     releaseList(pEo, list);
-    pEo->ErrorCode = failure ? failure : kErrDirOpen;
+    pEo->ErrorCode = failure ? failure : OV_ERR_DIR_OPEN;
     return;
   }
   const unsigned sortBit = sortBitOf(static_cast<unsigned>(~static_cast<uint64_t>(options)) & 0xffffu);

@@ -9,12 +9,9 @@
 
 namespace {
 
-constexpr int kErrorNoMemory = 1;
-constexpr int kErrorNotTrapped = 30;
-
 void resumeAt(ExecuteObject *pEo, bool next) {
   if (!pEo->ErrorResume) {
-    pEo->ErrorCode = kErrorNotTrapped;
+    pEo->ErrorCode = OV_ERR_NOT_TRAPPED;
     return;
   }
   pEo->LastError = 0;
@@ -63,7 +60,7 @@ void COMMAND_CERROR(ExecuteObject *pEo) noexcept {
     return;
   }
   if (!(v = execute_Convert2Long(pEo, v, mortals.list()))) {
-    pEo->ErrorCode = kErrorNoMemory;
+    pEo->ErrorCode = OV_ERR_NO_MEMORY;
     return;
   }
   pEo->LastError = v->Value.Long;
@@ -74,7 +71,7 @@ void COMMAND_CERROR(ExecuteObject *pEo) noexcept {
 void COMMAND_ERROR(ExecuteObject *pEo) noexcept {
   Variable *v = memory_NewMortalLong(pEo->Memory, pEo->OpMortals);
   if (!v) {
-    pEo->ErrorCode = kErrorNoMemory;
+    pEo->ErrorCode = OV_ERR_NO_MEMORY;
     return;
   }
   v->Value.Long = pEo->LastError;
@@ -110,7 +107,7 @@ void COMMAND_ERRORDOLLAR(ExecuteObject *pEo) noexcept {
   const size_t length = std::strlen(text);
   Variable *s = memory_NewMortalString(pEo->Memory, length, result);
   if (!s) {
-    pEo->ErrorCode = kErrorNoMemory;
+    pEo->ErrorCode = OV_ERR_NO_MEMORY;
     return;
   }
   if (length) std::memcpy(s->Value.Bytes, text, length);

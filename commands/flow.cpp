@@ -9,10 +9,9 @@
 #include "commands/flow_support.h"
 #include "exec/fastpath.h"
 #include "orvela/alloc.h"
+#include "orvela/report.h"
 
 namespace {
-
-constexpr int kErrorNoMemory = 1;
 
 // Evaluates a condition: the result, or false with ErrorCode set (the caller then makes no jump).
 bool condition(ExecuteObject *pEo, uint64_t expression, bool *truth) {
@@ -73,7 +72,7 @@ void fromTo(const ExecuteObject *pEo, uint64_t toLine, ForLine *f) {
 Variable *number(ExecuteObject *pEo, uint64_t expression, MortalList *mortals, int *err) {
   Variable *v = flow_Copy(pEo, expression, mortals, err);
   if (*err) return nullptr;
-  if (!(v = execute_Convert2Numeric(pEo, v, mortals))) *err = kErrorNoMemory;
+  if (!(v = execute_Convert2Numeric(pEo, v, mortals))) *err = OV_ERR_NO_MEMORY;
   return v;
 }
 
@@ -102,7 +101,7 @@ Variable **loopSlot(ExecuteObject *pEo, uint64_t lvalue, MortalList *mortals, in
   if (Variable **slot = plainSlot(pEo, lvalue)) return args_FollowSlot(pEo, slot, err);
   Variable **slot = execute_LeftValue(pEo, lvalue, mortals, err, 0);
   if (*err || !slot) {
-    if (!*err) *err = kErrorNoMemory;
+    if (!*err) *err = OV_ERR_NO_MEMORY;
     return nullptr;
   }
   return args_FollowSlot(pEo, slot, err);
@@ -269,7 +268,7 @@ void COMMAND_FOR(ExecuteObject *pEo) noexcept {
     return;
   }
   if (!(start = execute_Convert2Numeric(pEo, start, mortals.list()))) {
-    pEo->ErrorCode = kErrorNoMemory;
+    pEo->ErrorCode = OV_ERR_NO_MEMORY;
     return;
   }
   Variable *limit = number(pEo, flow_ArgumentOf(pEo, flow_CommandAt(pEo, toLine), 0), mortals.list(), &err);
@@ -325,7 +324,7 @@ void COMMAND_FORTO(ExecuteObject *pEo) noexcept {
   Variable **slot = err ? nullptr : loopSlot(pEo, layout.lvalue, mortals.list(), &err);
   if (!err && (!*slot || ((*slot)->Type != VTYPE_LONG && (*slot)->Type != VTYPE_DOUBLE))) {
     Variable *v = memory_DupMortalize(pEo->Memory, *slot, mortals.list(), &err);
-    if (!err && !(v = execute_Convert2Numeric(pEo, v, mortals.list()))) err = kErrorNoMemory;
+    if (!err && !(v = execute_Convert2Numeric(pEo, v, mortals.list()))) err = OV_ERR_NO_MEMORY;
     if (!err) err = memory_ReplaceVariable(pEo->Memory, slot, v, mortals.list(), 1);
   }
   if (err) {

@@ -5,10 +5,9 @@
 #include "commands/flow_support.h"
 #include "orvela/alloc.h"
 #include "orvela/options.h"
+#include "orvela/report.h"
 
 namespace {
-
-constexpr int kErrorNoMemory = 1;
 
 } // namespace
 
@@ -31,7 +30,7 @@ void COMMAND_OPTION(ExecuteObject *pEo) noexcept {
     return;
   }
   if (!(v = execute_Convert2Long(pEo, v, mortals.list()))) {
-    pEo->ErrorCode = kErrorNoMemory;
+    pEo->ErrorCode = OV_ERR_NO_MEMORY;
     return;
   }
   options_Set(pEo, text, v->Value.Long); // a store that runs out of memory is not reported
@@ -51,7 +50,7 @@ void COMMAND_OPTIONF(ExecuteObject *pEo) noexcept {
   pEo->OpResult = nullptr;
   if (!v) return;
   if (!(v = execute_Convert2String(pEo, v, mortals.list()))) {
-    pEo->ErrorCode = kErrorNoMemory;
+    pEo->ErrorCode = OV_ERR_NO_MEMORY;
     return;
   }
   // The name ends at its first zero byte.
@@ -59,7 +58,7 @@ void COMMAND_OPTIONF(ExecuteObject *pEo) noexcept {
   const size_t length = zero ? static_cast<size_t>(static_cast<const unsigned char *>(zero) - v->Value.Bytes) : v->Size;
   char *name = static_cast<char *>(alloc_Alloc(length + 1, pEo->Segment));
   if (!name) {
-    pEo->ErrorCode = kErrorNoMemory;
+    pEo->ErrorCode = OV_ERR_NO_MEMORY;
     return;
   }
   if (length) std::memcpy(name, v->Value.Bytes, length);
@@ -69,7 +68,7 @@ void COMMAND_OPTIONF(ExecuteObject *pEo) noexcept {
   if (!cell) return;
   Variable *r = memory_NewMortalLong(pEo->Memory, result);
   if (!r) {
-    pEo->ErrorCode = kErrorNoMemory;
+    pEo->ErrorCode = OV_ERR_NO_MEMORY;
     return;
   }
   r->Value.Long = *cell;

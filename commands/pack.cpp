@@ -6,14 +6,13 @@
 #include "commands/packlib.h"
 #include "commands/string_cmd.h"
 #include "syntax/vocab_commands.h"
+#include "orvela/report.h"
 
 using namespace cmdlib;
 
 namespace {
 
-constexpr int kErrNotImplemented = 28;
-
-void not_implemented(ExecuteObject *pEo) { pEo->ErrorCode = kErrNotImplemented; }
+void not_implemented(ExecuteObject *pEo) { pEo->ErrorCode = OV_ERR_NOT_IMPLEMENTED; }
 
 // A fresh mortal variable holding what unpack read; none for undef.
 Variable *unpacked(ExecuteObject *pEo, const UnpackResult &r, Mortals &m, int *err) {

@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "orvela/execute.h"
+#include "orvela/report.h"
 #include "exec/memory_inline.h"
+#include "syntax/vocab_commands.h"
 
 namespace {
-
-constexpr int kErrorCorrupt = 79;
 
 void write(ExecuteObject *pEo, const char *bytes, size_t n) {
   if (pEo->StdoutFunction) {
@@ -42,14 +42,14 @@ void COMMAND_PRINT(ExecuteObject *pEo) noexcept {
   const uint64_t pc = pEo->ProgramCounter;
   const uint64_t car = pc && pc <= pEo->NodeCount ? pEo->CommandArray[pc - 1].Word1.Node : 0;
   if (!car || car > pEo->NodeCount) {
-    pEo->ErrorCode = kErrorCorrupt; // reached otherwise than as a statement of the loop
+    pEo->ErrorCode = OV_ERR_CORRUPT; // reached otherwise than as a statement of the loop
     return;
   }
   const CodeNode *command = &pEo->CommandArray[car - 1];
   MortalList mortals = nullptr;
   for (uint64_t cell = command->Word2.Node; cell;) {
     if (cell > pEo->NodeCount || pEo->CommandArray[cell - 1].OpCode != NODE_LIST) {
-      pEo->ErrorCode = kErrorCorrupt;
+      pEo->ErrorCode = OV_ERR_CORRUPT;
       break;
     }
     int err = 0;

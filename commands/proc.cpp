@@ -4,14 +4,12 @@
 
 #include "commands/fileio_hooks.h"
 #include "commands/fileio_support.h"
+#include "orvela/report.h"
 
 using namespace fileio;
 namespace fh = fileio_hook;
 
 namespace {
-
-constexpr int kErrNotImplemented = 28;
-constexpr int kErrTimeLimit = 54;
 
 // The command-line argument of SYSTEM and EXECUTE as a name; false when the result is undef or
 // an error was raised (then ErrorCode is set).
@@ -31,11 +29,11 @@ void COMMAND_SLEEP(ExecuteObject *pEo) noexcept {
   sys_sleep(seconds > LONG_MAX ? LONG_MAX : static_cast<long>(seconds));
 }
 
-void COMMAND_PAUSE(ExecuteObject *pEo) noexcept { pEo->ErrorCode = kErrNotImplemented; }
+void COMMAND_PAUSE(ExecuteObject *pEo) noexcept { pEo->ErrorCode = OV_ERR_NOT_IMPLEMENTED; }
 
 void COMMAND_FORK(ExecuteObject *pEo) noexcept {
   pEo->OpResult = nullptr;
-  pEo->ErrorCode = kErrNotImplemented;
+  pEo->ErrorCode = OV_ERR_NOT_IMPLEMENTED;
 }
 
 // system(command line): the id of the started process, or -1.
@@ -66,7 +64,7 @@ void COMMAND_CREATEPROCESSEX(ExecuteObject *pEo) noexcept {
   if (r == FILE_PROCESS_FINISHED) return result.longValue(static_cast<int64_t>(code));
   if (r == FILE_PROCESS_TIMEOUT) {
     if (const int err = storeLong(pEo, slot, static_cast<int64_t>(pid))) return result.error(err);
-    return result.error(kErrTimeLimit);
+    return result.error(OV_ERR_TIME_LIMIT);
   }
   if (r < 0) return result.longValue(-1); // no process could be created, as with SYSTEM
   result.error(r);

@@ -12,16 +12,10 @@
 
 #include "front/front_report.h"
 #include "orvela/filesys.h"
+#include "orvela/preproc.h"
+#include "orvela/report.h"
 
 namespace {
-
-constexpr int kErrMemory = 1;
-constexpr int kErrIncludeSyntax = 61;
-constexpr int kErrIncludeNotFound = 62;
-constexpr int kErrTooManyIncludes = 63;
-constexpr int kErrPreprocNameLong = 65;
-constexpr int kErrCannotRead = 68;
-constexpr int kErrEmptyFile = 69;
 
 constexpr int64_t kLineBufferStep = 1024;
 constexpr int64_t kDefaultMaxInclude = 1000;
@@ -115,12 +109,12 @@ int readLine(SourceReader *r, void *input) {
 int readFile(SourceReader *r, char *name, SourceLine **link) {
   if (!name) {
     r->ErrorCount++;
-    return kErrCannotRead;
+    return OV_ERR_CANNOT_READ;
   }
   void *input = r->OpenFile(name, r->FileHandle);
   if (!input) {
-    front_ReportError(r, name, 0, kErrCannotRead, nullptr);
-    return kErrCannotRead;
+    front_ReportError(r, name, 0, OV_ERR_CANNOT_READ, nullptr);
+    return OV_ERR_CANNOT_READ;
   }
   int64_t number = 0;
   int got;
@@ -130,7 +124,7 @@ int readFile(SourceReader *r, char *name, SourceLine **link) {
     char *text = line ? copyText(r, r->LineBuffer, static_cast<size_t>(r->LineLength - 1)) : nullptr;
     if (!text) {
       release(r, line);
-      result = kErrMemory;
+      result = OV_ERR_NO_MEMORY;
       break;
     }
     line->Text = text;
@@ -141,7 +135,7 @@ int readFile(SourceReader *r, char *name, SourceLine **link) {
     *link = line;
     link = &line->Next;
   }
-  if (got < 0) result = kErrMemory;
+  if (got < 0) result = OV_ERR_NO_MEMORY;
   r->CloseFile(input, r->FileHandle);
   return result;
 }
@@ -179,11 +173,11 @@ char *findHeader(SourceReader *r, SourceLine *line, const char *name) {
       size_t dirLen = std::strlen(dir);
       if (dirLen > kMaxIncludeDirectory) {
         // Reported and skipped; the search goes on with the next directory.
-        front_ReportError(r, line->FileName, line->LineNumber, kErrIncludeSyntax, nullptr);
+        front_ReportError(r, line->FileName, line->LineNumber, OV_ERR_INCLUDE_SYNTAX, nullptr);
       } else {
         char *joined = static_cast<char *>(allocate(r, dirLen + nameLen + 1));
         if (!joined) {
-          front_ReportError(r, line->FileName, line->LineNumber, kErrMemory, nullptr);
+          front_ReportError(r, line->FileName, line->LineNumber, OV_ERR_NO_MEMORY, nullptr);
           return nullptr;
         }
         std::memcpy(joined, dir, dirLen);
@@ -228,7 +222,7 @@ int processIncludes(SourceReader *r) {
       continue;
     }
     if (--counter == 0) {
-      front_ReportError(r, line->FileName, line->LineNumber, kErrTooManyIncludes, nullptr);
+      front_ReportError(r, line->FileName, line->LineNumber, OV_ERR_TOO_MANY_INCLUDES, nullptr);
       return 0;
     }
     while (isSpace(*p)) p++;
@@ -237,13 +231,13 @@ int processIncludes(SourceReader *r) {
       const char *start = p + 1;
       const char *end = std::strchr(start, '"');
       if (!end) {
-        front_ReportError(r, line->FileName, line->LineNumber, kErrIncludeSyntax, nullptr);
+        front_ReportError(r, line->FileName, line->LineNumber, OV_ERR_INCLUDE_SYNTAX, nullptr);
         link = &line->Next;
         continue;
       }
       char *name = copyText(r, start, static_cast<size_t>(end - start));
       if (!name) {
-        front_ReportError(r, line->FileName, line->LineNumber, kErrMemory, nullptr);
+        front_ReportError(r, line->FileName, line->LineNumber, OV_ERR_NO_MEMORY, nullptr);
         link = &line->Next;
         continue;
       }
@@ -258,27 +252,27 @@ int processIncludes(SourceReader *r) {
       const char *start = p;
       while (*p && !isSpace(*p)) p++;
       if (p == start) {  // the keyword and nothing else: no name at all
-        front_ReportError(r, line->FileName, line->LineNumber, kErrIncludeSyntax, nullptr);
+        front_ReportError(r, line->FileName, line->LineNumber, OV_ERR_INCLUDE_SYNTAX, nullptr);
         link = &line->Next;
         continue;
       }
       char *name = copyText(r, start, static_cast<size_t>(p - start));
       if (!name) {
-        front_ReportError(r, line->FileName, line->LineNumber, kErrMemory, nullptr);
+        front_ReportError(r, line->FileName, line->LineNumber, OV_ERR_NO_MEMORY, nullptr);
         link = &line->Next;
         continue;
       }
       resolved = findHeader(r, line, name);
       release(r, name);
       if (!resolved) {
-        front_ReportError(r, line->FileName, line->LineNumber, kErrIncludeNotFound, nullptr);
+        front_ReportError(r, line->FileName, line->LineNumber, OV_ERR_INCLUDE_NOT_FOUND, nullptr);
         link = &line->Next;
         continue;
       }
     }
     while (isSpace(*p)) p++;
     if (*p) {
-      front_ReportError(r, line->FileName, line->LineNumber, kErrIncludeSyntax, nullptr);
+      front_ReportError(r, line->FileName, line->LineNumber, OV_ERR_INCLUDE_SYNTAX, nullptr);
       release(r, resolved);
       link = &line->Next;
       continue;
@@ -291,7 +285,7 @@ int processIncludes(SourceReader *r) {
     }
     auto *entry = static_cast<IncludedFile *>(allocate(r, sizeof(IncludedFile)));
     if (!entry) {
-      front_ReportError(r, line->FileName, line->LineNumber, kErrMemory, nullptr);
+      front_ReportError(r, line->FileName, line->LineNumber, OV_ERR_NO_MEMORY, nullptr);
       release(r, resolved);
       link = &line->Next;
       continue;
@@ -303,7 +297,7 @@ int processIncludes(SourceReader *r) {
     if (GlobalDebugDisplayFlag) std::fprintf(stderr, "Including file '%s'\n", resolved);
     int rc = readFile(r, resolved, link);
     freeLine(r, line);
-    if (rc == kErrMemory) return rc;
+    if (rc == OV_ERR_NO_MEMORY) return rc;
     // *link is now the first spliced line (or what followed the include line): scanned next.
   }
   return 0;
@@ -321,7 +315,7 @@ void processUseLines(SourceReader *r) {
     }
     while (isSpace(*p)) p++;
     if (std::strlen(p) > kMaxPreprocRest) {
-      front_ReportError(r, line->FileName, line->LineNumber, kErrPreprocNameLong, p);
+      front_ReportError(r, line->FileName, line->LineNumber, OV_ERR_PREPROC_NAME_LONG, p);
       link = &line->Next;
       continue;
     }
@@ -360,7 +354,7 @@ void removeParentSteps(char *s) {
 
 }  // namespace
 
-extern "C" OV_API int stricmp(const char *a, const char *b) {
+extern "C" OV_API int stricmp(const char *a, const char *b) noexcept {
   for (;; a++, b++) {
     int ca = static_cast<unsigned char>(*a), cb = static_cast<unsigned char>(*b);
     if (ca == cb) {  // equal bytes fold alike
@@ -374,7 +368,7 @@ extern "C" OV_API int stricmp(const char *a, const char *b) {
   }
 }
 
-extern "C" OV_API int strnicmp(const char *a, const char *b, size_t n) {
+extern "C" OV_API int strnicmp(const char *a, const char *b, size_t n) noexcept {
   for (; n; n--, a++, b++) {
     int ca = static_cast<unsigned char>(*a), cb = static_cast<unsigned char>(*b);
     if (std::isupper(ca)) ca = std::tolower(ca);
@@ -385,7 +379,7 @@ extern "C" OV_API int strnicmp(const char *a, const char *b, size_t n) {
   return 0;
 }
 
-extern "C" OV_API void reader_InitStructure(SourceReader *pRo) {
+extern "C" OV_API void reader_InitStructure(SourceReader *pRo) noexcept {
   if (!pRo) return;
   std::memset(pRo, 0, sizeof *pRo);
   pRo->OpenFile = defaultOpen;
@@ -396,7 +390,7 @@ extern "C" OV_API void reader_InitStructure(SourceReader *pRo) {
   pRo->AddFinalNewline = 1;
 }
 
-extern "C" OV_API char *reader_RelateFile(SourceReader *pRo, char *including, char *included) {
+extern "C" OV_API char *reader_RelateFile(SourceReader *pRo, char *including, char *included) noexcept {
   if (!pRo || !included) return nullptr;
   size_t prefix = 0;
   if (!isSep(included[0]) && including) {
@@ -406,7 +400,7 @@ extern "C" OV_API char *reader_RelateFile(SourceReader *pRo, char *including, ch
   size_t n = std::strlen(included);
   char *out = static_cast<char *>(allocate(pRo, prefix + n + 1));
   if (!out) {
-    front_ReportError(pRo, including, 0, kErrMemory, nullptr);
+    front_ReportError(pRo, including, 0, OV_ERR_NO_MEMORY, nullptr);
     return nullptr;
   }
   if (prefix) std::memcpy(out, including, prefix);
@@ -417,7 +411,7 @@ extern "C" OV_API char *reader_RelateFile(SourceReader *pRo, char *including, ch
   return out;
 }
 
-extern "C" OV_API int reader_ReadLines(SourceReader *pRo, char *file_name) {
+extern "C" OV_API int reader_ReadLines(SourceReader *pRo, char *file_name) noexcept {
   if (!pRo) return 0;
   int rc = phase(pRo, PREPROC_READ_START);
   if (rc) return rc;
@@ -426,7 +420,7 @@ extern "C" OV_API int reader_ReadLines(SourceReader *pRo, char *file_name) {
   pRo->Lines = nullptr;
   rc = readFile(pRo, file_name, &pRo->Lines);
   if (rc) return rc;
-  if (!pRo->Lines) return kErrEmptyFile;
+  if (!pRo->Lines) return OV_ERR_EMPTY_FILE;
 
   if ((rc = phase(pRo, PREPROC_READ_LINES))) return rc;
 
@@ -444,13 +438,13 @@ extern "C" OV_API int reader_ReadLines(SourceReader *pRo, char *file_name) {
   return phase(pRo, PREPROC_READ_DONE);
 }
 
-extern "C" OV_API void reader_StartIteration(SourceReader *pRo) {
+extern "C" OV_API void reader_StartIteration(SourceReader *pRo) noexcept {
   if (!pRo) return;
   pRo->CurrentLine = pRo->Lines;
   pRo->CurrentPosition = 0;
 }
 
-extern "C" OV_API int reader_NextCharacter(void *p) {
+extern "C" OV_API int reader_NextCharacter(void *p) noexcept {
   auto *r = static_cast<SourceReader *>(p);
   if (!r) return -1;
   while (r->CurrentLine && r->CurrentLine->Text[r->CurrentPosition] == 0) {
@@ -461,13 +455,13 @@ extern "C" OV_API int reader_NextCharacter(void *p) {
   return static_cast<signed char>(r->CurrentLine->Text[r->CurrentPosition++]);
 }
 
-extern "C" OV_API char *reader_FileName(void *p) {
+extern "C" OV_API char *reader_FileName(void *p) noexcept {
   auto *r = static_cast<SourceReader *>(p);
   if (!r || !r->CurrentLine) return kNoFile;
   return r->CurrentLine->FileName;
 }
 
-extern "C" OV_API int64_t reader_LineNumber(void *p) {
+extern "C" OV_API int64_t reader_LineNumber(void *p) noexcept {
   auto *r = static_cast<SourceReader *>(p);
   if (!r || !r->CurrentLine) return 0;
   return r->CurrentLine->LineNumber;

@@ -20,6 +20,7 @@
 #include "orvela/orvela.h"
 #include "orvela/report.h"
 #include "orvela/version.h"
+#include "runtime/report_text.h"
 
 namespace {
 
@@ -55,7 +56,6 @@ int noting_report(void *report_pointer, char *file_name, int64_t line_number, un
 constexpr int kMaxPreprocessors = 100;
 constexpr int kCodeNodeSize = 24;        // bytes of one code node
 constexpr int kExtensionInterface = 11;  // version of the module interface
-constexpr int kErrorCannotRead = 68;     // "The file can not be read."
 
 constexpr const char *kUsage =
     "Usage: basic [options] program.bas\n"
@@ -278,8 +278,10 @@ struct Driver {
     }
   }
 
-  void report(unsigned int code, char *extra = nullptr) {
-    report_report(report_stream, const_cast<char *>(""), 0, code, 2, nullptr, extra, &report_flags);
+  void report(unsigned int code, const char *extra = nullptr) {
+    char no_file[1] = {0};
+    ReportText text(extra, nullptr);
+    report_report(report_stream, no_file, 0, code, 2, nullptr, text.get(), &report_flags);
   }
 
   // The configuration object of -D and -k: from the object's segment, with the system's
@@ -362,8 +364,8 @@ struct Driver {
   }
 
   // Reports a failed step with its code, which becomes the exit status.
-  int failed(int code) {
-    report(static_cast<unsigned int>(code));
+  int failed(int code, const char *extra = nullptr) {
+    report(static_cast<unsigned int>(code), extra);
     return exit_status(code);
   }
 
@@ -371,9 +373,8 @@ struct Driver {
   // code they reported is the status. A source with no lines at all reports nothing on its
   // own; it has no executable code, as a source of comments has not.
   int not_built(int code) {
-    constexpr int kEmptySource = 69, kNoCode = 58;
     if (first_reported_error) return exit_status(first_reported_error);
-    if (code == kEmptySource) code = kNoCode;
+    if (code == OV_ERR_EMPTY_FILE) code = OV_ERR_NO_CODE;
     report(static_cast<unsigned int>(code));
     return exit_status(code);
   }
@@ -382,8 +383,15 @@ struct Driver {
     orvela_LoadConfiguration(program, config_file); // a missing configuration leaves it empty
     orvela_SetReportFunction(program, noting_report);
 
-    int r = orvela_LoadInternalPreprocessor(program, internal);
+    // The preprocessor object first, then the -i names one by one, so that a failure can name
+    // the preprocessor it concerns.
+    int r = orvela_LoadInternalPreprocessor(program, nullptr);
     if (r) return failed(r);
+    for (char **name = internal; *name; ++name) {
+      char *one[] = {*name, nullptr};
+      r = orvela_LoadInternalPreprocessor(program, one);
+      if (r) return failed(r, *name);
+    }
 
     if (cgi) {
       orvela_SetCgiFlag(program);
@@ -398,7 +406,7 @@ struct Driver {
     const bool stream = !appended && !binary && is_stream(program_file);
     std::string source;
     if (stream) {
-      if (!read_stream(program_file, source)) return failed(kErrorCannotRead);
+      if (!read_stream(program_file, source)) return failed(OV_ERR_CANNOT_READ);
       use_cache = false;
     }
 

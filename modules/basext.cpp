@@ -3,14 +3,10 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "orvela/report.h"
 #include "orvela/support.h"
 
 namespace {
-
-constexpr int kErrorNoMemory = 1;
-constexpr int kErrorOutOfRange = 8;
-constexpr int kErrorCircular = 12;
-constexpr int kErrorMandatory = 53;
 
 char emptyText[1] = "";
 
@@ -54,15 +50,15 @@ bool stringForm(ExecuteObject *pEo, Variable *v, MortalList *list, char **bytes,
 extern "C" {
 
 OV_API int basext_GetArgsF(SupportTable *pSt, Variable *pParameters, const char *pszFormat, ...) noexcept {
-  if (!pSt || !pszFormat) return kErrorNoMemory;
+  if (!pSt || !pszFormat) return OV_ERR_NO_MEMORY;
   auto *pEo = SUPPORT_EXECUTE_OBJECT(pSt);
-  if (!pEo) return kErrorNoMemory;
+  if (!pEo) return OV_ERR_NO_MEMORY;
 
   size_t copyLetters = 0;
   for (const char *f = pszFormat; *f; ++f) copyLetters += *f == 'z';
   char **copySlots = nullptr;
   if (copyLetters && !(copySlots = static_cast<char **>(alloc_Alloc(copyLetters * sizeof(char *), pEo->Segment))))
-    return kErrorNoMemory;
+    return OV_ERR_NO_MEMORY;
   Copies copies(pEo->Segment, copySlots);
 
   // Converted values live on the call's mortal list, so that "s" pointers stay valid while the
@@ -98,11 +94,11 @@ OV_API int basext_GetArgsF(SupportTable *pSt, Variable *pParameters, const char 
       v = pParameters->Value.Elements[counter - pParameters->LowBound];
     ++counter;
     if (execute_DereferenceS(pEo->Memory ? pEo->Memory->MaxDereference : MEMORY_DEFAULT_MAXDEREF, &v)) {
-      result = kErrorCircular;
+      result = OV_ERR_CIRCULAR;
       break;
     }
     if (!v && mandatory) {
-      result = kErrorMandatory;
+      result = OV_ERR_MANDATORY;
       break;
     }
     switch (letter) {
@@ -111,7 +107,7 @@ OV_API int basext_GetArgsF(SupportTable *pSt, Variable *pParameters, const char 
         if (v) {
           Variable *n = execute_Convert2LongS(pEo, v, list);
           if (!n) {
-            result = kErrorNoMemory;
+            result = OV_ERR_NO_MEMORY;
             break;
           }
           value = n->Value.Long;
@@ -125,7 +121,7 @@ OV_API int basext_GetArgsF(SupportTable *pSt, Variable *pParameters, const char 
       case 's': {
         char *bytes = nullptr;
         if (!stringForm(pEo, v, list, &bytes, &lastLength)) {
-          result = kErrorNoMemory;
+          result = OV_ERR_NO_MEMORY;
           break;
         }
         *va_arg(ap, char **) = bytes;
@@ -136,7 +132,7 @@ OV_API int basext_GetArgsF(SupportTable *pSt, Variable *pParameters, const char 
         char *copy = nullptr;
         if (!stringForm(pEo, v, list, &bytes, &lastLength) ||
             !(copy = static_cast<char *>(alloc_Alloc(lastLength + 1, pEo->Segment)))) {
-          result = kErrorNoMemory;
+          result = OV_ERR_NO_MEMORY;
           break;
         }
         std::memcpy(copy, bytes, lastLength);
@@ -149,7 +145,7 @@ OV_API int basext_GetArgsF(SupportTable *pSt, Variable *pParameters, const char 
         void *pointer = nullptr;
         if (v) {
           if (v->Type != VTYPE_STRING || v->Size != sizeof(void *)) {
-            result = kErrorOutOfRange;
+            result = OV_ERR_OUT_OF_RANGE;
             break;
           }
           std::memcpy(&pointer, v->Value.Bytes, sizeof pointer);

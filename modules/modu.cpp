@@ -5,20 +5,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "modules/support_slots.h"
+#include "orvela/report.h"
 #include "orvela/support.h"
-
-using SlotFunction = void (*)();
-void modu_FillSupportSlots(SlotFunction *slots) noexcept;
 
 namespace {
 
-constexpr int kErrorNoMemory = 1;
-constexpr int kErrorNotLoaded = 13;
-constexpr int kErrorSomeActive = 14;
-constexpr int kErrorActive = 15;
-constexpr int kErrorCannotLoad = 16;
-constexpr int kErrorBadInit = 18;
-constexpr int kErrorBadVersion = 19;
 constexpr size_t kMaxModulePath = 1024;
 
 const StaticModuleEntry kNoStaticModules[] = {{nullptr, nullptr}};
@@ -134,7 +126,7 @@ int finishModule(ExecuteObject *pEo, ModuleRecord *rec) {
     if (!name) {
       if (copy) alloc_Free(copy, keeper->Segment);
       thread_UnlockMutex(&keeper->KeeperMutex);
-      return kErrorNoMemory;
+      return OV_ERR_NO_MEMORY;
     }
     *copy = *rec;
     copy->ModuleName = name;
@@ -156,11 +148,11 @@ extern "C" {
 OV_API const StaticModuleEntry *StaticallyLinkedModules = kNoStaticModules;
 
 OV_API int modu_Init(ExecuteObject *pEo, int iForce) noexcept {
-  if (!pEo) return kErrorNoMemory;
+  if (!pEo) return OV_ERR_NO_MEMORY;
   if (pEo->SupportTable && !iForce) return 0;
   if (!pEo->SupportTable) {
     void *table = alloc_Alloc(sizeof(SupportTable), pEo->Segment);
-    if (!table) return kErrorNoMemory;
+    if (!table) return OV_ERR_NO_MEMORY;
     pEo->SupportTable = table;
   }
   if (!pEo->InheritedSupportTable) pEo->InheritedSupportTable = pEo->SupportTable;
@@ -173,7 +165,7 @@ OV_API int modu_Init(ExecuteObject *pEo, int iForce) noexcept {
 }
 
 OV_API int modu_LoadModule(ExecuteObject *pEo, const char *pszModule, ModuleRecord ***pppModule) noexcept {
-  if (!pEo || !pszModule) return kErrorCannotLoad;
+  if (!pEo || !pszModule) return OV_ERR_MODULE_CANNOT_LOAD;
   const char *extension = pEo->Configuration ? cft_GetString(pEo->Configuration, "dll") : nullptr;
   if (!extension) extension = ".so";
 
@@ -186,30 +178,30 @@ OV_API int modu_LoadModule(ExecuteObject *pEo, const char *pszModule, ModuleReco
 
   if (int err = modu_Init(pEo, 0)) return err;
   auto *rec = static_cast<ModuleRecord *>(alloc_Alloc(sizeof(ModuleRecord), pEo->Segment));
-  if (!rec) return kErrorNoMemory;
+  if (!rec) return OV_ERR_NO_MEMORY;
   std::memset(static_cast<void *>(rec), 0, sizeof *rec);
   if (!(rec->ModuleName = copyText(pszModule, pEo->Segment))) {
     alloc_Free(rec, pEo->Segment);
-    return kErrorNoMemory;
+    return OV_ERR_NO_MEMORY;
   }
   *link = rec;
 
   if (!attach(pEo, rec, extension)) {
     *link = nullptr;
     freeRecord(pEo, rec);
-    return kErrorCannotLoad;
+    return OV_ERR_MODULE_CANNOT_LOAD;
   }
 
   if (auto vers = entry<modu_VersionFunction>(rec, "versmodu")) {
     rec->ModuleActive = 1;
     const int wanted = vers(MODULE_INTERFACE_VERSION, pEo->VersionInfo.Variation, &rec->ModulePointer);
     rec->ModuleActive = 0;
-    if (wanted == 0) return rec->ModuleLoadError = kErrorBadInit;
+    if (wanted == 0) return rec->ModuleLoadError = OV_ERR_MODULE_INIT;
     if (wanted != MODULE_INTERFACE_VERSION) {
       if (GlobalDebugDisplayFlag)
         std::fprintf(stderr, "The module requests the interface version %d\nThe interpreter supports the interface version %d\n",
                      wanted, MODULE_INTERFACE_VERSION);
-      return rec->ModuleLoadError = kErrorBadVersion;
+      return rec->ModuleLoadError = OV_ERR_MODULE_VERSION;
     }
   }
   if (auto boot = entry<modu_BootFunction>(rec, "bootmodu")) {
@@ -223,7 +215,7 @@ OV_API int modu_LoadModule(ExecuteObject *pEo, const char *pszModule, ModuleReco
 
 OV_API int modu_GetFunctionByName(ExecuteObject *pEo, const char *pszModule, const char *pszFunction,
                                   void **ppFunction, ModuleRecord ***pppModule) noexcept {
-  if (!ppFunction) return kErrorNoMemory;
+  if (!ppFunction) return OV_ERR_NO_MEMORY;
   *ppFunction = nullptr;
   if (int err = modu_Init(pEo, 0)) return err;
   ModuleRecord **link = nullptr;
@@ -258,11 +250,11 @@ OV_API int modu_ShutdownModule(ExecuteObject *pEo, ModuleRecord *pModule) noexce
 }
 
 OV_API int modu_UnloadModule(ExecuteObject *pEo, const char *pszModule) noexcept {
-  if (!pEo || !pszModule) return kErrorNotLoaded;
+  if (!pEo || !pszModule) return OV_ERR_MODULE_NOT_LOADED;
   ModuleRecord *rec = *listHead(pEo);
   while (rec && std::strcmp(rec->ModuleName, pszModule) != 0) rec = rec->NextModule;
-  if (!rec) return kErrorNotLoaded;
-  if (rec->ModuleActive) return kErrorActive;
+  if (!rec) return OV_ERR_MODULE_NOT_LOADED;
+  if (rec->ModuleActive) return OV_ERR_MODULE_ACTIVE;
   if (rec->ModuleHandle) {
     if (int err = finishModule(pEo, rec)) return err;
   }
@@ -286,7 +278,7 @@ OV_API int modu_UnloadAllModules(ExecuteObject *pEo) noexcept {
     *link = rec->NextModule;
     freeRecord(pEo, rec);
   }
-  return active ? kErrorSomeActive : 0;
+  return active ? OV_ERR_MODULES_ACTIVE : 0;
 }
 
 OV_API int modu_Preload(ExecuteObject *pEo) noexcept {

@@ -10,7 +10,7 @@
 
 #include "orvela/config.h"
 
-void *dynlolib_LoadLibrary(const char *pszLibraryFile) try {
+void *dynlolib_LoadLibrary(const char *pszLibraryFile) noexcept try {
   if (pszLibraryFile == nullptr) return nullptr;
   std::string name(pszLibraryFile);
   for (char &c : name)
@@ -26,12 +26,12 @@ void *dynlolib_LoadLibrary(const char *pszLibraryFile) try {
   return nullptr;
 }
 
-int dynlolib_FreeLibrary(void *pLibrary) {
+int dynlolib_FreeLibrary(void *pLibrary) noexcept {
   if (pLibrary == nullptr) return -1;
   return dlclose(pLibrary);
 }
 
-void *dynlolib_GetFunctionByName(void *pLibrary, const char *pszFunctionName) {
+void *dynlolib_GetFunctionByName(void *pLibrary, const char *pszFunctionName) noexcept {
   if (pLibrary == nullptr || pszFunctionName == nullptr) return nullptr;
   return dlsym(pLibrary, pszFunctionName);
 }

@@ -2,6 +2,7 @@
 // TCP, processes, the traditional password hash and sleeping. Nothing here keeps state; every
 // function reports failure through its result.
 #include "orvela/filesys.h"
+#include "orvela/report.h"
 
 #include <arpa/inet.h>
 #include <crypt.h>
@@ -31,10 +32,6 @@
 namespace {
 
 // Error codes of the interpreter that this layer returns itself.
-constexpr int kErrUserDoesNotExist = 41;
-constexpr int kErrCanNotChangeOwner = 43;
-constexpr int kErrSetModifyTime = 46;
-constexpr int kErrSetAccessTime = 47;
 
 // Removes a trailing separator from a name for the lifetime of the object and puts it back
 // afterwards. A name that is only the separator (the root) is left as it is.
@@ -231,109 +228,109 @@ constexpr char kCryptAlphabet[] = "./0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefg
 
 // ---------------------------------------------------------------- files and file status
 
-FILE *file_fopen(const char *pszFileName, const char *pszOpenMode) {
+FILE *file_fopen(const char *pszFileName, const char *pszOpenMode) noexcept {
   if (empty(pszFileName) || pszOpenMode == nullptr) return nullptr;
   return std::fopen(pszFileName, pszOpenMode);
 }
 
-int file_fclose(FILE *fp) {
+int file_fclose(FILE *fp) noexcept {
   if (fp == nullptr) return EOF;
   return std::fclose(fp);
 }
 
-long file_size(char *pszFileName) {
+long file_size(char *pszFileName) noexcept {
   struct stat st;
   if (!stat_name(pszFileName, false, &st)) return 0;
   return static_cast<long>(st.st_size);
 }
 
-long file_time_accessed(char *pszFileName) {
+long file_time_accessed(char *pszFileName) noexcept {
   struct stat st;
   if (!stat_name(pszFileName, false, &st)) return 0;
   return static_cast<long>(st.st_atime);
 }
 
-long file_time_modified(char *pszFileName) {
+long file_time_modified(char *pszFileName) noexcept {
   struct stat st;
   if (!stat_name(pszFileName, false, &st)) return 0;
   return static_cast<long>(st.st_mtime);
 }
 
-long file_time_created(char *pszFileName) {
+long file_time_created(char *pszFileName) noexcept {
   struct stat st;
   if (!stat_name(pszFileName, false, &st)) return 0;
   return static_cast<long>(st.st_ctime);
 }
 
-int file_isdir(char *pszFileName) {
+int file_isdir(char *pszFileName) noexcept {
   struct stat st;
   return stat_name(pszFileName, true, &st) && S_ISDIR(st.st_mode) ? -1 : 0;
 }
 
-int file_isreg(char *pszFileName) {
+int file_isreg(char *pszFileName) noexcept {
   struct stat st;
   return stat_name(pszFileName, true, &st) && S_ISREG(st.st_mode) ? -1 : 0;
 }
 
-int file_exists(char *pszFileName) {
+int file_exists(char *pszFileName) noexcept {
   struct stat st;
   return stat_name(pszFileName, true, &st) ? -1 : 0;
 }
 
-int file_truncate(FILE *fp, long lNewFileSize) {
+int file_truncate(FILE *fp, long lNewFileSize) noexcept {
   if (fp == nullptr || lNewFileSize < 0) return -1;
   std::fflush(fp);  // buffered output must not land beyond the new end afterwards
   return ftruncate(fileno(fp), static_cast<off_t>(lNewFileSize)) == 0 ? 0 : -1;
 }
 
-int file_fgetc(FILE *fp) { return fp != nullptr ? std::fgetc(fp) : EOF; }
-int file_fputc(int c, FILE *fp) { return fp != nullptr ? std::fputc(c, fp) : EOF; }
-int file_feof(FILE *fp) { return fp != nullptr ? std::feof(fp) : 0; }
-int file_ferror(FILE *fp) { return fp != nullptr ? std::ferror(fp) : 1; }
+int file_fgetc(FILE *fp) noexcept { return fp != nullptr ? std::fgetc(fp) : EOF; }
+int file_fputc(int c, FILE *fp) noexcept { return fp != nullptr ? std::fputc(c, fp) : EOF; }
+int file_feof(FILE *fp) noexcept { return fp != nullptr ? std::feof(fp) : 0; }
+int file_ferror(FILE *fp) noexcept { return fp != nullptr ? std::ferror(fp) : 1; }
 
-long file_fread(void *pBuffer, long lSize, long lCount, FILE *fp) {
+long file_fread(void *pBuffer, long lSize, long lCount, FILE *fp) noexcept {
   if (pBuffer == nullptr || fp == nullptr || lSize <= 0 || lCount <= 0) return 0;
   return static_cast<long>(std::fread(pBuffer, static_cast<size_t>(lSize), static_cast<size_t>(lCount), fp));
 }
 
-long file_fwrite(const void *pBuffer, long lSize, long lCount, FILE *fp) {
+long file_fwrite(const void *pBuffer, long lSize, long lCount, FILE *fp) noexcept {
   if (pBuffer == nullptr || fp == nullptr || lSize <= 0 || lCount <= 0) return 0;
   return static_cast<long>(std::fwrite(pBuffer, static_cast<size_t>(lSize), static_cast<size_t>(lCount), fp));
 }
 
-void file_setmode(FILE *, int) {}
-void file_binmode(FILE *) {}
-void file_textmode(FILE *) {}
+void file_setmode(FILE *, int) noexcept {}
+void file_binmode(FILE *) noexcept {}
+void file_textmode(FILE *) noexcept {}
 
 // ---------------------------------------------------------------- locking
 
-int file_flock(FILE *fp, int iLockType) { return record_lock(fp, iLockType, 0, static_cast<off_t>(0xFFFF0000UL)); }
+int file_flock(FILE *fp, int iLockType) noexcept { return record_lock(fp, iLockType, 0, static_cast<off_t>(0xFFFF0000UL)); }
 
-int file_lock(FILE *fp, int iLockType, long lStart, long lLength) {
+int file_lock(FILE *fp, int iLockType, long lStart, long lLength) noexcept {
   return record_lock(fp, iLockType, static_cast<off_t>(lStart), static_cast<off_t>(lLength));
 }
 
 // ---------------------------------------------------------------- directories and names
 
-int file_mkdir(char *pszDirectoryName) {
+int file_mkdir(char *pszDirectoryName) noexcept {
   if (empty(pszDirectoryName)) return -1;
   slashes(pszDirectoryName);
   return mkdir(pszDirectoryName, 0777) == 0 ? 0 : -1;
 }
 
-int file_rmdir(char *pszDirectoryName) {
+int file_rmdir(char *pszDirectoryName) noexcept {
   if (empty(pszDirectoryName)) return -1;
   slashes(pszDirectoryName);
   return rmdir(pszDirectoryName) == 0 ? 0 : -1;
 }
 
-int file_remove(char *pszFileName) {
+int file_remove(char *pszFileName) noexcept {
   if (empty(pszFileName)) return -1;
   slashes(pszFileName);
   return std::remove(pszFileName) == 0 ? 0 : -1;
 }
 
-int file_MakeDirectory(char *pszDirectoryName) {
+int file_MakeDirectory(char *pszDirectoryName) noexcept {
   if (empty(pszDirectoryName)) return -1;
   slashes(pszDirectoryName);
   int result = -1;
@@ -359,7 +356,7 @@ int file_MakeDirectory(char *pszDirectoryName) {
   return result;
 }
 
-int file_deltree(char *pszDirectoryName) {
+int file_deltree(char *pszDirectoryName) noexcept {
   if (empty(pszDirectoryName)) return -1;
   slashes(pszDirectoryName);
   const size_t len = std::strlen(pszDirectoryName);
@@ -370,40 +367,40 @@ int file_deltree(char *pszDirectoryName) {
   return deltree_step(buf, len);
 }
 
-DIR *file_opendir(const char *pszDirectoryName, void *) {
+DIR *file_opendir(const char *pszDirectoryName, void *) noexcept {
   if (empty(pszDirectoryName)) return nullptr;
   return opendir(pszDirectoryName);
 }
 
-struct dirent *file_readdir(DIR *pDirectory) {
+struct dirent *file_readdir(DIR *pDirectory) noexcept {
   return pDirectory != nullptr ? readdir(pDirectory) : nullptr;
 }
 
-int file_closedir(DIR *pDirectory) { return pDirectory != nullptr ? closedir(pDirectory) : -1; }
+int file_closedir(DIR *pDirectory) noexcept { return pDirectory != nullptr ? closedir(pDirectory) : -1; }
 
-int file_curdir(char *pszBuffer, long cbBuffer) {
+int file_curdir(char *pszBuffer, long cbBuffer) noexcept {
   if (pszBuffer == nullptr || cbBuffer <= 0) return -1;
   return getcwd(pszBuffer, static_cast<size_t>(cbBuffer)) != nullptr ? 0 : -1;
 }
 
-int file_chdir(const char *pszDirectoryName) {
+int file_chdir(const char *pszDirectoryName) noexcept {
   if (empty(pszDirectoryName)) return -1;
   return chdir(pszDirectoryName) == 0 ? 0 : -1;
 }
 
 // ---------------------------------------------------------------- owners and times
 
-int file_chown(const char *pszFileName, const char *pszOwner) try {
-  if (empty(pszOwner)) return kErrUserDoesNotExist;
+int file_chown(const char *pszFileName, const char *pszOwner) noexcept try {
+  if (empty(pszOwner)) return OV_ERR_NO_SUCH_USER;
   UserEntry user;
-  if (!user.by_name(pszOwner)) return kErrUserDoesNotExist;
-  if (empty(pszFileName)) return kErrCanNotChangeOwner;
-  return chown(pszFileName, user.pw.pw_uid, static_cast<gid_t>(-1)) == 0 ? 0 : kErrCanNotChangeOwner;
+  if (!user.by_name(pszOwner)) return OV_ERR_NO_SUCH_USER;
+  if (empty(pszFileName)) return OV_ERR_CHOWN;
+  return chown(pszFileName, user.pw.pw_uid, static_cast<gid_t>(-1)) == 0 ? 0 : OV_ERR_CHOWN;
 } catch (const std::bad_alloc &) {
-  return kErrCanNotChangeOwner;
+  return OV_ERR_CHOWN;
 }
 
-int file_getowner(const char *pszFileName, char *pszOwnerBuffer, long cbOwnerBuffer) try {
+int file_getowner(const char *pszFileName, char *pszOwnerBuffer, long cbOwnerBuffer) noexcept try {
   if (empty(pszFileName) || pszOwnerBuffer == nullptr || cbOwnerBuffer <= 0) return 1;
   struct stat st;
   if (stat(pszFileName, &st) != 0) return 1;
@@ -417,38 +414,38 @@ int file_getowner(const char *pszFileName, char *pszOwnerBuffer, long cbOwnerBuf
   return 1;
 }
 
-int file_SetCreateTime(const char *, long) { return 0; }
+int file_SetCreateTime(const char *, long) noexcept { return 0; }
 
-int file_SetModifyTime(const char *pszFileName, long lTime) {
-  if (empty(pszFileName)) return kErrSetModifyTime;
+int file_SetModifyTime(const char *pszFileName, long lTime) noexcept {
+  if (empty(pszFileName)) return OV_ERR_MODIFY_TIME;
   struct timespec times[2];
   times[0].tv_sec = 0;
   times[0].tv_nsec = UTIME_OMIT;  // the access time keeps its value
   times[1].tv_sec = static_cast<time_t>(lTime);
   times[1].tv_nsec = 0;
-  return utimensat(AT_FDCWD, pszFileName, times, 0) == 0 ? 0 : kErrSetModifyTime;
+  return utimensat(AT_FDCWD, pszFileName, times, 0) == 0 ? 0 : OV_ERR_MODIFY_TIME;
 }
 
-int file_SetAccessTime(const char *pszFileName, long lTime) {
-  if (empty(pszFileName)) return kErrSetAccessTime;
+int file_SetAccessTime(const char *pszFileName, long lTime) noexcept {
+  if (empty(pszFileName)) return OV_ERR_ACCESS_TIME;
   struct timespec times[2];
   times[0].tv_sec = static_cast<time_t>(lTime);
   times[0].tv_nsec = 0;
   times[1].tv_sec = 0;
   times[1].tv_nsec = UTIME_OMIT;  // the modification time keeps its value
-  return utimensat(AT_FDCWD, pszFileName, times, 0) == 0 ? 0 : kErrSetAccessTime;
+  return utimensat(AT_FDCWD, pszFileName, times, 0) == 0 ? 0 : OV_ERR_ACCESS_TIME;
 }
 
 // ---------------------------------------------------------------- network
 
-int file_gethostname(char *pszBuffer, long cbBuffer) {
+int file_gethostname(char *pszBuffer, long cbBuffer) noexcept {
   if (pszBuffer == nullptr || cbBuffer <= 0) return -1;
   if (gethostname(pszBuffer, static_cast<size_t>(cbBuffer)) != 0) return -1;
   pszBuffer[cbBuffer - 1] = '\0';
   return 0;
 }
 
-int file_gethost(const char *pszHost, struct hostent *pHost) try {
+int file_gethost(const char *pszHost, struct hostent *pHost) noexcept try {
   if (pszHost == nullptr || pHost == nullptr) return 1;
   const std::string host = host_part(pszHost);
   struct hostent *found;
@@ -465,7 +462,7 @@ int file_gethost(const char *pszHost, struct hostent *pHost) try {
   return 1;
 }
 
-int file_tcpconnect(int *pSocket, const char *pszRemoteSocket) try {
+int file_tcpconnect(int *pSocket, const char *pszRemoteSocket) noexcept try {
   if (pSocket == nullptr || pszRemoteSocket == nullptr) return -1;
   const char *colon = std::strchr(pszRemoteSocket, ':');
   if (colon == nullptr || colon[1] == '\0') return 1;
@@ -497,18 +494,18 @@ int file_tcpconnect(int *pSocket, const char *pszRemoteSocket) try {
   return -1;
 }
 
-long file_tcpsend(int sClient, const void *pBuffer, long cbBuffer, int iFlags) {
+long file_tcpsend(int sClient, const void *pBuffer, long cbBuffer, int iFlags) noexcept {
   if (pBuffer == nullptr || cbBuffer < 0) return -1;
   // A peer that went away must give -1, not a SIGPIPE that ends the whole interpreter.
   return static_cast<long>(send(sClient, pBuffer, static_cast<size_t>(cbBuffer), iFlags | MSG_NOSIGNAL));
 }
 
-long file_tcprecv(int sClient, void *pBuffer, long cbBuffer, int iFlags) {
+long file_tcprecv(int sClient, void *pBuffer, long cbBuffer, int iFlags) noexcept {
   if (pBuffer == nullptr || cbBuffer < 0) return -1;
   return static_cast<long>(recv(sClient, pBuffer, static_cast<size_t>(cbBuffer), iFlags));
 }
 
-int file_tcpclose(int sClient) {
+int file_tcpclose(int sClient) noexcept {
   if (shutdown(sClient, SHUT_RDWR) != 0) return 1;
   close(sClient);
   return 0;
@@ -516,7 +513,7 @@ int file_tcpclose(int sClient) {
 
 // ---------------------------------------------------------------- processes
 
-long file_CreateProcess(const char *pszCommandLine) {
+long file_CreateProcess(const char *pszCommandLine) noexcept {
   // The argument list is made before the process is duplicated, so that the child only calls
   // functions that are safe after fork(); a list that cannot be made makes the child end with 1.
   std::vector<std::string> args;
@@ -539,7 +536,7 @@ long file_CreateProcess(const char *pszCommandLine) {
   return static_cast<long>(pid);
 }
 
-int file_CreateProcessEx(const char *pszCommandLine, long lTimeOut, unsigned long *plPid, unsigned long *plExitCode) {
+int file_CreateProcessEx(const char *pszCommandLine, long lTimeOut, unsigned long *plPid, unsigned long *plExitCode) noexcept {
   const long pid = file_CreateProcess(pszCommandLine);
   if (pid < 0) return -1;
   if (plPid != nullptr) *plPid = static_cast<unsigned long>(pid);
@@ -555,7 +552,7 @@ int file_CreateProcessEx(const char *pszCommandLine, long lTimeOut, unsigned lon
   return FILE_PROCESS_TIMEOUT;
 }
 
-int file_waitpid(long lPid, unsigned long *plExitCode) {
+int file_waitpid(long lPid, unsigned long *plExitCode) noexcept {
   if (lPid <= 0) return 0;  // 0 and negative ids would name groups of processes, not one child
   int status = 0;
   const pid_t rc = waitpid(static_cast<pid_t>(lPid), &status, WNOHANG);
@@ -564,12 +561,12 @@ int file_waitpid(long lPid, unsigned long *plExitCode) {
   return 1;
 }
 
-int file_killproc(long lPid) {
+int file_killproc(long lPid) noexcept {
   if (lPid <= 0) return -1;  // never the own process group or every process of the user
   return kill(static_cast<pid_t>(lPid), SIGKILL) == 0 ? 0 : -1;
 }
 
-long sys_sleep(long lSeconds) {
+long sys_sleep(long lSeconds) noexcept {
   if (lSeconds <= 0) return 0;
   const unsigned asked = lSeconds > static_cast<long>(UINT_MAX) ? UINT_MAX : static_cast<unsigned>(lSeconds);
   return static_cast<long>(sleep(asked)) + (lSeconds - static_cast<long>(asked));
@@ -577,7 +574,7 @@ long sys_sleep(long lSeconds) {
 
 // ---------------------------------------------------------------- password hash
 
-char *file_fcrypt(const char *pszKey, const char *pszSalt, char *pszResult) {
+char *file_fcrypt(const char *pszKey, const char *pszSalt, char *pszResult) noexcept {
   if (pszResult == nullptr) return nullptr;
   char salt[3] = {'A', 'A', '\0'};
   if (pszSalt != nullptr && pszSalt[0] != '\0') {

@@ -13,10 +13,10 @@
 #include "orvela/alloc.h"
 #include "orvela/config.h"
 #include "orvela/md5.h"
+#include "orvela/report.h"
 
 namespace {
 
-constexpr int kErrMemory = 1;
 constexpr size_t kMaxName = 29;        // longest preprocessor name
 constexpr size_t kMaxExtension = 21;   // longer extensions are looked up as the empty one
 constexpr size_t kMaxCommand = 255;    // longest executable value
@@ -97,9 +97,9 @@ int chain_by_extension(const CompiledConfig *config, const char *file, Segment &
       taken = 0;  // longer than the longest extension: looked up as the empty one
     }
     char *key = seg.join(kExtensionKey, file + start, taken);
-    if (!key) return kErrMemory;
+    if (!key) return OV_ERR_NO_MEMORY;
     if (const char *name = config_string(config, key))
-      if (!chain.add(seg, name)) return kErrMemory;
+      if (!chain.add(seg, name)) return OV_ERR_NO_MEMORY;
     i = end;
   }
   return 0;
@@ -124,34 +124,34 @@ bool run_program(char *const *argv) {
 // Runs one preprocessor over [current]; stores the name of its output file into [*output].
 int run_one(const CompiledConfig *config, const char *name, const char *current, Segment &seg, char **output) {
   const size_t name_length = std::strlen(name);
-  if (name_length > kMaxName) return EPREPROC_ERROR_NO_EXECUTABLE;
+  if (name_length > kMaxName) return OV_ERR_PREPROC_NO_EXECUTABLE;
   char *executable_key = seg.join(kExternalKey, name, name_length, ".executable");
   char *directory_key = seg.join(kExternalKey, name, name_length, ".directory");
-  if (!executable_key || !directory_key) return kErrMemory;
+  if (!executable_key || !directory_key) return OV_ERR_NO_MEMORY;
   const char *executable = config_string(config, executable_key);
-  if (!executable) return EPREPROC_ERROR_NO_EXECUTABLE;
+  if (!executable) return OV_ERR_PREPROC_NO_EXECUTABLE;
   const char *directory = config_string(config, directory_key);
-  if (!directory) return EPREPROC_ERROR_NO_DIRECTORY;
+  if (!directory) return OV_ERR_PREPROC_NO_DIRECTORY;
   const size_t command_length = std::strlen(executable);
-  if (command_length > kMaxCommand) return EPREPROC_ERROR_NO_EXECUTABLE;
+  if (command_length > kMaxCommand) return OV_ERR_PREPROC_NO_EXECUTABLE;
 
   char code[33];
   uniqfnam(current, code);
   *output = seg.join(directory, code, 32);
-  if (!*output) return kErrMemory;
+  if (!*output) return OV_ERR_NO_MEMORY;
 
   // Every white-space character ends a word (two in a row make an empty one); one at the very
   // end does not start another.
   char *command = seg.join(executable, "", 0);
   auto **argv = static_cast<char **>(alloc_Alloc((kMaxWords + 3) * sizeof(char *), seg.get()));
-  if (!command || !argv) return kErrMemory;
+  if (!command || !argv) return OV_ERR_NO_MEMORY;
   size_t words = 0;
   char *word = command;
   for (char *p = command;; p++) {
     const bool at_end = *p == '\0';
     if (!at_end && !is_space(*p)) continue;
     if (at_end && p == word && words > 0) break;
-    if (words == kMaxWords) return EPREPROC_ERROR_NO_EXECUTABLE;
+    if (words == kMaxWords) return OV_ERR_PREPROC_NO_EXECUTABLE;
     argv[words++] = word;
     if (at_end) break;
     *p = '\0';
@@ -160,13 +160,13 @@ int run_one(const CompiledConfig *config, const char *name, const char *current,
   argv[words++] = const_cast<char *>(current);
   argv[words++] = *output;
   argv[words] = nullptr;
-  return run_program(argv) ? 0 : EPREPROC_ERROR_FAILED;
+  return run_program(argv) ? 0 : OV_ERR_EXTERNAL_PREPROC;
 }
 
 }  // namespace
 
 extern "C" OV_API int epreproc(CompiledConfig *pConfig, const char *pszInputFileName, char **ppszOutputFileName,
-                               char **ppszPreprocessors, void *(*alloc_fn)(size_t), void (*free_fn)(void *)) {
+                               char **ppszPreprocessors, void *(*alloc_fn)(size_t), void (*free_fn)(void *)) noexcept {
   if (ppszOutputFileName) *ppszOutputFileName = nullptr;
   if (!pszInputFileName || !ppszOutputFileName) return 0;
   if (!alloc_fn || !free_fn) {
@@ -177,11 +177,11 @@ extern "C" OV_API int epreproc(CompiledConfig *pConfig, const char *pszInputFile
   if (!named && !std::strchr(pszInputFileName, '.')) return 0;
 
   Segment seg(alloc_fn, free_fn);
-  if (!seg) return kErrMemory;
+  if (!seg) return OV_ERR_NO_MEMORY;
   Chain chain;
   if (named) {
     for (char **p = ppszPreprocessors; *p; p++)
-      if (!chain.add(seg, *p)) return kErrMemory;
+      if (!chain.add(seg, *p)) return OV_ERR_NO_MEMORY;
   } else if (int r = chain_by_extension(pConfig, pszInputFileName, seg, chain)) {
     return r;
   }
@@ -195,7 +195,7 @@ extern "C" OV_API int epreproc(CompiledConfig *pConfig, const char *pszInputFile
 
   const size_t length = std::strlen(current) + 1;
   auto *result = static_cast<char *>(alloc_fn(length));
-  if (!result) return kErrMemory;
+  if (!result) return OV_ERR_NO_MEMORY;
   std::memcpy(result, current, length);
   *ppszOutputFileName = result;
   return 0;

@@ -8,8 +8,8 @@
 namespace {
 
 constexpr int kCodes[] = {
-#define ERROR_MESSAGE(code, text) code,
-#include "errors.def"
+#define OV_ERROR(code, name, text) code,
+#include "orvela/errors.def"
 };
 
 constexpr bool codes_run_from_zero() {
@@ -19,8 +19,8 @@ constexpr bool codes_run_from_zero() {
 }
 static_assert(codes_run_from_zero(), "entry i of the message table must be code i");
 static_assert(sizeof kCodes / sizeof kCodes[0] == OV_MAX_ERROR_CODE + 1, "one message per code 0..132");
+static_assert(OV_ERR_END_OF_TABLE == OV_MAX_ERROR_CODE + 1, "the named codes end at the last message");
 
-constexpr unsigned kExtensionMessage = 50;  // "Extension specific error: %s"
 constexpr size_t kExtraMax = 80;            // longer extra texts are cut to kExtraMax - 1
 
 constexpr char kCgiHead[] =
@@ -31,8 +31,8 @@ static_assert(sizeof kCgiHead - 1 == 152, "the CGI page head is 152 bytes");
 }  // namespace
 
 const char *en_error_messages[OV_MAX_ERROR_CODE + 2] = {
-#define ERROR_MESSAGE(code, text) text,
-#include "errors.def"
+#define OV_ERROR(code, name, text) text,
+#include "orvela/errors.def"
     nullptr};
 
 const ErrorLanguage ErrorMessageArray[] = {{"en", en_error_messages}, {nullptr, nullptr}};
@@ -49,7 +49,7 @@ extern "C" int report_report(void *stream, char *file_name, int64_t line_number,
     const char *message;
     if (error_code > OV_MAX_ERROR_CODE) {
       result = std::fprintf(out, " error 0x%08x:", error_code);
-      message = en_error_messages[kExtensionMessage];
+      message = en_error_messages[OV_ERR_EXTENSION];
     } else {
       result = std::fprintf(out, " error &H%x:", error_code);
       message = en_error_messages[error_code];

@@ -10,7 +10,7 @@ file(GLOB ORVELA_VOCAB_TSV CONFIGURE_DEPENDS ${ORVELA_VOCAB_DIR}/*.tsv)
 
 # Units that define COMMAND_ functions list their opcode names in a *.commands file of their
 # folder; every opcode not listed gets the generated not-implemented command.
-set(ORVELA_VOCAB_LISTS ${ORVELA_VOCAB_DIR}/implemented.txt)
+set(ORVELA_VOCAB_LISTS)
 foreach(dir IN LISTS ORVELA_ENGINE_DIRS)
   file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.commands)
   list(APPEND ORVELA_VOCAB_LISTS ${found})

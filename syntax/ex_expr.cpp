@@ -3,22 +3,48 @@
 // name qualification in name spaces and variable resolution.
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "syntax/ex_internal.h"
 
 namespace ex {
+namespace {
+
+// Writes [a] and then [b] into the [size] bytes at [out]; false, with nothing written, when they
+// do not fit with their terminating zero.
+bool joinInto(char *out, size_t size, const char *a, const char *b) noexcept {
+  const size_t la = std::strlen(a), lb = std::strlen(b);
+  if (la + lb + 1 > size) return false;
+  std::memcpy(out, a, la);
+  std::memcpy(out + la, b, lb + 1);
+  return true;
+}
+
+// The name of the function being defined, for keys local to it; none outside a definition.
+const char *functionName(const AnalyserObject *pEx) noexcept {
+  if (!pEx->CurrentFunction) return nullptr;
+  return pEx->CurrentFunction->Name ? pEx->CurrentFunction->Name : "";
+}
+
+// Looks the key NameBuffer + "'" + [suffix] up in [table]. The key is made in the free room of
+// NameBuffer and taken away again, so NameBuffer keeps the name. False when the key does not fit.
+bool lookupScoped(AnalyserObject *pEx, SymbolTable table, const char *suffix, void ***slot) noexcept {
+  const size_t size = static_cast<size_t>(pEx->NameBufferSize);
+  const size_t length = std::strlen(pEx->NameBuffer);
+  if (!joinInto(pEx->NameBuffer + length, size - length, "'", suffix)) return false;
+  *slot = lookupText(table, pEx->NameBuffer, 0, pEx->GlobalSegment);
+  pEx->NameBuffer[length] = '\0';
+  return true;
+}
+
+}  // namespace
 
 int scopedKey(AnalyserObject *pEx, const char *name, bool withFunction) {
   const size_t size = static_cast<size_t>(pEx->NameBufferSize);
   int rc = ex_ConvertName(pEx, name, pEx->NameBuffer, size);
   if (rc) return rc;
-  std::string key = pEx->NameBuffer;
-  key += '\'';
-  if (withFunction && pEx->CurrentFunction && pEx->CurrentFunction->Name) key += pEx->CurrentFunction->Name;
-  if (key.size() + 1 > size) return kNameLong;
-  std::memcpy(pEx->NameBuffer, key.c_str(), key.size() + 1);
-  return 0;
+  const char *function = withFunction ? functionName(pEx) : nullptr;
+  const size_t length = std::strlen(pEx->NameBuffer);
+  return joinInto(pEx->NameBuffer + length, size - length, "'", function ? function : "") ? 0 : kNameLong;
 }
 
 bool resolveVariable(AnalyserObject *pEx, uint64_t *serial, bool *local) {
@@ -110,16 +136,12 @@ eNODE *constantNode(AnalyserObject *pEx, int type, int64_t l, double d, const ch
 // is left unchanged. Returns the slot of the first key that exists (its value may be none: a
 // var declaration), or none.
 void **findConstant(AnalyserObject *pEx, const char *written) {
-  const size_t size = static_cast<size_t>(pEx->NameBufferSize);
-  std::string key = pEx->NameBuffer;
-  key += '\'';
-  if (pEx->CurrentFunction) {
-    std::string local = key + (pEx->CurrentFunction->Name ? pEx->CurrentFunction->Name : "");
-    if (local.size() + 1 > size) return nullptr;
-    if (void **slot = lookupText(pEx->ConstantTable, local.c_str(), 0, pEx->GlobalSegment)) return slot;
+  void **slot = nullptr;
+  if (const char *function = functionName(pEx)) {
+    if (!lookupScoped(pEx, pEx->ConstantTable, function, &slot)) return nullptr;
+    if (slot) return slot;
   }
-  if (key.size() + 1 <= size)
-    if (void **slot = lookupText(pEx->ConstantTable, key.c_str(), 0, pEx->GlobalSegment)) return slot;
+  if (lookupScoped(pEx, pEx->ConstantTable, "", &slot) && slot) return slot;
   return lookupText(pEx->ConstantTable, written, 0, pEx->GlobalSegment);
 }
 
@@ -288,26 +310,31 @@ OV_API void ex_CleanNamePath(AnalyserObject *, char *buffer) noexcept {
 
 OV_API int ex_ConvertName(AnalyserObject *pEx, const char *name, char *buffer, size_t buffer_size) noexcept {
   if (!pEx || !name || !buffer) return kNameLong;
-  const char *ns = pEx->NameSpace ? pEx->NameSpace : "";
-  std::string result;
+  const char *prefix = pEx->NameSpace ? pEx->NameSpace : "";
+  const char *rest = name;
   bool clean = true;
-  if (name[0] == ':' && name[1] == ':')
-    result = std::string(ns) + (name + 2);
-  else if (name[0] == '_' && name[1] == ':' && name[2] == ':')
-    result = std::string(ns) + name;
-  else if (std::strstr(name, "::"))
-    result = name;
-  else {
-    result = std::string(ns) + name;
-    clean = false;
+  if (name[0] == ':' && name[1] == ':') {
+    rest = name + 2;  // relative to the name space
+  } else if (!(name[0] == '_' && name[1] == ':' && name[2] == ':')) {
+    if (std::strstr(name, "::"))
+      prefix = "";  // qualified already
+    else
+      clean = false;
   }
-  if (clean) {
-    ex_CleanNamePath(pEx, result.data());
-    result.resize(std::strlen(result.c_str()));
+  if (joinInto(buffer, buffer_size, prefix, rest)) {
+    if (clean) ex_CleanNamePath(pEx, buffer);
+    return 0;
   }
-  if (result.size() + 1 > buffer_size) return kNameLong;
-  std::memcpy(buffer, result.c_str(), result.size() + 1);
-  return 0;
+  if (!clean) return kNameLong;
+  // Too long as written, but removing the parent steps may make it fit: cleaned in a scratch copy.
+  const size_t length = std::strlen(prefix) + std::strlen(rest) + 1;
+  char *scratch = static_cast<char *>(allocIn(pEx->CurrentSegment, length));
+  if (!scratch) return kNoMemory;
+  joinInto(scratch, length, prefix, rest);
+  ex_CleanNamePath(pEx, scratch);
+  const bool fits = joinInto(buffer, buffer_size, scratch, "");
+  alloc_Free(scratch, pEx->CurrentSegment);
+  return fits ? 0 : kNameLong;
 }
 
 OV_API const VocabFunction *ex_IsBFun(AnalyserObject *pEx) noexcept {
@@ -467,22 +494,17 @@ OV_API eNODE *ex_Tag(AnalyserObject *pEx) noexcept {
 
 OV_API int ex_IsSymbolValidLval(AnalyserObject *pEx) noexcept {
   if (!pEx || !pEx->NameBuffer) return 0;
-  const size_t size = static_cast<size_t>(pEx->NameBufferSize);
-  const bool inDefinition = pEx->CurrentFunction != nullptr;
-  const bool isLocal = inDefinition && ex_LookupLocalVariable(pEx, 0) != nullptr;
-  std::string key = pEx->NameBuffer;
-  key += '\'';
-  if (inDefinition) {
-    std::string local = key + (pEx->CurrentFunction->Name ? pEx->CurrentFunction->Name : "");
-    if (local.size() + 1 > size) return 0;
-    if (void **slot = lookupText(pEx->ConstantTable, local.c_str(), 0, pEx->GlobalSegment)) return *slot ? 1 : 0;
+  const char *function = functionName(pEx);
+  const bool isLocal = function && ex_LookupLocalVariable(pEx, 0) != nullptr;
+  void **slot = nullptr;
+  if (function) {
+    if (!lookupScoped(pEx, pEx->ConstantTable, function, &slot)) return 0;
+    if (slot) return *slot ? 1 : 0;
   }
   if (isLocal) return 0;
-  if (key.size() + 1 <= size)
-    if (void **slot = lookupText(pEx->ConstantTable, key.c_str(), 0, pEx->GlobalSegment)) return *slot ? 1 : 0;
-  if (atName(pEx))
-    if (void **slot = lookupText(pEx->ConstantTable, lex_String(pEx->Lexer), 0, pEx->GlobalSegment))
-      return *slot ? 1 : 0;
+  if (lookupScoped(pEx, pEx->ConstantTable, "", &slot) && slot) return *slot ? 1 : 0;
+  if (atName(pEx) && (slot = lookupText(pEx->ConstantTable, lex_String(pEx->Lexer), 0, pEx->GlobalSegment)))
+    return *slot ? 1 : 0;
   return 0;
 }
 

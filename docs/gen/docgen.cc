@@ -1,8 +1,9 @@
 // Fills the generated sections of a manual from the vocabulary tables, so that the manual's
 // tables of statements, reserved words, built-in functions, operators, constants and error
-// messages are the interpreter's own.
+// messages are the interpreter's own. The error messages are compiled in from the engine's
+// table, orvela/errors.def.
 //
-//   docgen VOCABULARY-DIR ERRORS-TSV IN.md OUT.md
+//   docgen VOCABULARY-DIR IN.md OUT.md
 //
 // A generated section is the text between a line "<!-- generated: NAME -->" and the next line
 // "<!-- end generated -->"; both lines are kept and what lies between them is replaced. The
@@ -100,7 +101,17 @@ std::string statement_form(const std::string &items) {
 }
 
 struct Tables {
-  std::vector<Row> keywords, builtins, operators, constants, lines, errors;
+  std::vector<Row> keywords, builtins, operators, constants, lines;
+};
+
+struct ErrorRow {
+  int code;
+  const char *message;
+};
+
+constexpr ErrorRow kErrorTable[] = {
+#define OV_ERROR(code, name, text) {code, text},
+#include "orvela/errors.def"
 };
 
 void statements(const Tables &t, std::ostream &out) {
@@ -175,29 +186,33 @@ void constants(const Tables &t, std::ostream &out) {
   for (const Row &r : t.constants) out << "| " << code(field(r, 0)) << " | " << field(r, 1) << " |\n";
 }
 
-void errors(const Tables &t, std::ostream &out) {
+void errors(const Tables &, std::ostream &out) {
   out << "| code | hex | message |\n|---|---|---|\n";
-  for (const Row &r : t.errors) out << "| " << field(r, 0) << " | &H" << field(r, 1) << " | " << cell(field(r, 2)) << " |\n";
+  for (const ErrorRow &e : kErrorTable) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%x", e.code);
+    out << "| " << e.code << " | &H" << hex << " | " << cell(e.message) << " |\n";
+  }
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
-  if (argc != 5) {
-    std::cerr << "usage: docgen VOCABULARY-DIR ERRORS-TSV IN.md OUT.md\n";
+  if (argc != 4) {
+    std::cerr << "usage: docgen VOCABULARY-DIR IN.md OUT.md\n";
     return 1;
   }
   try {
     const std::string dir = argv[1];
     Tables t{read_tsv(dir + "/keywords.tsv"),  read_tsv(dir + "/builtins.tsv"),
              read_tsv(dir + "/operators.tsv"), read_tsv(dir + "/constants.tsv"),
-             read_tsv(dir + "/syntax-lines.tsv"), read_tsv(argv[2])};
+             read_tsv(dir + "/syntax-lines.tsv")};
     const std::map<std::string, std::function<void(const Tables &, std::ostream &)>> sections = {
         {"statements", statements}, {"keywords", keywords},   {"builtins", builtins},
         {"operators", operators},   {"constants", constants}, {"errors", errors}};
 
-    std::ifstream in(argv[3]);
-    if (!in) throw std::runtime_error(std::string("cannot read ") + argv[3]);
+    std::ifstream in(argv[2]);
+    if (!in) throw std::runtime_error(std::string("cannot read ") + argv[2]);
     std::ostringstream out;
     std::string line;
     const std::string open = "<!-- generated: ", close = "<!-- end generated -->";
@@ -217,7 +232,7 @@ int main(int argc, char **argv) {
         }
       if (!closed) throw std::runtime_error("generated section " + name + " is not closed");
       if (name == "file") {
-        std::string manual = argv[3];
+        std::string manual = argv[2];
         std::string root = manual.substr(0, manual.find_last_of('/') + 1) + "../";
         std::ifstream listed(root + argument, std::ios::binary);
         if (!listed) throw std::runtime_error("cannot read " + root + argument);
@@ -227,9 +242,9 @@ int main(int argc, char **argv) {
       }
       out << close << "\n";
     }
-    std::ofstream result(argv[4], std::ios::binary);
+    std::ofstream result(argv[3], std::ios::binary);
     result << out.str();
-    if (!result) throw std::runtime_error(std::string("cannot write ") + argv[4]);
+    if (!result) throw std::runtime_error(std::string("cannot write ") + argv[3]);
   } catch (const std::exception &e) {
     std::cerr << "docgen: " << e.what() << "\n";
     return 1;

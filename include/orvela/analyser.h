@@ -11,12 +11,13 @@
 
 #include "orvela/ovapi.h"
 #include "orvela/lexer.h"
-#include "orvela/preproc.h"
 #include "orvela/sym.h"
 #include "orvela/vocab.h"
 
 
 OV_BEGIN_DECLS
+
+struct PreprocessorList; /* orvela/preproc.h */
 
 /* Expression node kinds (the kinds of the built code nodes, also in orvela/code.h). */
 #ifndef NODE_ARRAY
@@ -155,7 +156,7 @@ typedef struct AnalyserObject {
   uint64_t WaitingLabelCount;
   SymbolUF *FunctionAwaitingStart;
   int64_t StringTableSize;
-  PreprocessorList *Preprocessors;
+  struct PreprocessorList *Preprocessors;
   int64_t ExpressionDepth; /* current nesting of primary expressions */
 } AnalyserObject;
 

@@ -8,10 +8,11 @@
 #include <stdint.h>
 
 #include "orvela/ovapi.h"
-#include "orvela/preproc.h"
 #include "orvela/vocab.h"
 
 OV_BEGIN_DECLS
+
+struct PreprocessorList; /* orvela/preproc.h */
 
 /* Lexeme types. */
 #define LEX_DOUBLE 1      /* Value.dValue: a real number */
@@ -84,7 +85,7 @@ typedef struct Lexer {
   Lexeme *Lexemes;
   Lexeme *CurrentLexeme;
 
-  PreprocessorList *Preprocessors;
+  struct PreprocessorList *Preprocessors;
 } Lexer;
 
 /* Sets the initial values (keeping the memory fields, the input and the preprocessors that the

@@ -22,7 +22,7 @@ OV_API void MD5Final(unsigned char digest[16], MD5_CTX *context) OV_NOEXCEPT;
 
 /* Writes into [out] (at least 33 bytes) the 32 letters A..P naming [name]: for each byte of the
    MD5 digest of the name's bytes, 'A' + low nibble then 'A' + high nibble; NUL-terminated. */
-void uniqfnam(const char *name, char *out) OV_NOEXCEPT;
+OV_LINKED void uniqfnam(const char *name, char *out) OV_NOEXCEPT;
 
 OV_END_DECLS
 

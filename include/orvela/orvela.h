@@ -113,19 +113,19 @@ OV_API int orvela_InheritConfiguration(OvProgram *pProgram, OvProgram *pProcess)
 /* Makes [pProcess] a process object: when it has no execution state, one that keeps modules (its
    own ModuleKeeper, with its KeeperMutex), with a segment of its own and the configuration; then
    fills its support table anew. 1 when memory runs out, else 0. */
-OV_API int orvela_InitModuleInterface(OvProgram *pProcess);
+OV_API int orvela_InitModuleInterface(OvProgram *pProcess) OV_NOEXCEPT;
 /* Takes the support table of the process object; 1 when [pProcess] is no process object. */
-OV_API int orvela_InheritModuleInterface(OvProgram *pProgram, OvProgram *pProcess);
+OV_API int orvela_InheritModuleInterface(OvProgram *pProgram, OvProgram *pProcess) OV_NOEXCEPT;
 /* Makes the process object the keeper of the modules the object's runs ask to keep; 1 when
    [pProcess] is no process object. */
-OV_API int orvela_InheritExecuteObject(OvProgram *pProgram, OvProgram *pProcess);
+OV_API int orvela_InheritExecuteObject(OvProgram *pProgram, OvProgram *pProcess) OV_NOEXCEPT;
 /* The configuration, the support table and the module keeper of the process object, taken over
    in this order; the first non-zero result is returned. */
-OV_API int orvela_SetProcessOvObject(OvProgram *pProgram, OvProgram *pProcess);
+OV_API int orvela_SetProcessOvObject(OvProgram *pProgram, OvProgram *pProcess) OV_NOEXCEPT;
 /* Calls "shutmodu" of every module the process object keeps, with the keeper's mutex held, and
    releases the libraries whose modules agree; the keeper is empty afterwards. 0. Destroying the
    process object does the same for what is still kept. */
-OV_API int orvela_ShutdownMtModules(OvProgram *pProcess);
+OV_API int orvela_ShutdownMtModules(OvProgram *pProcess) OV_NOEXCEPT;
 
 /* Stores into [*ppszConfigFile] the name of the configuration file (ZODIZIDURA, else
    /etc/orvela/basic.conf), a copy made with the configuration's allocator. Result of
@@ -217,7 +217,7 @@ OV_API void orvela_ResetVariables(OvProgram *pProgram);
 OV_API void orvela_PurgeExecuteMemory(OvProgram *pProgram);
 /* Releases the internal preprocessor list with the memory of its preprocessors; their libraries
    stay loaded. */
-OV_API void orvela_PurgePreprocessorMemory(OvProgram *pProgram);
+OV_API void orvela_PurgePreprocessorMemory(OvProgram *pProgram) OV_NOEXCEPT;
 
 /* Runs the built or loaded program with [pszCommandLineArgument] as its command line. 0, an
    error code above 0 (to be reported by the caller), or below 0 (already handled; its absolute

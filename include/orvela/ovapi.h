@@ -8,6 +8,10 @@
 #define OV_API
 #endif
 
+/* Marks a function that is in the engine library, for hosts linked with it, and deliberately not
+   exported from basic: modules and preprocessors cannot reach it. */
+#define OV_LINKED
+
 #ifdef __cplusplus
 #define OV_BEGIN_DECLS extern "C" {
 #define OV_END_DECLS }

@@ -106,11 +106,6 @@ OV_API void ipreproc_DeletePreprocessor(PreprocessorList *list, PreprocessorReco
    is empty afterwards and ListSegment none. The libraries stay loaded. */
 OV_API void ipreproc_PurgePreprocessorMemory(PreprocessorList *list);
 
-/* Error codes of the external preprocessors. */
-#define EPREPROC_ERROR_FAILED 70         /* a program did not exit normally with code 0 */
-#define EPREPROC_ERROR_NO_EXECUTABLE 71  /* "preproc.external.<name>.executable" unusable */
-#define EPREPROC_ERROR_NO_DIRECTORY 72   /* "preproc.external.<name>.directory" missing */
-
 /* Runs the chain of external preprocessors over [pszInputFileName]: the names of
    [ppszPreprocessors] (ending with none), or, when there are none, the names that
    "preproc.extensions.<ext>" gives for the extensions of the file name. Each program is started
@@ -121,9 +116,11 @@ OV_API void ipreproc_PurgePreprocessorMemory(PreprocessorList *list);
    file name, or no extension in it) or receives the name of the file to compile, a string made
    with [alloc_fn] that the caller releases with [free_fn]. Working memory comes from a segment
    made with the two functions (none: the system allocator) and is released before returning.
-   Returns 0, 1 memory, 70, 71 or 72. */
+   Returns 0, OV_ERR_NO_MEMORY, OV_ERR_EXTERNAL_PREPROC (a program did not exit normally with
+   code 0), OV_ERR_PREPROC_NO_EXECUTABLE (".executable" unusable) or OV_ERR_PREPROC_NO_DIRECTORY
+   (".directory" missing). */
 OV_API int epreproc(struct CompiledConfig *pConfig, const char *pszInputFileName, char **ppszOutputFileName,
-                    char **ppszPreprocessors, void *(*alloc_fn)(size_t), void (*free_fn)(void *));
+                    char **ppszPreprocessors, void *(*alloc_fn)(size_t), void (*free_fn)(void *)) OV_NOEXCEPT;
 
 OV_END_DECLS
 

@@ -9,10 +9,11 @@
 
 #include "orvela/ovapi.h"
 #include "orvela/config.h"
-#include "orvela/preproc.h"
 #include "orvela/report.h"
 
 OV_BEGIN_DECLS
+
+struct PreprocessorList; /* orvela/preproc.h */
 
 /* One source line (five 64-bit words). */
 typedef struct SourceLine {
@@ -70,42 +71,42 @@ typedef struct SourceReader {
 
   IncludedFile *IncludedFiles; /* resolved names of all files included or imported */
   char *FirstLine;             /* the removed "#!" or "@goto" first line, or none */
-  PreprocessorList *Preprocessors;
+  struct PreprocessorList *Preprocessors;
 } SourceReader;
 
 /* Default input functions, system allocation, no handle, no segment, no lines, no preprocessors,
    an empty line buffer, AddFinalNewline 1, error count 0. */
-OV_API void reader_InitStructure(SourceReader *pRo);
+OV_API void reader_InitStructure(SourceReader *pRo) OV_NOEXCEPT;
 
 /* Reads the program [file_name] with its include and import files, removes the "#!"/"@goto"
    first line (kept in FirstLine) and the use lines (whose preprocessors are loaded). Returns 0
    or an error code (68 the main file cannot be opened, 69 it gave no lines, 1 memory, or a
    preprocessor's result); errors reported on the way are counted in ErrorCount. */
-OV_API int reader_ReadLines(SourceReader *pRo, char *file_name);
+OV_API int reader_ReadLines(SourceReader *pRo, char *file_name) OV_NOEXCEPT;
 
 /* Puts the iterator on the first character of the first line. */
-OV_API void reader_StartIteration(SourceReader *pRo);
+OV_API void reader_StartIteration(SourceReader *pRo) OV_NOEXCEPT;
 
 /* The next character as a signed 8-bit value widened to int (so a byte 0xFF reads as -1), moving
    on to the next line at the end of a line; -1 after the last line. */
-OV_API int reader_NextCharacter(void *pRo);
+OV_API int reader_NextCharacter(void *pRo) OV_NOEXCEPT;
 
 /* File name of the current line, or "No-File" with no reader or no current line. */
-OV_API char *reader_FileName(void *pRo);
+OV_API char *reader_FileName(void *pRo) OV_NOEXCEPT;
 
 /* Line number of the current line, or 0. */
-OV_API int64_t reader_LineNumber(void *pRo);
+OV_API int64_t reader_LineNumber(void *pRo) OV_NOEXCEPT;
 
 /* The name under which [included] named in the file [including] is opened: absolute names as
    they are, others relative to the directory of [including], with "dir/../" steps removed in
    one left-to-right pass and every "\" turned into "/". Allocated from the reader's memory;
    none after reporting error 1 when memory runs out. */
-OV_API char *reader_RelateFile(SourceReader *pRo, char *including, char *included);
+OV_API char *reader_RelateFile(SourceReader *pRo, char *including, char *included) OV_NOEXCEPT;
 
 /* Case-insensitive comparison (bytes lowered where isupper holds); 0 means equal. strnicmp
    compares at most [n] bytes. */
-OV_API int stricmp(const char *a, const char *b);
-OV_API int strnicmp(const char *a, const char *b, size_t n);
+OV_API int stricmp(const char *a, const char *b) OV_NOEXCEPT;
+OV_API int strnicmp(const char *a, const char *b, size_t n) OV_NOEXCEPT;
 
 OV_END_DECLS
 

@@ -6,11 +6,18 @@
 
 #include "orvela/ovapi.h"
 
-
 OV_BEGIN_DECLS
 
 /* Codes 0 to OV_MAX_ERROR_CODE index en_error_messages; higher codes belong to extension modules. */
 #define OV_MAX_ERROR_CODE 132
+
+/* The error codes by name, OV_ERR_NO_MEMORY and so on, from the table of orvela/errors.def. */
+enum OvError {
+#define OV_ERROR(code, name, text) OV_ERR_##name = code,
+#include "orvela/errors.def"
+  OV_ERR_END_OF_TABLE /* one past OV_MAX_ERROR_CODE */
+};
+
 #define REPORT_F_CGI 0x1u  /* flags word bit 0: CGI mode, the page header is wanted */
 #define REPORT_F_FRST 0x2u /* flags word bit 1: the header was written (or nothing more may precede a report) */
 

@@ -32,14 +32,14 @@ typedef struct VersionRecord {
 
 /* Fills the process-wide version record and, when [pVersion] is given, the caller's record with
    the values above. Returns the magic value 859009843. */
-OV_API unsigned long build_MagicCode(VersionRecord *pVersion);
+OV_API unsigned long build_MagicCode(VersionRecord *pVersion) OV_NOEXCEPT;
 
 /* Looks at the last 19 bytes of [pszInterpreter] for the trailer of a standalone executable:
    the 11 characters "ORVELLATRIX" and the 8-byte little-endian offset where the appended
    program starts. Returns 1 when the trailer is there, with [*plOffset] set to that offset and
    [*plEOFfset] to the offset of the program's last byte (just before the trailer); else 0 with
    both set to 0 (also when the file cannot be opened or is shorter than the trailer). */
-OV_API int build_GetExeCodeOffset(char *pszInterpreter, long *plOffset, long *plEOFfset);
+OV_API int build_GetExeCodeOffset(char *pszInterpreter, long *plOffset, long *plEOFfset) OV_NOEXCEPT;
 
 OV_END_DECLS
 

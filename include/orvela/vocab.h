@@ -154,49 +154,49 @@ OV_API extern const SyntaxLine COMMANDS[];                /* 131 lines, tried in
 
 /* The code of a keyword (ASYMBOLS), compared without letter case; 0 when text is none or no
    keyword. */
-OV_API int64_t vocab_KeywordCode(const char *text);
+OV_API int64_t vocab_KeywordCode(const char *text) OV_NOEXCEPT;
 
 /* The code of an operator symbol (NASYMBOLS) equal to text; 0 when none. */
-OV_API int64_t vocab_OperatorCode(const char *text);
+OV_API int64_t vocab_OperatorCode(const char *text) OV_NOEXCEPT;
 
 /* The first NASYMBOLS entry whose text is a prefix of input (so "<=" wins over "<"), as the
    lexer matches operators. Returns its code and stores the symbol's length in *length (when
    length is not none); 0 and length 0 when no symbol starts input. */
-OV_API int64_t vocab_MatchOperator(const char *input, size_t *length);
+OV_API int64_t vocab_MatchOperator(const char *input, size_t *length) OV_NOEXCEPT;
 
 /* The symbolic name of a code: the first text with that code in NASYMBOLS, else ASYMBOLS,
    else CSYMBOLS; none for an unknown code. (ucase$ for 420, + for 646, PRINT for 845.) */
-OV_API const char *vocab_SymbolicName(int64_t code);
+OV_API const char *vocab_SymbolicName(int64_t code) OV_NOEXCEPT;
 
 /* The opcode name of a code 351 to 886 (CSYMBOLS), e.g. "UCASE" for 420; none otherwise. */
-OV_API const char *vocab_CodeName(int64_t code);
+OV_API const char *vocab_CodeName(int64_t code) OV_NOEXCEPT;
 
 /* The code 351 to 886 whose name (CSYMBOLS) equals name exactly; 0 when none. */
-OV_API int64_t vocab_CodeByName(const char *name);
+OV_API int64_t vocab_CodeByName(const char *name) OV_NOEXCEPT;
 
 /* The command function of an opcode 351 to 875; none otherwise. */
-OV_API CommandFunctionType vocab_CommandFunction(int64_t code);
+OV_API CommandFunctionType vocab_CommandFunction(int64_t code) OV_NOEXCEPT;
 
 /* 1 when code may stand as a unary (prefix) operator, else 0. */
-OV_API int vocab_IsUnary(int64_t code);
+OV_API int vocab_IsUnary(int64_t code) OV_NOEXCEPT;
 
 /* The binary precedence of code (1 to 9), or 0 when code is not a binary operator. */
-OV_API int vocab_BinaryPrecedence(int64_t code);
+OV_API int vocab_BinaryPrecedence(int64_t code) OV_NOEXCEPT;
 
 /* The first INTERNALFUNCTIONS entry of code, or none when code is not a built-in function. */
-OV_API const VocabFunction *vocab_BuiltinFunction(int64_t code);
+OV_API const VocabFunction *vocab_BuiltinFunction(int64_t code) OV_NOEXCEPT;
 
 /* The value of a predeclared constant, compared without letter case. Returns 1 and stores the
    value in *value when found, else 0. */
-OV_API int vocab_PredeclaredConstant(const char *name, int64_t *value);
+OV_API int vocab_PredeclaredConstant(const char *name, int64_t *value) OV_NOEXCEPT;
 
 /* The first COMMANDS line producing opcode (the one whose items lay out the command's
    arguments), or none. */
-OV_API const SyntaxLine *vocab_FirstSyntaxLine(int64_t opcode);
+OV_API const SyntaxLine *vocab_FirstSyntaxLine(int64_t opcode) OV_NOEXCEPT;
 
 /* The name of the matcher function of a COMMANDS line ("ex_IsCommandThis" or a special
    matcher such as "ex_IsCommandLET"); none when line is not in COMMANDS. */
-OV_API const char *vocab_MatcherName(const SyntaxLine *line);
+OV_API const char *vocab_MatcherName(const SyntaxLine *line) OV_NOEXCEPT;
 
 OV_END_DECLS
 

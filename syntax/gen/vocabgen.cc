@@ -428,9 +428,9 @@ std::string tablesSource(const Vocab &v) {
   for (auto &k : v.keywords)
     if (k.code <= kKeywordLast) o << "static_assert(KW_" << upper(k.text) << " == " << k.code << ");\n";
   for (auto &[code, op] : v.ops) o << "static_assert(CMD_" << op.name << " == " << code << ");\n";
-  o << "\n// The statement matchers live with the analyser; until it is linked they are empty.\nextern \"C\" {\n";
+  o << "\n// The statement matchers, defined by the analyser.\nextern \"C\" {\n";
   for (auto &m : kMatchers)
-    o << "__attribute__((weak, visibility(\"default\"))) struct eNODE *" << m
+    o << "__attribute__((visibility(\"default\"))) struct eNODE *" << m
       << "(struct AnalyserObject *pEx, const struct SyntaxLine *line, int *error);\n";
   o << "\n";
 
@@ -487,7 +487,7 @@ std::string tablesSource(const Vocab &v) {
   o << "static const char *const kMatcherNames[] = {\n";
   for (auto &l : v.lines) o << "    " << cstr(l.matcher) << ",\n";
   o << "};\n\n";
-  o << "extern \"C\" const char *vocab_MatcherName(const SyntaxLine *line) {\n"
+  o << "extern \"C\" const char *vocab_MatcherName(const SyntaxLine *line) noexcept {\n"
        "  if (line < COMMANDS || line >= COMMANDS + VOCAB_COMMANDS_COUNT) return nullptr;\n"
        "  return kMatcherNames[line - COMMANDS];\n}\n\n";
 
@@ -511,8 +511,8 @@ std::string commandsHeader(const Vocab &v) {
   std::ostringstream o;
   o << kBanner
     << "// The command function of every opcode, COMMAND_ followed by the opcode name. A unit that\n"
-       "// defines some of them lists their names in a *.commands file of its folder (or in\n"
-       "// syntax/vocabulary/implemented.txt); the others are the not-implemented command.\n"
+       "// defines some of them lists their names in a *.commands file beside it; the others are\n"
+       "// the not-implemented command.\n"
        "#ifndef ORVELA_SYNTAX_VOCAB_COMMANDS_H\n#define ORVELA_SYNTAX_VOCAB_COMMANDS_H\n\n"
        "#include \"orvela/vocab.h\"\n\n"
        "#ifdef __cplusplus\n#define VOCAB_NOEXCEPT noexcept\n#else\n#define VOCAB_NOEXCEPT\n#endif\n\n"
@@ -533,11 +533,12 @@ std::string commandsSource(const Vocab &v) {
     << "// The command function table and the not-implemented command of every opcode that no unit\n"
        "// defines.\n#include \"syntax/vocab_commands.h\"\n\n"
        "#if __has_include(\"orvela/execute.h\")\n#include \"orvela/execute.h\"\n#define VOCAB_HAVE_EXECUTOR 1\n#endif\n\n"
+       "#include \"orvela/report.h\"\n\n"
        "namespace {\n"
-       "constexpr int64_t kErrorNotImplemented = 28;  // no unit or loaded module defines the command\n\n"
-       "// The not-implemented command: it raises the error and has no mortals to release.\n"
+       "// The not-implemented command (no unit or loaded module defines it): it raises the error and\n"
+       "// has no mortals to release.\n"
        "inline void notImplemented([[maybe_unused]] struct ExecuteObject *pEo) noexcept {\n"
-       "#ifdef VOCAB_HAVE_EXECUTOR\n  pEo->ErrorCode = kErrorNotImplemented;\n#endif\n}\n"
+       "#ifdef VOCAB_HAVE_EXECUTOR\n  pEo->ErrorCode = OV_ERR_NOT_IMPLEMENTED;\n#endif\n}\n"
        "}  // namespace\n\n"
        "extern \"C\" {\n\n";
   for (auto &[code, op] : v.ops)
@@ -547,7 +548,7 @@ std::string commandsSource(const Vocab &v) {
   for (auto &[code, op] : v.ops)
     if (code <= kOpLast) o << "    COMMAND_" << op.name << ", /* " << code << " */\n";
   o << "    nullptr};\n\n"
-       "CommandFunctionType vocab_CommandFunction(int64_t code) {\n"
+       "CommandFunctionType vocab_CommandFunction(int64_t code) noexcept {\n"
        "  if (code < VOCAB_OPCODE_FIRST || code > VOCAB_OPCODE_LAST) return nullptr;\n"
        "  return CommandFunction[code - VOCAB_OPCODE_FIRST];\n}\n\n"
        "int vocab_CommandDefined(int64_t code) {\n"

@@ -588,6 +588,10 @@ TEST(Analyser, NameQualification) {
   std::strcpy(a.ex.NameSpace, "main::");
   EXPECT_EQ(ex_ConvertName(&a.ex, "x", small, sizeof small), 0);
   EXPECT_EQ(ex_ConvertName(&a.ex, "xy", small, sizeof small), 108);
+  // The size counts after the parent steps are gone: too long as written, it may still fit.
+  EXPECT_EQ(ex_ConvertName(&a.ex, "main::abcdef::_::x", small, sizeof small), 0);
+  EXPECT_STREQ(small, "main::x");
+  EXPECT_EQ(ex_ConvertName(&a.ex, "main::abcdef::_::xy", small, sizeof small), 108);
 }
 
 TEST(Analyser, DebugListings) {

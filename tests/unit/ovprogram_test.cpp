@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "api/ovprogram.h"
 #include "orvela/code.h"
@@ -82,6 +83,52 @@ TEST_F(OvProgramTest, CreationFailsCleanlyWhenTheHostAllocatorFails) {
     EXPECT_EQ(orvela_new(counting_alloc, counting_free), nullptr) << "failing call " << n;
     EXPECT_EQ(live_blocks, 0);
   }
+}
+
+// Reports only keep their codes.
+std::vector<unsigned> reported_codes;
+int keep_code(void *, char *, int64_t, unsigned int code, int, int *counter, char *, uint64_t *) {
+  reported_codes.push_back(code);
+  if (counter) ++*counter;
+  return 0;
+}
+void no_output(char, void *) {}
+
+// Each host allocation in turn fails, from the object's creation through reading, lexing,
+// analysing and building a small program to its run: every attempt either copes or fails with
+// error 1, and none leaves anything allocated.
+TEST_F(OvProgramTest, EveryHostAllocationMayFailFromCreationToRun) {
+  const std::string source =
+      "global g\ng = \"a\" & 1\nfunction twice(a)\n  twice = a & a\nend function\n"
+      "for i = 1 to 3\n  g = twice(g)\nnext i\nprint g, \"\\n\"\n";
+  long n = 1;
+  for (;; n++) {
+    ASSERT_LT(n, 5000);
+    live_blocks = calls = 0;
+    fail_at = n;
+    reported_codes.clear();
+    OvProgram *p = orvela_new(counting_alloc, counting_free);
+    if (!p) {
+      EXPECT_EQ(live_blocks, 0) << n;
+      continue;
+    }
+    orvela_SetReportFunction(p, keep_code);
+    orvela_SetStdout(p, no_output);
+    int r = orvela_LoadProgramString(p, source.data(), static_cast<long>(source.size()));
+    if (r == 0) r = orvela_Run(p, "");
+    // The first report says why; the analyser goes on after it and may report what follows
+    // from the statement it lost.
+    if (r != 0) {
+      EXPECT_EQ(reported_codes.empty() ? static_cast<unsigned>(r) : reported_codes[0], 1u) << n;
+    }
+    orvela_destroy(p);
+    EXPECT_EQ(live_blocks, 0) << n;
+    if (calls < fail_at) {  // no allocation failed: the program ran through
+      EXPECT_EQ(r, 0);
+      break;
+    }
+  }
+  EXPECT_GT(n, 20) << "the sweep went past the object's creation";
 }
 
 TEST_F(OvProgramTest, SettingsAndAMissingConfiguration) {

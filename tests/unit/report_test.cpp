@@ -1,6 +1,9 @@
 // Error messages and the report line: the message table, line formats, cutting, CGI head, counting.
 #include "orvela/report.h"
 
+#include "orvela/alloc.h"
+#include "runtime/report_text.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,9 +41,11 @@ std::string report_line(const char *file, int64_t line, unsigned code, const cha
   return report(file, line, code, 2, nullptr, extra ? copy.data() : nullptr, &flags).text;
 }
 
+// error_messages.tsv is the message table as the design gives it, kept here as the reference the
+// engine's table (orvela/errors.def) is checked against.
 TEST(ErrorMessages, TableMatchesTheVocabularyFile) {
-  std::ifstream tsv(ORVELA_SOURCE_DIR "/runtime/errors.tsv");
-  ASSERT_TRUE(tsv) << "runtime/errors.tsv";
+  std::ifstream tsv(ORVELA_SOURCE_DIR "/tests/unit/error_messages.tsv");
+  ASSERT_TRUE(tsv) << "tests/unit/error_messages.tsv";
   std::string row;
   std::getline(tsv, row);
   EXPECT_EQ(row, "code\thex\tmessage");
@@ -150,6 +155,50 @@ TEST(Report, CountsErrorsOfSeverityAboveOne) {
   for (int severity : {0, 1, 2, 3, 2}) report(nullptr, 0, 1, severity, &counter, nullptr, &flags);
   EXPECT_EQ(counter, 3);
   report(nullptr, 0, 1, 2, nullptr, nullptr, nullptr);  // no counter, no flags word
+}
+
+// A phase object as report_Phase sees it, whose report function keeps what it was given and
+// then cuts it in place as report_report may.
+struct Phase {
+  int (*ReportFunction)(void *, char *, int64_t, unsigned int, int, int *, char *, uint64_t *);
+  void *ReportPointer;
+  int ErrorCount = 0;
+  uint64_t ReportFlags = 0;
+  void *Segment;
+};
+
+int keepAndCut(void *pointer, char *, int64_t, unsigned int, int, int *counter, char *extra, uint64_t *) {
+  *static_cast<std::string *>(pointer) = extra ? extra : "(none)";
+  if (extra) extra[0] = '\0';
+  ++*counter;
+  return 0;
+}
+
+TEST(ReportText, EveryPhaseHandsOverAPrivateCopy) {
+  const std::string text(300, 'x');
+  void *roomy = alloc_InitSegment(std::malloc, std::free);
+  void *full = alloc_InitSegment(std::malloc, std::free);
+  alloc_SegmentLimit(full, 1);
+  const struct {
+    void *segment;
+    const char *extra;
+    std::string want;
+  } cases[] = {
+      {roomy, text.c_str(), text},                   // long: a copy in the segment
+      {full, text.c_str(), std::string(127, 'x')},   // no room: cut to what the stack holds
+      {nullptr, "short", "short"},                   // short: on the stack
+      {nullptr, nullptr, "(none)"},
+  };
+  for (const auto &c : cases) {
+    std::string seen;
+    Phase phase{keepAndCut, &seen, 0, 0, c.segment};
+    report_Phase(&phase, nullptr, 0, OV_ERR_EXTENSION, c.extra);
+    EXPECT_EQ(seen, c.want);
+    EXPECT_EQ(phase.ErrorCount, 1);
+  }
+  EXPECT_EQ(text, std::string(300, 'x')) << "the caller's text is never cut";
+  alloc_FinishSegment(roomy);
+  alloc_FinishSegment(full);
 }
 
 }  // namespace
