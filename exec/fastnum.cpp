@@ -671,8 +671,9 @@ inline Number single(ExecuteObject *pEo, const Ins &ins) {
 }
 
 __attribute__((noinline)) Number general(ExecuteObject *pEo, const Ins *p) {
-  Number stack[kStack];
-  Number *top = stack - 1;
+  // stack[0] is never used: [top] points at the value on top, at stack[0] while none is there.
+  Number stack[kStack + 1];
+  Number *top = stack;
   const bool replaced = pEo->CommandFunctions != CommandFunction;
   for (;; ++p) {
     switch (p->op) {
