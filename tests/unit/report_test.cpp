@@ -41,8 +41,8 @@ std::string report_line(const char *file, int64_t line, unsigned code, const cha
   return report(file, line, code, 2, nullptr, extra ? copy.data() : nullptr, &flags).text;
 }
 
-// error_messages.tsv is the message table as the design gives it, kept here as the reference the
-// engine's table (orvela/errors.def) is checked against.
+// error_messages.tsv is the reference copy of the message table, with every code and text as
+// published; the engine's table (orvela/errors.def) is checked against it.
 TEST(ErrorMessages, TableMatchesTheVocabularyFile) {
   std::ifstream tsv(ORVELA_SOURCE_DIR "/tests/unit/error_messages.tsv");
   ASSERT_TRUE(tsv) << "tests/unit/error_messages.tsv";
