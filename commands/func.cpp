@@ -54,11 +54,15 @@ void finishGosub(ExecuteObject *pEo) noexcept {
 constexpr uintptr_t kNativeStackCap = uintptr_t{256} << 20;
 thread_local uintptr_t outermostFrame = 0;
 
-bool nativeStackExhausted(const ExecuteObject *pEo) {
+} // namespace
+
+bool frame::nativeStackExhausted(const ExecuteObject *pEo) {
   const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
   if (pEo->FunctionLevel == 0 || here > outermostFrame) outermostFrame = here;
   return outermostFrame - here > kNativeStackCap;
 }
+
+namespace {
 
 bool isHead(int64_t op) {
   return op == CMD_FUNCTIONARG || op == CMD_FUNCTION || op == CMD_SUBARG || op == CMD_SUB;
@@ -126,27 +130,32 @@ void functionHead(ExecuteObject *pEo) {
     flow_Jump(pEo, flow_LineAfter(pEo, flow_ArgumentOf(pEo, head, 2)));
     return;
   }
+  if (int err = frame::enter(pEo, head)) pEo->ErrorCode = err;
+}
+
+} // namespace
+
+int frame::enter(ExecuteObject *pEo, const CodeNode *head) {
+  const int64_t count = static_cast<int64_t>(flow_ArgumentOf(pEo, head, 0));
   const int64_t formals = static_cast<int64_t>(flow_ArgumentOf(pEo, head, 1));
   const uint64_t arguments = pEo->FunctionArguments; // a nested call made by an argument overwrites it
-  if (pEo->FunctionLevel >= frame::kLevelBudget || nativeStackExhausted(pEo)) {
-    pEo->ErrorCode = kErrorTooDeep;
-    return;
-  }
+  pEo->LocalVariableCount = count;
+  if (pEo->FunctionLevel >= frame::kLevelBudget || frame::nativeStackExhausted(pEo)) return kErrorTooDeep;
   Variable *locals = nullptr;
-  if (count > 0 && !(locals = frame::newLocals(pEo, count))) {
-    pEo->ErrorCode = kErrorNoMemory;  // an error the program can trap, never a silent stop
-    return;
-  }
+  // Out of memory is an error the program can trap, never a silent stop.
+  if (count > 0 && !(locals = frame::newLocals(pEo, count))) return kErrorNoMemory;
   if (int err = bindArguments(pEo, arguments, locals, formals)) {
     frame::releaseLocals(pEo, locals);
-    pEo->ErrorCode = err;
-    return;
+    return err;
   }
   pEo->LocalVariableCount = count;
   pEo->LocalVariables = locals;
   dropFramesAbove(pEo, pEo->FunctionLevel);
   ++pEo->FunctionLevel;
+  return 0;
 }
+
+namespace {
 
 void functionEnd(ExecuteObject *pEo) {
   if (pEo->FunctionLevel > 0) --pEo->FunctionLevel;

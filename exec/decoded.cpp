@@ -394,6 +394,11 @@ uint32_t expression(ExecuteObject *pEo, uint64_t node, const xcode::Code **code)
   return known;
 }
 
+bool running(const ExecuteObject *pEo) noexcept {
+  const Table *t = slotOf(const_cast<ExecuteObject *>(pEo));
+  return t && t->depth && !t->off && t->array == pEo->CommandArray && t->count == pEo->NodeCount;
+}
+
 void run(ExecuteObject *pEo, int *piErrorCode) noexcept {
   Table *t = slotOf(pEo);
   if (!t || t->array != pEo->CommandArray || t->count != pEo->NodeCount) t = tableOf(pEo);

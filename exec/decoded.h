@@ -38,6 +38,16 @@ namespace decoded {
 // sets "decode" to 0.
 void run(ExecuteObject *pEo, int *piErrorCode) noexcept;
 
+// Whether a run on the decoded form is active on the object's code.
+bool running(const ExecuteObject *pEo) noexcept;
+
+// For execute_CallUserFunction, within a run on the decoded form, the frame set up and no
+// command hook installed: runs the function whose head is on list node [start], its head done
+// here as its command does it (one step), then its body; false, with nothing done, when the
+// head must run as a command (a head replaced in the command table, a step limit reached by
+// it, not a head at all).
+bool callFunction(ExecuteObject *pEo, uint64_t start, int *piErrorCode) noexcept;
+
 constexpr uint32_t kNever = 1;
 
 // For execute_FastNumber, within a run on the decoded form: the expression [node] compiled, as its
