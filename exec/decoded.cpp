@@ -45,6 +45,7 @@ enum Kind : uint8_t {
   kTest,    // the loop tests: to [target] when the condition is [jumpWhen]
   kStore,   // LET of an element with one index of an array in a plain variable, from a number
   kResult,  // the function's value from a number
+  kCallSum, // the function's value from x + y or x - y, each a call or a number
 };
 
 struct Entry {
@@ -60,7 +61,8 @@ struct Entry {
   uint64_t pc = 0;        // its own list node
   uint64_t next = 0;      // the list node after this one
   uint64_t target = 0;    // kJump, kIf, kTest: where the jump goes; kForTo: the body
-  uint64_t exit = 0;      // kForTo: the line after NEXT
+  uint64_t exit = 0;      // kForTo: the line after NEXT; kCallSum: y's node (exprNode x's; expr and
+                          // index their compiled code, 0 for a call; jumpWhen for x - y)
   int64_t serial = 0;     // kLet, kForTo, kStore: the variable
   int64_t limit = 0;      // kForTo: a constant limit
   Entry *nextEntry = nullptr, *targetEntry = nullptr, *exitEntry = nullptr;
@@ -271,6 +273,26 @@ void forTo(const ExecuteObject *pEo, Table *t, Entry *e, uint64_t pc, const Code
   e->exit = flow_LineAfter(pEo, flow_ArgumentOf(pEo, command, 2));
 }
 
+// FLET of x + y or x - y, both operands there and each a function call or a compiled number.
+void callSum(const ExecuteObject *pEo, Table *t, Entry *e, const CodeNode *value) {
+  if (!value || (value->OpCode != CMD_PLUS && value->OpCode != CMD_MINUS)) return;
+  const CodeNode *first = args_Node(pEo, value->Word1.Node);
+  const CodeNode *second = first && first->OpCode == NODE_LIST ? args_Node(pEo, first->Word2.Node) : nullptr;
+  if (!second || second->OpCode != NODE_LIST || second->Word2.Node) return;
+  const uint64_t x = first->Word1.Node, y = second->Word1.Node;
+  const CodeNode *xn = args_Node(pEo, x), *yn = args_Node(pEo, y);
+  if (!xn || !yn) return;
+  const uint32_t xc = xn->OpCode == NODE_USERFUNC ? 0 : compiledAt(pEo, t, x);
+  const uint32_t yc = yn->OpCode == NODE_USERFUNC ? 0 : compiledAt(pEo, t, y);
+  if ((xn->OpCode != NODE_USERFUNC && !xc) || (yn->OpCode != NODE_USERFUNC && !yc)) return;
+  e->kind = kCallSum;
+  e->jumpWhen = value->OpCode == CMD_MINUS;
+  e->exprNode = x;
+  e->exit = y;
+  e->expr = xc;
+  e->index = yc;
+}
+
 void specialise(const ExecuteObject *pEo, Table *t, Entry *e, uint64_t pc, const CodeNode *command) {
   if (!CommandFunction[e->code]) return;
   switch (command->OpCode) {
@@ -310,6 +332,7 @@ void specialise(const ExecuteObject *pEo, Table *t, Entry *e, uint64_t pc, const
       const bool names = n && (n->OpCode == NODE_LOCALVAR || n->OpCode == NODE_GLOBALVAR ||
                                n->OpCode == NODE_ARRAY || n->OpCode == NODE_SARRAY);
       if (!names && compiled(pEo, t, e, value)) e->kind = kResult;
+      else if (!names) callSum(pEo, t, e, n);
       return;
     }
     default: return;
@@ -406,7 +429,7 @@ void run(ExecuteObject *pEo, int *piErrorCode) noexcept {
   if (!pEo->ProgramCounter) return;
   Active active(pEo, t);
   const CommandFunctionType *const builtins = CommandFunction;
-  static void *const kHandlers[] = {&&generic, &&fault, &&empty, &&jump, &&nop, &&forTo, &&let, &&branch, &&test, &&store, &&result};
+  static void *const kHandlers[] = {&&generic, &&fault, &&empty, &&jump, &&nop, &&forTo, &&let, &&branch, &&test, &&store, &&result, &&callSum};
 
   // The registers: the list node running, commands handled here whose steps are not counted
   // yet, the steps left before a limit, and the jump word of the last handled command. While
@@ -627,6 +650,16 @@ test: {
   goto advance;
 }
 
+callSum:
+  // Run as a command (the sum may call functions), after which the loop goes on as after one.
+  if (replaced()) goto generic;
+  sync();
+  pEo->ProgramCounter = pc;
+  pEo->JumpFlag = 0;
+  pEo->ErrorCode = 0;
+  if (!sumOfCalls(pEo, t->code, e->jumpWhen, e->exprNode, e->expr, e->exit, e->index)) goto generic;
+  goto done;
+
 fault:
   leave(pc);
   pEo->JumpFlag = 0;
@@ -644,6 +677,8 @@ generic: {
   }
   pEo->ErrorCode = 0;
   function(pEo);
+}
+done: {
   pEo->FunctionCallFlag = 0;
   if (++pEo->LocalStepCounter > pEo->MaxLocalSteps && pEo->MaxLocalSteps) {
     *piErrorCode = kErrorSteps;

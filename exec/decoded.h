@@ -7,6 +7,10 @@
 
 #include "orvela/execute.h"
 
+namespace xcode {
+struct Code;
+}
+
 namespace loop {
 
 // The dispatch loop over the command array, from ProgramCounter, without the set-up of a level.
@@ -26,9 +30,6 @@ inline bool commandHooks(const ExecuteObject *pEo) {
 
 } // namespace loop
 
-namespace xcode {
-struct Code;
-}
 
 namespace decoded {
 
@@ -47,6 +48,12 @@ bool running(const ExecuteObject *pEo) noexcept;
 // head must run as a command (a head replaced in the command table, a step limit reached by
 // it, not a head at all).
 bool callFunction(ExecuteObject *pEo, uint64_t start, int *piErrorCode) noexcept;
+
+// FLET of x + y (x - y when [subtract]) as its command computes it, each operand a function call
+// (code 0) or a number computed by the compiled [code]: the function's value set, or ErrorCode.
+// False, with nothing done, when the first operand is no number and no call has run yet.
+bool sumOfCalls(ExecuteObject *pEo, const xcode::Code &code, bool subtract, uint64_t x, uint32_t xCode, uint64_t y,
+                uint32_t yCode) noexcept;
 
 constexpr uint32_t kNever = 1;
 

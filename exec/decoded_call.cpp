@@ -1,8 +1,13 @@
 // Calls of user functions within a run on the decoded form: the call does the work of the
 // function's head itself, as the head's command would, and runs the body from the line after it.
+#include "commands/args.h"
 #include "commands/flow_support.h"
+#include "exec/arith.h"
+#include "exec/compiled.h"
 #include "exec/decoded.h"
 #include "exec/frame.h"
+#include "exec/memory_inline.h"
+#include "orvela/options.h"
 
 namespace decoded {
 
@@ -12,7 +17,96 @@ bool isHead(int64_t op) {
   return op == CMD_FUNCTIONARG || op == CMD_FUNCTION || op == CMD_SUBARG || op == CMD_SUB;
 }
 
+constexpr int kErrorNoMemory = 1;
+constexpr int kErrorDivision = 3;
+constexpr int kErrorUndefOperand = 4;
+
+// Operand [node] of the sum as the operator evaluates it: arrays not allowed, dereferenced, none
+// for undef; the compiled number in [*number] when [code] gives one (the result then points at it).
+Variable *operand(ExecuteObject *pEo, const xcode::Code &code, uint64_t node, uint32_t offset, Variable *number,
+                  MortalList *mortals, int *err) {
+  if (offset) {
+    const xcode::Number n = xcode::run(pEo, code, offset);
+    if (n.type != VTYPE_UNDEF) {
+      number->Type = n.type;
+      number->Value = n.value;
+      return number;
+    }
+  }
+  Variable *v = execute_Evaluate(pEo, node, mortals, err, 0);
+  v = mem::dereference(pEo, v, err);
+  return *err ? nullptr : mem::selfOrRealUndef(v);
+}
+
+// The function's value set to [out] as FLET stores an operator's result.
+void store(ExecuteObject *pEo, const arith::Outcome &out) {
+  Variable *old = pEo->FunctionResult;
+  switch (out.kind) {
+    case arith::Outcome::Long:
+    case arith::Outcome::Double: {
+      const uint8_t type = out.kind == arith::Outcome::Long ? VTYPE_LONG : VTYPE_DOUBLE;
+      // A number record of the value's kind takes the value in place: nothing else holds it.
+      if (old && old->Type == type && old->State == VSTATE_IMMORTAL && !old->Next && !old->Prev) {
+        old->Value = out.value;
+        return;
+      }
+      Variable *v = type == VTYPE_LONG ? mem::newNumber(pEo->Memory, MEMORY_CLASS_LONG, VTYPE_LONG)
+                                       : mem::newNumber(pEo->Memory, MEMORY_CLASS_DOUBLE, VTYPE_DOUBLE);
+      if (!v) {
+        pEo->ErrorCode = kErrorNoMemory;
+        return;
+      }
+      v->Value = out.value;
+      memory_ReleaseVariable(pEo->Memory, old);
+      pEo->FunctionResult = v;
+      return;
+    }
+    case arith::Outcome::Error: pEo->ErrorCode = out.error; return;
+    case arith::Outcome::DivZero:
+      if (arith::mathErrorBits(pEo) & OPTION_MATHERR_DIV) {
+        pEo->ErrorCode = kErrorDivision;
+        return;
+      }
+      break;
+    case arith::Outcome::Undef: break;
+  }
+  memory_ReleaseVariable(pEo->Memory, old);
+  pEo->FunctionResult = nullptr;
+}
+
 } // namespace
+
+bool sumOfCalls(ExecuteObject *pEo, const xcode::Code &code, bool subtract, uint64_t x, uint32_t xCode, uint64_t y,
+                uint32_t yCode) noexcept {
+  Variable xNumber{}, yNumber{};
+  Variable *a = &xNumber;
+  if (xCode) {
+    // Computed before y runs any code, as the operator copies a variable's value then.
+    const xcode::Number n = xcode::run(pEo, code, xCode);
+    if (n.type == VTYPE_UNDEF) return false;
+    xNumber.Type = n.type;
+    xNumber.Value = n.value;
+  }
+  Mortals mortals(pEo);
+  int err = 0;
+  if (!xCode) a = operand(pEo, code, x, 0, nullptr, mortals.list(), &err);
+  Variable *b = nullptr;
+  if (!err && a) b = operand(pEo, code, y, yCode, &yNumber, mortals.list(), &err);
+  if (err) {
+    pEo->ErrorCode = err;
+    return true;
+  }
+  if (!a || !b) {
+    // An undef operand: error 4 when "raisematherror" says so, else an undef value.
+    if (arith::mathErrorBits(pEo) & OPTION_MATHERR_UNDEF) pEo->ErrorCode = kErrorUndefOperand;
+    else store(pEo, arith::Outcome{});
+    return true;
+  }
+  arith::Outcome out;
+  arith::arithmeticCore(pEo, subtract ? arith::Arith::Sub : arith::Arith::Add, a, b, out);
+  store(pEo, out);
+  return true;
+}
 
 bool callFunction(ExecuteObject *pEo, uint64_t start, int *piErrorCode) noexcept {
   if (!running(pEo) || loop::commandHooks(pEo)) return false;
