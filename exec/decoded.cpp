@@ -46,6 +46,7 @@ enum Kind : uint8_t {
   kStore,   // LET of an element with one index of an array in a plain variable, from a number
   kResult,  // the function's value from a number
   kCallSum, // the function's value from x + y or x - y, each a call or a number
+  kResultOf, // the function's value from a plain variable holding a number
 };
 
 struct Entry {
@@ -333,6 +334,11 @@ void specialise(const ExecuteObject *pEo, Table *t, Entry *e, uint64_t pc, const
                                n->OpCode == NODE_ARRAY || n->OpCode == NODE_SARRAY);
       if (!names && compiled(pEo, t, e, value)) e->kind = kResult;
       else if (!names) callSum(pEo, t, e, n);
+      else if (isVariable(n) && compiled(pEo, t, e, value)) {
+        e->kind = kResultOf;
+        e->local = n->OpCode == NODE_LOCALVAR;
+        e->serial = n->Word1.Long;
+      }
       return;
     }
     default: return;
@@ -429,7 +435,7 @@ void run(ExecuteObject *pEo, int *piErrorCode) noexcept {
   if (!pEo->ProgramCounter) return;
   Active active(pEo, t);
   const CommandFunctionType *const builtins = CommandFunction;
-  static void *const kHandlers[] = {&&generic, &&fault, &&empty, &&jump, &&nop, &&forTo, &&let, &&branch, &&test, &&store, &&result, &&callSum};
+  static void *const kHandlers[] = {&&generic, &&fault, &&empty, &&jump, &&nop, &&forTo, &&let, &&branch, &&test, &&store, &&result, &&callSum, &&resultOf};
 
   // The registers: the list node running, commands handled here whose steps are not counted
   // yet, the steps left before a limit, and the jump word of the last handled command. While
@@ -607,6 +613,13 @@ store: {
   goto onward;
 }
 
+resultOf: {
+  // A variable holding a number record of its own, as FLET copies it.
+  Variable **slot = variableSlot(pEo, e);
+  const Variable *v = slot ? *slot : nullptr;
+  if (!v || (v->Type != VTYPE_LONG && v->Type != VTYPE_DOUBLE)) goto generic;
+  goto result;
+}
 result: {
   // A number record of the value's kind takes the value in place: nothing else holds it.
   if (replaced()) goto generic;

@@ -1,4 +1,4 @@
-' A function's value from the sum or difference of calls: numbers of both kinds, operands that
+' A function's value from a variable, and from the sum or difference of calls: numbers of both kinds, operands that
 ' are no numbers, undef operands, calls that change what the other operand reads, errors.
 function one(x)
   one = x
@@ -57,6 +57,16 @@ print mixed(1), " ", mixed2(1), "\n"
 ' expect: 3 -1
 print big(9223372036854775807), "\n"
 ' expect: 1.844674e+19
+function same(x)
+  same = x
+end function
+function byref(x)
+  byref = x
+  x = 0
+end function
+w = 6
+print same(3), " ", same(2.5), " ", same("a"), " ", same(nothing(1)), " ", byref(w), " ", w, "\n"
+' expect: 3 2.500000e+00 a undef 6 0
 function fails(x)
   error x
 end function
