@@ -47,6 +47,7 @@ enum Kind : uint8_t {
   kResult,  // the function's value from a number
   kCallSum, // the function's value from x + y or x - y, each a call or a number
   kResultOf, // the function's value from a plain variable holding a number
+  kEnd,     // the end of a function or subroutine, and EXIT FUNCTION or SUB
 };
 
 struct Entry {
@@ -93,6 +94,7 @@ struct Table {
 };
 
 constexpr int kSlot = CMD_NEXTI - VOCAB_OPCODE_FIRST;
+constexpr int kGosubSlot = CMD_GOSUB - VOCAB_OPCODE_FIRST; // the GOSUB frames
 
 Table *&slotOf(ExecuteObject *pEo) { return reinterpret_cast<Table *&>(pEo->CommandData[kSlot]); }
 
@@ -325,6 +327,10 @@ void specialise(const ExecuteObject *pEo, Table *t, Entry *e, uint64_t pc, const
     case CMD_LET:
     case CMD_LLET: return let(pEo, t, e, command);
     case CMD_FORTO: return forTo(pEo, t, e, pc, command);
+    case CMD_ENDFUNC:
+    case CMD_EXITFUNC:
+    case CMD_ENDSUB:
+    case CMD_EXITSUB: e->kind = kEnd; return;
     case CMD_FLET: {
       // A variable or element may hold a whole array, which the compiled code would read as its
       // first element: FLET itself refuses that.
@@ -435,7 +441,7 @@ void run(ExecuteObject *pEo, int *piErrorCode) noexcept {
   if (!pEo->ProgramCounter) return;
   Active active(pEo, t);
   const CommandFunctionType *const builtins = CommandFunction;
-  static void *const kHandlers[] = {&&generic, &&fault, &&empty, &&jump, &&nop, &&forTo, &&let, &&branch, &&test, &&store, &&result, &&callSum, &&resultOf};
+  static void *const kHandlers[] = {&&generic, &&fault, &&empty, &&jump, &&nop, &&forTo, &&let, &&branch, &&test, &&store, &&result, &&callSum, &&resultOf, &&end};
 
   // The registers: the list node running, commands handled here whose steps are not counted
   // yet, the steps left before a limit, and the jump word of the last handled command. While
@@ -672,6 +678,17 @@ callSum:
   pEo->ErrorCode = 0;
   if (!sumOfCalls(pEo, t->code, e->jumpWhen, e->exprNode, e->expr, e->exit, e->index)) goto generic;
   goto done;
+
+end:
+  // The level ends as after its end command: the function level one lower, the GOSUB frames
+  // above it dropped (the command does that when there are any), this level's loop left.
+  if (replaced() || pEo->CommandData[kGosubSlot] || pending + 1 > room) goto generic;
+  ++pending;
+  sync();
+  pEo->JumpFlag = 0;
+  pEo->ProgramCounter = pc;
+  if (pEo->FunctionLevel > 0) --pEo->FunctionLevel;
+  return;
 
 fault:
   leave(pc);
