@@ -22,17 +22,8 @@ constexpr int kErrorDivision = 3;
 constexpr int kErrorUndefOperand = 4;
 
 // Operand [node] of the sum as the operator evaluates it: arrays not allowed, dereferenced, none
-// for undef; the compiled number in [*number] when [code] gives one (the result then points at it).
-Variable *operand(ExecuteObject *pEo, const xcode::Code &code, uint64_t node, uint32_t offset, Variable *number,
-                  MortalList *mortals, int *err) {
-  if (offset) {
-    const xcode::Number n = xcode::run(pEo, code, offset);
-    if (n.type != VTYPE_UNDEF) {
-      number->Type = n.type;
-      number->Value = n.value;
-      return number;
-    }
-  }
+// for undef. Out of line: the sum's own frame stays small, as calls nest through it.
+__attribute__((noinline)) Variable *operand(ExecuteObject *pEo, uint64_t node, MortalList *mortals, int *err) {
   Variable *v = execute_Evaluate(pEo, node, mortals, err, 0);
   v = mem::dereference(pEo, v, err);
   return *err ? nullptr : mem::selfOrRealUndef(v);
@@ -74,37 +65,56 @@ void store(ExecuteObject *pEo, const arith::Outcome &out) {
   pEo->FunctionResult = nullptr;
 }
 
-} // namespace
-
-bool sumOfCalls(ExecuteObject *pEo, const xcode::Code &code, bool subtract, uint64_t x, uint32_t xCode, uint64_t y,
-                uint32_t yCode) noexcept {
-  Variable xNumber{}, yNumber{};
-  Variable *a = &xNumber;
-  if (xCode) {
-    // Computed before y runs any code, as the operator copies a variable's value then.
-    const xcode::Number n = xcode::run(pEo, code, xCode);
-    if (n.type == VTYPE_UNDEF) return false;
-    xNumber.Type = n.type;
-    xNumber.Value = n.value;
-  }
-  Mortals mortals(pEo);
-  int err = 0;
-  if (!xCode) a = operand(pEo, code, x, 0, nullptr, mortals.list(), &err);
-  Variable *b = nullptr;
-  if (!err && a) b = operand(pEo, code, y, yCode, &yNumber, mortals.list(), &err);
+// The sum of x (the number [xn] or the record [a]) and y (likewise), as the operator computes it
+// after evaluating its operands ([err] an error of that).
+__attribute__((noinline)) void finish(ExecuteObject *pEo, bool subtract, const xcode::Number &xn, Variable *a,
+                                      const xcode::Number &yn, Variable *b, int err) {
   if (err) {
     pEo->ErrorCode = err;
-    return true;
+    return;
+  }
+  Variable x{}, y{};
+  if (xn.type != VTYPE_UNDEF) {
+    x.Type = xn.type;
+    x.Value = xn.value;
+    a = &x;
+  }
+  if (yn.type != VTYPE_UNDEF) {
+    y.Type = yn.type;
+    y.Value = yn.value;
+    b = &y;
   }
   if (!a || !b) {
     // An undef operand: error 4 when "raisematherror" says so, else an undef value.
     if (arith::mathErrorBits(pEo) & OPTION_MATHERR_UNDEF) pEo->ErrorCode = kErrorUndefOperand;
     else store(pEo, arith::Outcome{});
-    return true;
+    return;
   }
   arith::Outcome out;
   arith::arithmeticCore(pEo, subtract ? arith::Arith::Sub : arith::Arith::Add, a, b, out);
   store(pEo, out);
+}
+
+} // namespace
+
+bool sumOfCalls(ExecuteObject *pEo, const xcode::Code &code, bool subtract, uint64_t x, uint32_t xCode, uint64_t y,
+                uint32_t yCode) noexcept {
+  xcode::Number xn{VTYPE_UNDEF, {}}, yn{VTYPE_UNDEF, {}};
+  if (xCode) {
+    // Computed before y runs any code, as the operator copies a variable's value then.
+    xn = xcode::run(pEo, code, xCode);
+    if (xn.type == VTYPE_UNDEF) return false;
+  }
+  Mortals mortals(pEo);
+  int err = 0;
+  Variable *a = xCode ? nullptr : operand(pEo, x, mortals.list(), &err);
+  Variable *b = nullptr;
+  // y is not evaluated after an error or an undef x.
+  if (!err && (xCode || a)) {
+    if (yCode) yn = xcode::run(pEo, code, yCode);
+    if (yn.type == VTYPE_UNDEF) b = operand(pEo, y, mortals.list(), &err);
+  }
+  finish(pEo, subtract, xn, a, yn, b, err);
   return true;
 }
 
