@@ -146,7 +146,11 @@ bool callFunction(ExecuteObject *pEo, uint64_t start, int *piErrorCode) noexcept
     return true;
   }
   pEo->ProgramCounter = list->Word2.Node;
-  run(pEo, piErrorCode);
+  // Code the arguments ran (a module's) may have installed a hook, which sees every command.
+  if (loop::commandHooks(pEo))
+    loop::general(pEo, piErrorCode);
+  else
+    run(pEo, piErrorCode);
   return true;
 }
 
