@@ -54,15 +54,11 @@ void finishGosub(ExecuteObject *pEo) noexcept {
 constexpr uintptr_t kNativeStackCap = uintptr_t{256} << 20;
 thread_local uintptr_t outermostFrame = 0;
 
-} // namespace
-
-bool frame::nativeStackExhausted(const ExecuteObject *pEo) {
+bool nativeStackExhausted(const ExecuteObject *pEo) {
   const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
   if (pEo->FunctionLevel == 0 || here > outermostFrame) outermostFrame = here;
   return outermostFrame - here > kNativeStackCap;
 }
-
-namespace {
 
 bool isHead(int64_t op) {
   return op == CMD_FUNCTIONARG || op == CMD_FUNCTION || op == CMD_SUBARG || op == CMD_SUB;
@@ -140,7 +136,7 @@ int frame::enter(ExecuteObject *pEo, const CodeNode *head) {
   const int64_t formals = static_cast<int64_t>(flow_ArgumentOf(pEo, head, 1));
   const uint64_t arguments = pEo->FunctionArguments; // a nested call made by an argument overwrites it
   pEo->LocalVariableCount = count;
-  if (pEo->FunctionLevel >= frame::kLevelBudget || frame::nativeStackExhausted(pEo)) return kErrorTooDeep;
+  if (pEo->FunctionLevel >= frame::kLevelBudget || nativeStackExhausted(pEo)) return kErrorTooDeep;
   Variable *locals = nullptr;
   // Out of memory is an error the program can trap, never a silent stop.
   if (count > 0 && !(locals = frame::newLocals(pEo, count))) return kErrorNoMemory;

@@ -52,11 +52,11 @@ enum Kind : uint8_t {
 
 struct Entry {
   Kind kind = kGeneric;
-  uint8_t local = 0;      // kLet, kForTo, kStore: the variable is a local one
+  uint8_t local = 0;      // kLet, kForTo, kStore, kResultOf: the variable is a local one
   bool jumpWhen = false;  // kTest
   uint16_t code = 0;      // the opcode from VOCAB_OPCODE_FIRST
   int32_t fault = 0;      // kFault
-  uint32_t expr = 0;      // compiled: kLet, kStore and kResult the value, kIf and kTest the
+  uint32_t expr = 0;      // compiled: kLet, kStore, kResult and kResultOf the value, kIf and kTest the
                           // condition, kForTo the limit unless it is a constant
   uint64_t exprNode = 0;  // kForTo: a constant limit's node, [limit] its value
   uint32_t index = 0;     // kStore: the compiled index
@@ -65,7 +65,7 @@ struct Entry {
   uint64_t target = 0;    // kJump, kIf, kTest: where the jump goes; kForTo: the body
   uint64_t exit = 0;      // kForTo: the line after NEXT; kCallSum: y's node (exprNode x's; expr and
                           // index their compiled code, 0 for a call; jumpWhen for x - y)
-  int64_t serial = 0;     // kLet, kForTo, kStore: the variable
+  int64_t serial = 0;     // kLet, kForTo, kStore, kResultOf: the variable
   int64_t limit = 0;      // kForTo: a constant limit
   Entry *nextEntry = nullptr, *targetEntry = nullptr, *exitEntry = nullptr;
 };

@@ -30,7 +30,6 @@ inline bool commandHooks(const ExecuteObject *pEo) {
 
 } // namespace loop
 
-
 namespace decoded {
 
 // Runs this execution level from ProgramCounter as the general loop would (same commands, same

@@ -85,10 +85,6 @@ constexpr int64_t kLevelBudget = 2000;
 constexpr int64_t kLevelBudget = 8000;
 #endif
 
-// Whether the native stack nested calls have used from the outermost function level is past its
-// cap (the head of a function then raises error 98).
-bool nativeStackExhausted(const ExecuteObject *pEo);
-
 // The work of a function head [head] called with FunctionArguments: the level checks, the
 // locals, the arguments bound in the caller's context, the new level. 0 or the error to raise.
 int enter(ExecuteObject *pEo, const CodeNode *head);
