@@ -48,6 +48,7 @@ enum Kind : uint8_t {
   kCallSum, // the function's value from x + y or x - y, each a call or a number
   kResultOf, // the function's value from a plain variable holding a number
   kEnd,     // the end of a function or subroutine, and EXIT FUNCTION or SUB
+  kLetSum,  // LET of a plain variable from x + y or x - y, each a call or a number
 };
 
 struct Entry {
@@ -63,8 +64,9 @@ struct Entry {
   uint64_t pc = 0;        // its own list node
   uint64_t next = 0;      // the list node after this one
   uint64_t target = 0;    // kJump, kIf, kTest: where the jump goes; kForTo: the body
-  uint64_t exit = 0;      // kForTo: the line after NEXT; kCallSum: y's node (exprNode x's; expr and
-                          // index their compiled code, 0 for a call; jumpWhen for x - y)
+  uint64_t exit = 0;      // kForTo: the line after NEXT; kCallSum and kLetSum: y's node (exprNode
+                          // x's; expr and index their compiled code, 0 for a call; jumpWhen for
+                          // x - y; kLetSum's variable in target, local and serial)
   int64_t serial = 0;     // kLet, kForTo, kStore, kResultOf: the variable
   int64_t limit = 0;      // kForTo: a constant limit
   Entry *nextEntry = nullptr, *targetEntry = nullptr, *exitEntry = nullptr;
@@ -230,6 +232,8 @@ void test(const ExecuteObject *pEo, Table *t, Entry *e, const CodeNode *command,
   e->target = flow_LineAfter(pEo, flow_ArgumentOf(pEo, command, 1));
 }
 
+void callSum(const ExecuteObject *pEo, Table *t, Entry *e, const CodeNode *value);
+
 // LET: a plain variable on the left and an operator expression on the right, both arguments
 // present (the command function reports a broken argument chain).
 void let(const ExecuteObject *pEo, Table *t, Entry *e, const CodeNode *command) {
@@ -247,10 +251,15 @@ void let(const ExecuteObject *pEo, Table *t, Entry *e, const CodeNode *command) 
     if (!(e->index = compiledAt(pEo, t, cell->Word1.Node)) || !compiled(pEo, t, e, arg->Word2.Node)) return;
     e->kind = kStore;
     left = base;
-  } else if (!isVariable(left) || !compiled(pEo, t, e, arg->Word2.Node)) {
+  } else if (!isVariable(left)) {
     return;
+  } else if (!compiled(pEo, t, e, arg->Word2.Node)) {
+    callSum(pEo, t, e, right);
+    if (e->kind != kCallSum) return;
+    e->kind = kLetSum;
+    e->target = command->Word2.Node;
   }
-  if (e->kind != kStore) e->kind = kLet;
+  if (e->kind != kStore && e->kind != kLetSum) e->kind = kLet;
   e->local = left->OpCode == NODE_LOCALVAR;
   e->serial = left->Word1.Long;
 }
@@ -441,7 +450,7 @@ void run(ExecuteObject *pEo, int *piErrorCode) noexcept {
   if (!pEo->ProgramCounter) return;
   Active active(pEo, t);
   const CommandFunctionType *const builtins = CommandFunction;
-  static void *const kHandlers[] = {&&generic, &&fault, &&empty, &&jump, &&nop, &&forTo, &&let, &&branch, &&test, &&store, &&result, &&callSum, &&resultOf, &&end};
+  static void *const kHandlers[] = {&&generic, &&fault, &&empty, &&jump, &&nop, &&forTo, &&let, &&branch, &&test, &&store, &&result, &&callSum, &&resultOf, &&end, &&letSum};
 
   // The registers: the list node running, commands handled here whose steps are not counted
   // yet, the steps left before a limit, and the jump word of the last handled command. While
@@ -678,6 +687,21 @@ callSum:
   pEo->ErrorCode = 0;
   if (!sumOfCalls(pEo, t->code, e->jumpWhen, e->exprNode, e->expr, e->exit, e->index)) goto generic;
   goto done;
+
+letSum: {
+  // The slot is found before the operands run, as the statement finds it: one holding an array
+  // or a reference is left to the statement.
+  if (replaced()) goto generic;
+  Variable **slot = variableSlot(pEo, e);
+  const Variable *old = slot ? *slot : nullptr;
+  if (!slot || (old && (old->Type == VTYPE_ARRAY || old->Type == VTYPE_REF))) goto generic;
+  sync();
+  pEo->ProgramCounter = pc;
+  pEo->JumpFlag = 0;
+  pEo->ErrorCode = 0;
+  if (!sumOfCalls(pEo, t->code, e->jumpWhen, e->exprNode, e->expr, e->exit, e->index, e->target, slot)) goto generic;
+  goto done;
+}
 
 end:
   // The level ends as after its end command: the function level one lower, the GOSUB frames

@@ -20,6 +20,16 @@ bool isHead(int64_t op) {
 constexpr int kErrorNoMemory = 1;
 constexpr int kErrorDivision = 3;
 constexpr int kErrorUndefOperand = 4;
+constexpr int kErrorCircular = 12;
+constexpr int kErrorCorrupt = 79;
+
+// Where the sum goes: the function's value ([left] 0), or the plain variable [left] whose slot,
+// found before the operands were evaluated, was [slot] in slot generation [generation].
+struct Into {
+  uint64_t left;
+  Variable **slot;
+  uint64_t generation;
+};
 
 // Operand [node] of the sum as the operator evaluates it: arrays not allowed, dereferenced, none
 // for undef. Out of line: the sum's own frame stays small, as calls nest through it.
@@ -29,46 +39,85 @@ __attribute__((noinline)) Variable *operand(ExecuteObject *pEo, uint64_t node, M
   return *err ? nullptr : mem::selfOrRealUndef(v);
 }
 
-// The function's value set to [out] as FLET stores an operator's result.
-void store(ExecuteObject *pEo, const arith::Outcome &out) {
+// The function's value set to the number [out] (none: undef) as FLET stores an operator's result.
+void setResult(ExecuteObject *pEo, const arith::Outcome *out) {
   Variable *old = pEo->FunctionResult;
-  switch (out.kind) {
-    case arith::Outcome::Long:
-    case arith::Outcome::Double: {
-      const uint8_t type = out.kind == arith::Outcome::Long ? VTYPE_LONG : VTYPE_DOUBLE;
-      // A number record of the value's kind takes the value in place: nothing else holds it.
-      if (old && old->Type == type && old->State == VSTATE_IMMORTAL && !old->Next && !old->Prev) {
-        old->Value = out.value;
-        return;
-      }
-      Variable *v = type == VTYPE_LONG ? mem::newNumber(pEo->Memory, MEMORY_CLASS_LONG, VTYPE_LONG)
-                                       : mem::newNumber(pEo->Memory, MEMORY_CLASS_DOUBLE, VTYPE_DOUBLE);
-      if (!v) {
-        pEo->ErrorCode = kErrorNoMemory;
-        return;
-      }
-      v->Value = out.value;
-      memory_ReleaseVariable(pEo->Memory, old);
-      pEo->FunctionResult = v;
+  if (!out) {
+    memory_ReleaseVariable(pEo->Memory, old);
+    pEo->FunctionResult = nullptr;
+    return;
+  }
+  const uint8_t type = out->kind == arith::Outcome::Long ? VTYPE_LONG : VTYPE_DOUBLE;
+  // A number record of the value's kind takes the value in place: nothing else holds it.
+  if (old && old->Type == type && old->State == VSTATE_IMMORTAL && !old->Next && !old->Prev) {
+    old->Value = out->value;
+    return;
+  }
+  Variable *v = type == VTYPE_LONG ? mem::newNumber(pEo->Memory, MEMORY_CLASS_LONG, VTYPE_LONG)
+                                   : mem::newNumber(pEo->Memory, MEMORY_CLASS_DOUBLE, VTYPE_DOUBLE);
+  if (!v) {
+    pEo->ErrorCode = kErrorNoMemory;
+    return;
+  }
+  v->Value = out->value;
+  memory_ReleaseVariable(pEo->Memory, old);
+  pEo->FunctionResult = v;
+}
+
+// The variable set to the number [out] (none: undef) as LET stores an operator's result: its
+// slot found again (and followed) when slots moved while the operands ran.
+void setVariable(ExecuteObject *pEo, const Into &into, const arith::Outcome *out, MortalList *mortals) {
+  Variable *v = nullptr;
+  if (out) {
+    v = out->kind == arith::Outcome::Long ? mem::newMortalLong(pEo->Memory, mortals)
+                                          : mem::newMortalDouble(pEo->Memory, mortals);
+    if (!v) {
+      pEo->ErrorCode = kErrorNoMemory;
       return;
     }
-    case arith::Outcome::Error: pEo->ErrorCode = out.error; return;
-    case arith::Outcome::DivZero:
-      if (arith::mathErrorBits(pEo) & OPTION_MATHERR_DIV) {
-        pEo->ErrorCode = kErrorDivision;
+    v->Value = out->value;
+  }
+  Variable **s = into.slot;
+  if (execute_SlotGeneration() != into.generation) {
+    int err = 0;
+    s = execute_LeftValue(pEo, into.left, mortals, &err, 0);
+    if (err || !s) {
+      pEo->ErrorCode = err ? err : kErrorCorrupt;
+      return;
+    }
+    for (int64_t steps = 0; *s && (*s)->Type == VTYPE_REF; s = (*s)->Value.Target) {
+      if (++steps > pEo->Memory->MaxDereference) {
+        pEo->ErrorCode = kErrorCircular;
         return;
       }
-      break;
-    case arith::Outcome::Undef: break;
+    }
   }
-  memory_ReleaseVariable(pEo->Memory, old);
-  pEo->FunctionResult = nullptr;
+  if (int err = memory_ReplaceVariable(pEo->Memory, s, v, mortals, 1)) pEo->ErrorCode = err;
+}
+
+// The operator's outcome [out] stored where [into] says; an error (or a division by zero that
+// "raisematherror" makes one) leaves the target as it was.
+void set(ExecuteObject *pEo, const Into &into, const arith::Outcome &out, MortalList *mortals) {
+  if (out.kind == arith::Outcome::Error) {
+    pEo->ErrorCode = out.error;
+    return;
+  }
+  if (out.kind == arith::Outcome::DivZero && (arith::mathErrorBits(pEo) & OPTION_MATHERR_DIV)) {
+    pEo->ErrorCode = kErrorDivision;
+    return;
+  }
+  const bool number = out.kind == arith::Outcome::Long || out.kind == arith::Outcome::Double;
+  if (into.left)
+    setVariable(pEo, into, number ? &out : nullptr, mortals);
+  else
+    setResult(pEo, number ? &out : nullptr);
 }
 
 // The sum of x (the number [xn] or the record [a]) and y (likewise), as the operator computes it
 // after evaluating its operands ([err] an error of that).
 __attribute__((noinline)) void finish(ExecuteObject *pEo, bool subtract, const xcode::Number &xn, Variable *a,
-                                      const xcode::Number &yn, Variable *b, int err) {
+                                      const xcode::Number &yn, Variable *b, int err, const Into &into,
+                                      MortalList *mortals) {
   if (err) {
     pEo->ErrorCode = err;
     return;
@@ -87,18 +136,19 @@ __attribute__((noinline)) void finish(ExecuteObject *pEo, bool subtract, const x
   if (!a || !b) {
     // An undef operand: error 4 when "raisematherror" says so, else an undef value.
     if (arith::mathErrorBits(pEo) & OPTION_MATHERR_UNDEF) pEo->ErrorCode = kErrorUndefOperand;
-    else store(pEo, arith::Outcome{});
+    else set(pEo, into, arith::Outcome{}, mortals);
     return;
   }
   arith::Outcome out;
   arith::arithmeticCore(pEo, subtract ? arith::Arith::Sub : arith::Arith::Add, a, b, out);
-  store(pEo, out);
+  set(pEo, into, out, mortals);
 }
 
 } // namespace
 
 bool sumOfCalls(ExecuteObject *pEo, const xcode::Code &code, bool subtract, uint64_t x, uint32_t xCode, uint64_t y,
-                uint32_t yCode) noexcept {
+                uint32_t yCode, uint64_t left, Variable **slot) noexcept {
+  const Into into{left, slot, execute_SlotGeneration()};
   xcode::Number xn{VTYPE_UNDEF, {}}, yn{VTYPE_UNDEF, {}};
   if (xCode) {
     // Computed before y runs any code, as the operator copies a variable's value then.
@@ -114,7 +164,7 @@ bool sumOfCalls(ExecuteObject *pEo, const xcode::Code &code, bool subtract, uint
     if (yCode) yn = xcode::run(pEo, code, yCode);
     if (yn.type == VTYPE_UNDEF) b = operand(pEo, y, mortals.list(), &err);
   }
-  finish(pEo, subtract, xn, a, yn, b, err);
+  finish(pEo, subtract, xn, a, yn, b, err, into, mortals.list());
   return true;
 }
 
