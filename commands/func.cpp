@@ -126,27 +126,32 @@ void functionHead(ExecuteObject *pEo) {
     flow_Jump(pEo, flow_LineAfter(pEo, flow_ArgumentOf(pEo, head, 2)));
     return;
   }
+  if (int err = frame::enter(pEo, head)) pEo->ErrorCode = err;
+}
+
+} // namespace
+
+int frame::enter(ExecuteObject *pEo, const CodeNode *head) {
+  const int64_t count = static_cast<int64_t>(flow_ArgumentOf(pEo, head, 0));
   const int64_t formals = static_cast<int64_t>(flow_ArgumentOf(pEo, head, 1));
   const uint64_t arguments = pEo->FunctionArguments; // a nested call made by an argument overwrites it
-  if (pEo->FunctionLevel >= frame::kLevelBudget || nativeStackExhausted(pEo)) {
-    pEo->ErrorCode = kErrorTooDeep;
-    return;
-  }
+  pEo->LocalVariableCount = count;
+  if (pEo->FunctionLevel >= frame::kLevelBudget || nativeStackExhausted(pEo)) return kErrorTooDeep;
   Variable *locals = nullptr;
-  if (count > 0 && !(locals = frame::newLocals(pEo, count))) {
-    pEo->ErrorCode = kErrorNoMemory;  // an error the program can trap, never a silent stop
-    return;
-  }
+  // Out of memory is an error the program can trap, never a silent stop.
+  if (count > 0 && !(locals = frame::newLocals(pEo, count))) return kErrorNoMemory;
   if (int err = bindArguments(pEo, arguments, locals, formals)) {
     frame::releaseLocals(pEo, locals);
-    pEo->ErrorCode = err;
-    return;
+    return err;
   }
   pEo->LocalVariableCount = count;
   pEo->LocalVariables = locals;
   dropFramesAbove(pEo, pEo->FunctionLevel);
   ++pEo->FunctionLevel;
+  return 0;
 }
+
+namespace {
 
 void functionEnd(ExecuteObject *pEo) {
   if (pEo->FunctionLevel > 0) --pEo->FunctionLevel;

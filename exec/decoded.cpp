@@ -45,23 +45,29 @@ enum Kind : uint8_t {
   kTest,    // the loop tests: to [target] when the condition is [jumpWhen]
   kStore,   // LET of an element with one index of an array in a plain variable, from a number
   kResult,  // the function's value from a number
+  kCallSum, // the function's value from x + y or x - y, each a call or a number
+  kResultOf, // the function's value from a plain variable holding a number
+  kEnd,     // the end of a function or subroutine, and EXIT FUNCTION or SUB
+  kLetSum,  // LET of a plain variable from x + y or x - y, each a call or a number
 };
 
 struct Entry {
   Kind kind = kGeneric;
-  uint8_t local = 0;      // kLet, kForTo, kStore: the variable is a local one
+  uint8_t local = 0;      // kLet, kForTo, kStore, kResultOf: the variable is a local one
   bool jumpWhen = false;  // kTest
   uint16_t code = 0;      // the opcode from VOCAB_OPCODE_FIRST
   int32_t fault = 0;      // kFault
-  uint32_t expr = 0;      // compiled: kLet, kStore and kResult the value, kIf and kTest the
+  uint32_t expr = 0;      // compiled: kLet, kStore, kResult and kResultOf the value, kIf and kTest the
                           // condition, kForTo the limit unless it is a constant
   uint64_t exprNode = 0;  // kForTo: a constant limit's node, [limit] its value
   uint32_t index = 0;     // kStore: the compiled index
   uint64_t pc = 0;        // its own list node
   uint64_t next = 0;      // the list node after this one
   uint64_t target = 0;    // kJump, kIf, kTest: where the jump goes; kForTo: the body
-  uint64_t exit = 0;      // kForTo: the line after NEXT
-  int64_t serial = 0;     // kLet, kForTo, kStore: the variable
+  uint64_t exit = 0;      // kForTo: the line after NEXT; kCallSum and kLetSum: y's node (exprNode
+                          // x's; expr and index their compiled code, 0 for a call; jumpWhen for
+                          // x - y; kLetSum's variable in target, local and serial)
+  int64_t serial = 0;     // kLet, kForTo, kStore, kResultOf: the variable
   int64_t limit = 0;      // kForTo: a constant limit
   Entry *nextEntry = nullptr, *targetEntry = nullptr, *exitEntry = nullptr;
 };
@@ -90,6 +96,7 @@ struct Table {
 };
 
 constexpr int kSlot = CMD_NEXTI - VOCAB_OPCODE_FIRST;
+constexpr int kGosubSlot = CMD_GOSUB - VOCAB_OPCODE_FIRST; // the GOSUB frames
 
 Table *&slotOf(ExecuteObject *pEo) { return reinterpret_cast<Table *&>(pEo->CommandData[kSlot]); }
 
@@ -225,6 +232,8 @@ void test(const ExecuteObject *pEo, Table *t, Entry *e, const CodeNode *command,
   e->target = flow_LineAfter(pEo, flow_ArgumentOf(pEo, command, 1));
 }
 
+void callSum(const ExecuteObject *pEo, Table *t, Entry *e, const CodeNode *value);
+
 // LET: a plain variable on the left and an operator expression on the right, both arguments
 // present (the command function reports a broken argument chain).
 void let(const ExecuteObject *pEo, Table *t, Entry *e, const CodeNode *command) {
@@ -242,10 +251,15 @@ void let(const ExecuteObject *pEo, Table *t, Entry *e, const CodeNode *command) 
     if (!(e->index = compiledAt(pEo, t, cell->Word1.Node)) || !compiled(pEo, t, e, arg->Word2.Node)) return;
     e->kind = kStore;
     left = base;
-  } else if (!isVariable(left) || !compiled(pEo, t, e, arg->Word2.Node)) {
+  } else if (!isVariable(left)) {
     return;
+  } else if (!compiled(pEo, t, e, arg->Word2.Node)) {
+    callSum(pEo, t, e, right);
+    if (e->kind != kCallSum) return;
+    e->kind = kLetSum;
+    e->target = command->Word2.Node;
   }
-  if (e->kind != kStore) e->kind = kLet;
+  if (e->kind != kStore && e->kind != kLetSum) e->kind = kLet;
   e->local = left->OpCode == NODE_LOCALVAR;
   e->serial = left->Word1.Long;
 }
@@ -269,6 +283,26 @@ void forTo(const ExecuteObject *pEo, Table *t, Entry *e, uint64_t pc, const Code
   e->serial = variable->Word1.Long;
   e->target = after;
   e->exit = flow_LineAfter(pEo, flow_ArgumentOf(pEo, command, 2));
+}
+
+// FLET of x + y or x - y, both operands there and each a function call or a compiled number.
+void callSum(const ExecuteObject *pEo, Table *t, Entry *e, const CodeNode *value) {
+  if (!value || (value->OpCode != CMD_PLUS && value->OpCode != CMD_MINUS)) return;
+  const CodeNode *first = args_Node(pEo, value->Word1.Node);
+  const CodeNode *second = first && first->OpCode == NODE_LIST ? args_Node(pEo, first->Word2.Node) : nullptr;
+  if (!second || second->OpCode != NODE_LIST || second->Word2.Node) return;
+  const uint64_t x = first->Word1.Node, y = second->Word1.Node;
+  const CodeNode *xn = args_Node(pEo, x), *yn = args_Node(pEo, y);
+  if (!xn || !yn) return;
+  const uint32_t xc = xn->OpCode == NODE_USERFUNC ? 0 : compiledAt(pEo, t, x);
+  const uint32_t yc = yn->OpCode == NODE_USERFUNC ? 0 : compiledAt(pEo, t, y);
+  if ((xn->OpCode != NODE_USERFUNC && !xc) || (yn->OpCode != NODE_USERFUNC && !yc)) return;
+  e->kind = kCallSum;
+  e->jumpWhen = value->OpCode == CMD_MINUS;
+  e->exprNode = x;
+  e->exit = y;
+  e->expr = xc;
+  e->index = yc;
 }
 
 void specialise(const ExecuteObject *pEo, Table *t, Entry *e, uint64_t pc, const CodeNode *command) {
@@ -302,6 +336,10 @@ void specialise(const ExecuteObject *pEo, Table *t, Entry *e, uint64_t pc, const
     case CMD_LET:
     case CMD_LLET: return let(pEo, t, e, command);
     case CMD_FORTO: return forTo(pEo, t, e, pc, command);
+    case CMD_ENDFUNC:
+    case CMD_EXITFUNC:
+    case CMD_ENDSUB:
+    case CMD_EXITSUB: e->kind = kEnd; return;
     case CMD_FLET: {
       // A variable or element may hold a whole array, which the compiled code would read as its
       // first element: FLET itself refuses that.
@@ -310,6 +348,12 @@ void specialise(const ExecuteObject *pEo, Table *t, Entry *e, uint64_t pc, const
       const bool names = n && (n->OpCode == NODE_LOCALVAR || n->OpCode == NODE_GLOBALVAR ||
                                n->OpCode == NODE_ARRAY || n->OpCode == NODE_SARRAY);
       if (!names && compiled(pEo, t, e, value)) e->kind = kResult;
+      else if (!names) callSum(pEo, t, e, n);
+      else if (isVariable(n) && compiled(pEo, t, e, value)) {
+        e->kind = kResultOf;
+        e->local = n->OpCode == NODE_LOCALVAR;
+        e->serial = n->Word1.Long;
+      }
       return;
     }
     default: return;
@@ -394,6 +438,11 @@ uint32_t expression(ExecuteObject *pEo, uint64_t node, const xcode::Code **code)
   return known;
 }
 
+bool running(const ExecuteObject *pEo) noexcept {
+  const Table *t = slotOf(const_cast<ExecuteObject *>(pEo));
+  return t && t->depth && !t->off && t->array == pEo->CommandArray && t->count == pEo->NodeCount;
+}
+
 void run(ExecuteObject *pEo, int *piErrorCode) noexcept {
   Table *t = slotOf(pEo);
   if (!t || t->array != pEo->CommandArray || t->count != pEo->NodeCount) t = tableOf(pEo);
@@ -401,7 +450,7 @@ void run(ExecuteObject *pEo, int *piErrorCode) noexcept {
   if (!pEo->ProgramCounter) return;
   Active active(pEo, t);
   const CommandFunctionType *const builtins = CommandFunction;
-  static void *const kHandlers[] = {&&generic, &&fault, &&empty, &&jump, &&nop, &&forTo, &&let, &&branch, &&test, &&store, &&result};
+  static void *const kHandlers[] = {&&generic, &&fault, &&empty, &&jump, &&nop, &&forTo, &&let, &&branch, &&test, &&store, &&result, &&callSum, &&resultOf, &&end, &&letSum};
 
   // The registers: the list node running, commands handled here whose steps are not counted
   // yet, the steps left before a limit, and the jump word of the last handled command. While
@@ -579,6 +628,13 @@ store: {
   goto onward;
 }
 
+resultOf: {
+  // A variable holding a number record of its own, as FLET copies it.
+  Variable **slot = variableSlot(pEo, e);
+  const Variable *v = slot ? *slot : nullptr;
+  if (!v || (v->Type != VTYPE_LONG && v->Type != VTYPE_DOUBLE)) goto generic;
+  goto result;
+}
 result: {
   // A number record of the value's kind takes the value in place: nothing else holds it.
   if (replaced()) goto generic;
@@ -622,6 +678,42 @@ test: {
   goto advance;
 }
 
+callSum:
+  // Run as a command (the sum may call functions), after which the loop goes on as after one.
+  if (replaced()) goto generic;
+  sync();
+  pEo->ProgramCounter = pc;
+  pEo->JumpFlag = 0;
+  pEo->ErrorCode = 0;
+  if (!sumOfCalls(pEo, t->code, e->jumpWhen, e->exprNode, e->expr, e->exit, e->index)) goto generic;
+  goto done;
+
+letSum: {
+  // The slot is found before the operands run, as the statement finds it: one holding an array
+  // or a reference is left to the statement.
+  if (replaced()) goto generic;
+  Variable **slot = variableSlot(pEo, e);
+  const Variable *old = slot ? *slot : nullptr;
+  if (!slot || (old && (old->Type == VTYPE_ARRAY || old->Type == VTYPE_REF))) goto generic;
+  sync();
+  pEo->ProgramCounter = pc;
+  pEo->JumpFlag = 0;
+  pEo->ErrorCode = 0;
+  if (!sumOfCalls(pEo, t->code, e->jumpWhen, e->exprNode, e->expr, e->exit, e->index, e->target, slot)) goto generic;
+  goto done;
+}
+
+end:
+  // The level ends as after its end command: the function level one lower, the GOSUB frames
+  // above it dropped (the command does that when there are any), this level's loop left.
+  if (replaced() || pEo->CommandData[kGosubSlot] || pending + 1 > room) goto generic;
+  ++pending;
+  sync();
+  pEo->JumpFlag = 0;
+  pEo->ProgramCounter = pc;
+  if (pEo->FunctionLevel > 0) --pEo->FunctionLevel;
+  return;
+
 fault:
   leave(pc);
   pEo->JumpFlag = 0;
@@ -639,6 +731,8 @@ generic: {
   }
   pEo->ErrorCode = 0;
   function(pEo);
+}
+done: {
   pEo->FunctionCallFlag = 0;
   if (++pEo->LocalStepCounter > pEo->MaxLocalSteps && pEo->MaxLocalSteps) {
     *piErrorCode = kErrorSteps;

@@ -7,6 +7,10 @@
 
 #include "orvela/execute.h"
 
+namespace xcode {
+struct Code;
+}
+
 namespace loop {
 
 // The dispatch loop over the command array, from ProgramCounter, without the set-up of a level.
@@ -26,10 +30,6 @@ inline bool commandHooks(const ExecuteObject *pEo) {
 
 } // namespace loop
 
-namespace xcode {
-struct Code;
-}
-
 namespace decoded {
 
 // Runs this execution level from ProgramCounter as the general loop would (same commands, same
@@ -37,6 +37,23 @@ namespace decoded {
 // the environment variable ORVELA_PLAIN_EXEC is set to anything but "0" or the configuration
 // sets "decode" to 0.
 void run(ExecuteObject *pEo, int *piErrorCode) noexcept;
+
+// Whether a run on the decoded form is active on the object's code.
+bool running(const ExecuteObject *pEo) noexcept;
+
+// For execute_CallUserFunction, within a run on the decoded form, the frame set up and no
+// command hook installed: runs the function whose head is on list node [start], its head done
+// here as its command does it (one step), then its body; false, with nothing done, when the
+// head must run as a command (a head replaced in the command table, a step limit reached by
+// it, not a head at all).
+bool callFunction(ExecuteObject *pEo, uint64_t start, int *piErrorCode) noexcept;
+
+// FLET of x + y (x - y when [subtract]) as its command computes it, each operand a function call
+// (code 0) or a number computed by the compiled [code]: the function's value set, or ErrorCode.
+// With [left], LET of that plain variable, whose slot [slot] holds no array or reference. False,
+// with nothing done, when the first operand is no number and no call has run yet.
+bool sumOfCalls(ExecuteObject *pEo, const xcode::Code &code, bool subtract, uint64_t x, uint32_t xCode, uint64_t y,
+                uint32_t yCode, uint64_t left = 0, Variable **slot = nullptr) noexcept;
 
 constexpr uint32_t kNever = 1;
 

@@ -418,7 +418,7 @@ OV_API Variable *execute_CallUserFunction(ExecuteObject *pEo, uint64_t lStartNod
 
     auto entry = hook<execute_CommandHook>(pEo, EXECUTE_HOOK_FUNCTION_ENTRY);
     if (entry) err = entry(pEo);
-    if (!err) execute_Execute_r(pEo, &err);
+    if (!err && (entry || !decoded::callFunction(pEo, lStartNode, &err))) execute_Execute_r(pEo, &err);
     if (err) execute_NoteErrorLeaving(pEo, lStartNode, call.callerPc()); // before the caller's counter comes back
     if (!(entry && err)) {
       if (auto exitHook = hook<execute_FunctionExitHook>(pEo, EXECUTE_HOOK_FUNCTION_EXIT)) {

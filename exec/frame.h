@@ -85,4 +85,8 @@ constexpr int64_t kLevelBudget = 2000;
 constexpr int64_t kLevelBudget = 8000;
 #endif
 
+// The work of a function head [head] called with FunctionArguments: the level checks, the
+// locals, the arguments bound in the caller's context, the new level. 0 or the error to raise.
+int enter(ExecuteObject *pEo, const CodeNode *head);
+
 } // namespace frame
