@@ -35,6 +35,16 @@ uint32_t compile(const ExecuteObject *pEo, Code *code, uint64_t node, bool *neve
 // operator is in the table or an operator's result is not a number; nothing was changed then.
 Number run(ExecuteObject *pEo, const Code &code, uint32_t offset) noexcept;
 
+// The quick kind of the operator with opcode [op] when it takes two operands (its function
+// still to be checked by apply), or -1.
+int binaryKind(int64_t op) noexcept;
+constexpr int kAddKind = 0; // the quick kind of +
+
+// The operator of quick kind [kind] (opcode [code] from VOCAB_OPCODE_FIRST) over two numbers, as
+// the compiled code applies it: type VTYPE_UNDEF when the table holds another function for it or
+// the result is not a number.
+Number apply(ExecuteObject *pEo, int kind, uint16_t code, const Number &x, const Number &y) noexcept;
+
 // Gives the code's memory back to the segment.
 void release(const ExecuteObject *pEo, Code *code) noexcept;
 

@@ -45,23 +45,28 @@ enum Kind : uint8_t {
   kTest,    // the loop tests: to [target] when the condition is [jumpWhen]
   kStore,   // LET of an element with one index of an array in a plain variable, from a number
   kResult,  // the function's value from a number
+  kUpdate,  // LET of a plain variable holding a number as itself [op] a number, in place
+  kNextFor, // NEXTI with FORTO's entry at [targetEntry]: both commands, two steps
 };
 
 struct Entry {
   Kind kind = kGeneric;
-  uint8_t local = 0;      // kLet, kForTo, kStore: the variable is a local one
+  uint8_t local = 0;      // kLet, kForTo, kStore, kUpdate: the variable is a local one
   bool jumpWhen = false;  // kTest
+  uint8_t op = 0;         // kUpdate: the operator's quick kind (xcode::binaryKind)
   uint16_t code = 0;      // the opcode from VOCAB_OPCODE_FIRST
+  uint16_t opCode = 0;    // kUpdate: the operator's opcode from VOCAB_OPCODE_FIRST
   int32_t fault = 0;      // kFault
   uint32_t expr = 0;      // compiled: kLet, kStore and kResult the value, kIf and kTest the
-                          // condition, kForTo the limit unless it is a constant
+                          // condition, kForTo the limit unless it is a constant, kUpdate the
+                          // operator's second operand
   uint64_t exprNode = 0;  // kForTo: a constant limit's node, [limit] its value
   uint32_t index = 0;     // kStore: the compiled index
   uint64_t pc = 0;        // its own list node
   uint64_t next = 0;      // the list node after this one
   uint64_t target = 0;    // kJump, kIf, kTest: where the jump goes; kForTo: the body
   uint64_t exit = 0;      // kForTo: the line after NEXT
-  int64_t serial = 0;     // kLet, kForTo, kStore: the variable
+  int64_t serial = 0;     // kLet, kForTo, kStore, kUpdate: the variable
   int64_t limit = 0;      // kForTo: a constant limit
   Entry *nextEntry = nullptr, *targetEntry = nullptr, *exitEntry = nullptr;
 };
@@ -225,6 +230,22 @@ void test(const ExecuteObject *pEo, Table *t, Entry *e, const CodeNode *command,
   e->target = flow_LineAfter(pEo, flow_ArgumentOf(pEo, command, 1));
 }
 
+// Whether [right] is the variable [left] itself, an operator of two operands, and an expression
+// that compiles: the entry gets the operator and the second operand.
+bool update(const ExecuteObject *pEo, Table *t, Entry *e, const CodeNode *left, const CodeNode *right) {
+  const int kind = xcode::binaryKind(right->OpCode);
+  const CodeNode *first = kind >= 0 ? args_Node(pEo, right->Word1.Node) : nullptr;
+  if (!first || first->OpCode != NODE_LIST || !first->Word2.Node) return false;
+  const CodeNode *self = args_Node(pEo, first->Word1.Node);
+  const CodeNode *second = args_Node(pEo, first->Word2.Node);
+  if (!self || self->OpCode != left->OpCode || self->Word1.Long != left->Word1.Long || !second ||
+      second->OpCode != NODE_LIST || !compiled(pEo, t, e, second->Word1.Node))
+    return false;
+  e->op = static_cast<uint8_t>(kind);
+  e->opCode = static_cast<uint16_t>(right->OpCode - VOCAB_OPCODE_FIRST);
+  return true;
+}
+
 // LET: a plain variable on the left and an operator expression on the right, both arguments
 // present (the command function reports a broken argument chain).
 void let(const ExecuteObject *pEo, Table *t, Entry *e, const CodeNode *command) {
@@ -242,10 +263,14 @@ void let(const ExecuteObject *pEo, Table *t, Entry *e, const CodeNode *command) 
     if (!(e->index = compiledAt(pEo, t, cell->Word1.Node)) || !compiled(pEo, t, e, arg->Word2.Node)) return;
     e->kind = kStore;
     left = base;
-  } else if (!isVariable(left) || !compiled(pEo, t, e, arg->Word2.Node)) {
+  } else if (!isVariable(left)) {
+    return;
+  } else if (update(pEo, t, e, left, right)) {
+    e->kind = kUpdate;
+  } else if (!compiled(pEo, t, e, arg->Word2.Node)) {
     return;
   }
-  if (e->kind != kStore) e->kind = kLet;
+  if (e->kind == kGeneric) e->kind = kLet;
   e->local = left->OpCode == NODE_LOCALVAR;
   e->serial = left->Word1.Long;
 }
@@ -316,6 +341,8 @@ void specialise(const ExecuteObject *pEo, Table *t, Entry *e, uint64_t pc, const
   }
 }
 
+Entry *entryAt(ExecuteObject *pEo, Table *t, uint64_t pc);
+
 // The entry of list node [pc] (not 0), made now; none without memory. The checks are the
 // general loop's, in its order; what they find is raised when the entry is run.
 __attribute__((noinline)) Entry *decode(ExecuteObject *pEo, Table *t, uint64_t pc) {
@@ -343,6 +370,15 @@ __attribute__((noinline)) Entry *decode(ExecuteObject *pEo, Table *t, uint64_t p
   }
   e->code = static_cast<uint16_t>(c->OpCode - VOCAB_OPCODE_FIRST);
   specialise(pEo, t, e, pc, c);
+  // NEXTI goes straight on to FORTO's entry (made now: a FORTO entry makes no other).
+  if (e->kind == kJump && c->OpCode == CMD_NEXTI && e->target && e->target <= t->count &&
+      flow_OpcodeAt(pEo, e->target) == CMD_FORTO) {
+    Entry *f = entryAt(pEo, t, e->target);
+    if (f && f->kind == kForTo) {
+      e->targetEntry = f;
+      e->kind = kNextFor;
+    }
+  }
   return e;
 }
 
@@ -401,7 +437,7 @@ void run(ExecuteObject *pEo, int *piErrorCode) noexcept {
   if (!pEo->ProgramCounter) return;
   Active active(pEo, t);
   const CommandFunctionType *const builtins = CommandFunction;
-  static void *const kHandlers[] = {&&generic, &&fault, &&empty, &&jump, &&nop, &&forTo, &&let, &&branch, &&test, &&store, &&result};
+  static void *const kHandlers[] = {&&generic, &&fault, &&empty, &&jump, &&nop, &&forTo, &&let, &&branch, &&test, &&store, &&result, &&update, &&nextFor};
 
   // The registers: the list node running, commands handled here whose steps are not counted
   // yet, the steps left before a limit, and the jump word of the last handled command. While
@@ -595,6 +631,37 @@ result: {
   }
   goto onward;
 }
+
+update: {
+  // The variable's number and the second operand's, the operator applied as the expression would
+  // apply it; the result stays in the record when it is of the same kind.
+  if (replaced()) goto generic;
+  Variable **slot = variableSlot(pEo, e);
+  Variable *old = slot ? *slot : nullptr;
+  if (!old || (old->Type != VTYPE_LONG && old->Type != VTYPE_DOUBLE)) goto generic;
+  const xcode::Number y = xcode::run(pEo, t->code, e->expr);
+  if (y.type == VTYPE_UNDEF) goto generic;
+  int64_t sum;
+  if (e->op == xcode::kAddKind && old->Type == VTYPE_LONG && y.type == VTYPE_LONG && stock) {
+    if (__builtin_add_overflow(old->Value.Long, y.value.Long, &sum)) goto generic;
+    old->Value.Long = sum;
+    goto onward;
+  }
+  const xcode::Number r = xcode::apply(pEo, e->op, e->opCode, xcode::Number{old->Type, old->Value}, y);
+  if (r.type != old->Type) goto generic;
+  old->Value = r.value;
+  goto onward;
+}
+
+nextFor:
+  // Fused while both steps fit before a limit; otherwise NEXTI is run alone.
+  if (replaced()) goto generic;
+  if (pending + 2 > room) goto jump;
+  ++pending;
+  jumpFlag = 1;
+  nextCounter = pc = e->target;
+  e = e->targetEntry;
+  goto forTo;
 
 branch: {
   if (replaced()) goto generic;

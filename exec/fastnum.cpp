@@ -670,6 +670,26 @@ inline Number single(ExecuteObject *pEo, const Ins &ins) {
   return fastCore(pEo, ins.kind, x, y, &r) ? r : kFailed;
 }
 
+// The element [ins] of one index, the index a leaf: the walk of general for that one case.
+inline Number element(ExecuteObject *pEo, const Ins &ins, const Leaf &leaf) {
+  Number i;
+  if (!load(pEo, leaf, &i)) return kFailed;
+  int64_t index = i.value.Long;
+  if (i.type != VTYPE_LONG) {
+    Variable r = record(i);
+    index = execute_GetLongValue(pEo, &r);
+  }
+  const Variable *variables = ins.a.type ? pEo->LocalVariables : pEo->GlobalVariables;
+  const int64_t serial = ins.a.value;
+  if (!variables || serial < variables->LowBound || serial > variables->HighBound) return kFailed;
+  Variable **slot = &variables->Value.Elements[serial - variables->LowBound];
+  if (!followRefs(pEo, slot)) return kFailed;
+  const Variable *v = *slot;
+  if (!v || v->Type != VTYPE_ARRAY || index < v->LowBound || index > v->HighBound) return kFailed;
+  Number n;
+  return valueNumber(pEo, v->Value.Elements[index - v->LowBound], &n) ? n : kFailed;
+}
+
 __attribute__((noinline)) Number general(ExecuteObject *pEo, const Ins *p) {
   Number stack[kStack];
   Number *top = stack - 1;
@@ -748,8 +768,30 @@ Number run(ExecuteObject *pEo, const Code &code, uint32_t offset) noexcept {
     if (p->op == kBinary && p->a.kind && p->b.kind) return single(pEo, *p);
     Number n;
     if (p->op == kPush) return load(pEo, p->a, &n) ? n : kFailed;
+  } else if (p->op == kPush && p[1].op == kElem && p[1].kind == 1 && p[2].op == kEnd) {
+    return element(pEo, p[1], p->a);
   }
   return general(pEo, p);
+}
+
+static_assert(kAddKind == kAdd);
+
+int binaryKind(int64_t op) noexcept {
+  if (op < VOCAB_OPCODE_FIRST || op > VOCAB_OPCODE_LAST) return -1;
+  const int kind = kFastKinds[static_cast<size_t>(op - VOCAB_OPCODE_FIRST)];
+  return kind == kNot ? -1 : kind;
+}
+
+Number apply(ExecuteObject *pEo, int kind, uint16_t code, const Number &x, const Number &y) noexcept {
+  if (pEo->CommandFunctions != CommandFunction && pEo->CommandFunctions[code] != kFastFunctions[kind]) return kFailed;
+  Number r;
+  if (x.type == VTYPE_LONG && y.type == VTYPE_LONG) {
+    r.type = VTYPE_LONG;
+    if (longPair(kind, x.value.Long, y.value.Long, &r)) return r;
+  } else if (x.type == VTYPE_DOUBLE && y.type == VTYPE_DOUBLE && doubleComparison(kind, x.value.Double, y.value.Double, &r)) {
+    return r;
+  }
+  return fastCore(pEo, kind, x, y, &r) ? r : kFailed;
 }
 
 void release(const ExecuteObject *pEo, Code *code) noexcept {

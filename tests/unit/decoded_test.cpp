@@ -84,7 +84,8 @@ void storeProgram(Code &c) {
 }
 
 TEST(DecodedForm, LimitsStopAfterTheSameCommandAsThePlainExecutor) {
-  for (const char *config : {"maxstep 0", "maxstep 7", "maxstep 100", "maxlocalstep 33", "maxstep 250"}) {
+  for (const char *config : {"maxstep 0", "maxstep 7", "maxstep 8", "maxstep 100", "maxstep 101", "maxlocalstep 33",
+                             "maxlocalstep 34", "maxstep 250"}) {
     SCOPED_TRACE(config);
     const Outcome decoded = runOnce(false, config, loopProgram), plain = runOnce(true, config, loopProgram);
     EXPECT_EQ(decoded, plain) << "error " << decoded.error << "/" << plain.error << " value " << decoded.value << "/"

@@ -1,0 +1,51 @@
+' A variable updated from itself inside loops: v = v op e keeps the result's kind rules (a long
+' leaves the range as a double, a double result replaces a long), a variable that is undef, a
+' string or a reference, and a division by zero, all as a fresh assignment.
+s = maxint - 2
+for i = 1 to 3
+  s = s + 1
+next i
+print s, " ", type(s), "\n"
+' expect: 9.223372e+18 2
+m = 3
+for i = 1 to 4
+  m = m * 2
+  m = m - 1
+  m = m / 2
+next i
+print m, "\n"
+' expect: 1
+for i = 1 to 3
+  u = u + i
+  w = w & i
+  q = q % 3
+next i
+print u, " ", w, " ", q, "\n"
+' expect: undef 123 undef
+t = "5"
+for i = 1 to 2
+  t = t + 1
+next i
+print t, " ", type(t), "\n"
+' expect: 7 3
+x = 1
+ref r = x
+for i = 1 to 3
+  r = r + i
+  x = x * 2
+next i
+print x, " ", r, "\n"
+' expect: 30 30
+d = 0.5
+for i = 1 to 3
+  d = d + i
+  d = d < 100
+next i
+print d, "\n"
+' expect: -1
+z = 10
+for i = 1 to 2
+  z = z \ (i - 1)
+next i
+print z, "\n"
+' expect: undef
