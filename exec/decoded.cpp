@@ -601,6 +601,8 @@ store: {
     } else if (old) {
       goto generic;
     }
+  } else if (mem::growInPlace(array)) {
+    element = &array->Value.Elements[i - array->LowBound];
   } else {
     execute_SlotsMoved();
     if (!memory_CheckArrayIndex(pEo->Memory, array, i)) goto generic;
