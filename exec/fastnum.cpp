@@ -111,7 +111,7 @@ bool fastOperator(ExecuteObject *pEo, const CodeNode *c, Number *out, int depth)
 inline bool fastOperand(ExecuteObject *pEo, uint64_t n, Number *out, int depth);
 
 // Two long operands: the common cases directly; false sends the rest to the cores.
-inline bool longPair(int op, int64_t a, int64_t b, Number *out) {
+__attribute__((always_inline)) inline bool longPair(int op, int64_t a, int64_t b, Number *out) {
   int64_t r = 0;
   switch (op) {
     case kAdd:
