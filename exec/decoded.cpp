@@ -47,7 +47,17 @@ enum Kind : uint8_t {
   kResult,  // the function's value from a number
   kUpdate,  // LET of a plain variable holding a number as itself [op] a number, in place
   kNextFor, // NEXTI with FORTO's entry at [targetEntry]: both commands, two steps
+  kUpdateOp, // kUpdate whose second operand is [inner] of two constants or plain variables
 };
+
+// A constant or a plain variable read by a handler itself.
+struct Operand {
+  uint8_t kind = 0;  // kConstantOperand or kVariableOperand
+  uint8_t type = 0;  // a constant's type; 1 for a local variable
+  uint64_t node = 0; // a constant's node
+  int64_t value = 0; // a constant's bits or a variable's serial
+};
+constexpr uint8_t kConstantOperand = 1, kVariableOperand = 2;
 
 struct Entry {
   Kind kind = kGeneric;
@@ -69,6 +79,9 @@ struct Entry {
   int64_t serial = 0;     // kLet, kForTo, kStore, kUpdate: the variable
   int64_t limit = 0;      // kForTo: a constant limit
   Entry *nextEntry = nullptr, *targetEntry = nullptr, *exitEntry = nullptr;
+  uint8_t inner = 0;      // kUpdateOp: the second operand's operator, its quick kind
+  uint16_t innerCode = 0; // and its opcode from VOCAB_OPCODE_FIRST
+  Operand x, y;           // kUpdateOp: the operands of [inner]
 };
 
 constexpr uint32_t kChunk = 256;
@@ -230,6 +243,33 @@ void test(const ExecuteObject *pEo, Table *t, Entry *e, const CodeNode *command,
   e->target = flow_LineAfter(pEo, flow_ArgumentOf(pEo, command, 1));
 }
 
+// [*o] for the node [n] when that is a constant or a plain variable.
+bool operand(const ExecuteObject *pEo, const CodeNode *n, Operand *o) {
+  if (!n) return false;
+  if (n->OpCode == NODE_LONG || n->OpCode == NODE_DOUBLE) {
+    *o = Operand{kConstantOperand, static_cast<uint8_t>(n->OpCode == NODE_LONG ? VTYPE_LONG : VTYPE_DOUBLE),
+                 static_cast<uint64_t>(n - pEo->CommandArray) + 1, n->Word1.Long};
+    return true;
+  }
+  if (!isVariable(n)) return false;
+  *o = Operand{kVariableOperand, static_cast<uint8_t>(n->OpCode == NODE_LOCALVAR), 0, n->Word1.Long};
+  return true;
+}
+
+// An update's second operand [n] (compiled already) when it is an operator over two constants or
+// plain variables: the entry reads them itself.
+void pair(const ExecuteObject *pEo, Entry *e, const CodeNode *n) {
+  const int kind = n ? xcode::binaryKind(n->OpCode) : -1;
+  const CodeNode *first = kind >= 0 ? args_Node(pEo, n->Word1.Node) : nullptr;
+  const CodeNode *second = first ? args_Node(pEo, first->Word2.Node) : nullptr;
+  if (!second || !operand(pEo, args_Node(pEo, first->Word1.Node), &e->x) ||
+      !operand(pEo, args_Node(pEo, second->Word1.Node), &e->y))
+    return;
+  e->inner = static_cast<uint8_t>(kind);
+  e->innerCode = static_cast<uint16_t>(n->OpCode - VOCAB_OPCODE_FIRST);
+  e->kind = kUpdateOp;
+}
+
 // Whether [right] is the variable [left] itself, an operator of two operands, and an expression
 // that compiles: the entry gets the operator and the second operand.
 bool update(const ExecuteObject *pEo, Table *t, Entry *e, const CodeNode *left, const CodeNode *right) {
@@ -243,6 +283,7 @@ bool update(const ExecuteObject *pEo, Table *t, Entry *e, const CodeNode *left, 
     return false;
   e->op = static_cast<uint8_t>(kind);
   e->opCode = static_cast<uint16_t>(right->OpCode - VOCAB_OPCODE_FIRST);
+  pair(pEo, e, args_Node(pEo, second->Word1.Node));
   return true;
 }
 
@@ -266,7 +307,7 @@ void let(const ExecuteObject *pEo, Table *t, Entry *e, const CodeNode *command) 
   } else if (!isVariable(left)) {
     return;
   } else if (update(pEo, t, e, left, right)) {
-    e->kind = kUpdate;
+    if (e->kind != kUpdateOp) e->kind = kUpdate;
   } else if (!compiled(pEo, t, e, arg->Word2.Node)) {
     return;
   }
@@ -403,6 +444,31 @@ inline Variable **variableSlot(const ExecuteObject *pEo, const Entry *e) {
   return &array->Value.Elements[e->serial - array->LowBound];
 }
 
+// The number [o] stands for, read as the compiled code reads it (a constant through the constant
+// cache); false, to be left to the general statement, when that is not a number held directly.
+inline bool load(const ExecuteObject *pEo, const Operand &o, xcode::Number *out) {
+  if (o.kind == kConstantOperand) {
+    if (!pEo->ConstantCache) return false;
+    const Variable *cached = pEo->ConstantCache[o.node - 1];
+    if (!cached) {
+      out->type = o.type;
+      out->value.Long = o.value;
+      return true;
+    }
+    if (cached->Type != VTYPE_LONG && cached->Type != VTYPE_DOUBLE) return false;
+    out->type = static_cast<uint8_t>(cached->Type);
+    out->value = cached->Value;
+    return true;
+  }
+  const Variable *array = o.type ? pEo->LocalVariables : pEo->GlobalVariables;
+  if (!array || o.value < array->LowBound || o.value > array->HighBound) return false;
+  const Variable *v = array->Value.Elements[o.value - array->LowBound];
+  if (!v || (v->Type != VTYPE_LONG && v->Type != VTYPE_DOUBLE)) return false;
+  out->type = static_cast<uint8_t>(v->Type);
+  out->value = v->Value;
+  return true;
+}
+
 // An immortal record holding [number]; none without memory.
 Variable *recordOf(ExecuteObject *pEo, const xcode::Number &number) {
   Variable *v = number.type == VTYPE_LONG ? mem::newNumber(pEo->Memory, MEMORY_CLASS_LONG, VTYPE_LONG)
@@ -437,7 +503,7 @@ void run(ExecuteObject *pEo, int *piErrorCode) noexcept {
   if (!pEo->ProgramCounter) return;
   Active active(pEo, t);
   const CommandFunctionType *const builtins = CommandFunction;
-  static void *const kHandlers[] = {&&generic, &&fault, &&empty, &&jump, &&nop, &&forTo, &&let, &&branch, &&test, &&store, &&result, &&update, &&nextFor};
+  static void *const kHandlers[] = {&&generic, &&fault, &&empty, &&jump, &&nop, &&forTo, &&let, &&branch, &&test, &&store, &&result, &&update, &&nextFor, &&updateOp};
 
   // The registers: the list node running, commands handled here whose steps are not counted
   // yet, the steps left before a limit, and the jump word of the last handled command. While
@@ -644,7 +710,32 @@ update: {
   const xcode::Number y = xcode::run(pEo, t->code, e->expr);
   if (y.type == VTYPE_UNDEF) goto generic;
   int64_t sum;
-  if (e->op == xcode::kAddKind && old->Type == VTYPE_LONG && y.type == VTYPE_LONG && stock) {
+  if (e->op == xcode::ops::kAdd && old->Type == VTYPE_LONG && y.type == VTYPE_LONG && stock) {
+    if (__builtin_add_overflow(old->Value.Long, y.value.Long, &sum)) goto generic;
+    old->Value.Long = sum;
+    goto onward;
+  }
+  const xcode::Number r = xcode::apply(pEo, e->op, e->opCode, xcode::Number{old->Type, old->Value}, y);
+  if (r.type != old->Type) goto generic;
+  old->Value = r.value;
+  goto onward;
+}
+
+updateOp: {
+  // As kUpdate, the second operand computed here from the numbers its operands hold.
+  if (replaced()) goto generic;
+  Variable **slot = variableSlot(pEo, e);
+  Variable *old = slot ? *slot : nullptr;
+  if (!old || (old->Type != VTYPE_LONG && old->Type != VTYPE_DOUBLE)) goto generic;
+  xcode::Number a, b, y;
+  if (!load(pEo, e->x, &a) || !load(pEo, e->y, &b)) goto generic;
+  y.type = VTYPE_LONG;
+  if (!stock || a.type != VTYPE_LONG || b.type != VTYPE_LONG || !xcode::ops::longPair(e->inner, a.value.Long, b.value.Long, &y)) {
+    y = xcode::apply(pEo, e->inner, e->innerCode, a, b);
+    if (y.type == VTYPE_UNDEF) goto generic;
+  }
+  int64_t sum;
+  if (e->op == xcode::ops::kAdd && old->Type == VTYPE_LONG && y.type == VTYPE_LONG && stock) {
     if (__builtin_add_overflow(old->Value.Long, y.value.Long, &sum)) goto generic;
     old->Value.Long = sum;
     goto onward;

@@ -35,6 +35,7 @@ void COMMAND_CONCATENATE(ExecuteObject *pEo) noexcept;
 namespace {
 
 using namespace arith;
+using namespace xcode::ops;
 
 // ---- numbers without records ----
 // An expression made only of these operators over numeric constants and variables that hold
@@ -80,8 +81,6 @@ inline Variable record(const Number &n) {
   return v;
 }
 
-// The operator computed for the node: its arithmetic kind as a small code, or -1.
-enum FastOp { kAdd, kSub, kMul, kDiv, kIDiv, kMod, kPow, kEq, kNe, kLt, kLe, kGt, kGe, kAnd, kOr, kXor, kNot };
 
 // The kind of each opcode (-1: none), and the built-in function of each kind.
 constexpr auto kFastKinds = [] {
@@ -110,39 +109,6 @@ inline int fastOp(CommandFunctionType f, int64_t op) {
 bool fastOperator(ExecuteObject *pEo, const CodeNode *c, Number *out, int depth);
 inline bool fastOperand(ExecuteObject *pEo, uint64_t n, Number *out, int depth);
 
-// Two long operands: the common cases directly; false sends the rest to the cores.
-__attribute__((always_inline)) inline bool longPair(int op, int64_t a, int64_t b, Number *out) {
-  int64_t r = 0;
-  switch (op) {
-    case kAdd:
-      if (__builtin_add_overflow(a, b, &r)) break;
-      out->value.Long = r;
-      return true;
-    case kSub:
-      if (__builtin_sub_overflow(a, b, &r)) break;
-      out->value.Long = r;
-      return true;
-    case kMul:
-      if (__builtin_mul_overflow(a, b, &r)) break;
-      out->value.Long = r;
-      return true;
-    case kMod:
-      if (b == 0) break;
-      out->value.Long = b == -1 ? 0 : a % b;
-      return true;
-    case kEq: out->value.Long = a == b ? -1 : 0; return true;
-    case kNe: out->value.Long = a != b ? -1 : 0; return true;
-    case kLt: out->value.Long = a < b ? -1 : 0; return true;
-    case kLe: out->value.Long = a <= b ? -1 : 0; return true;
-    case kGt: out->value.Long = a > b ? -1 : 0; return true;
-    case kGe: out->value.Long = a >= b ? -1 : 0; return true;
-    case kAnd: out->value.Long = a & b; return true;
-    case kOr: out->value.Long = a | b; return true;
-    case kXor: out->value.Long = a ^ b; return true;
-    default: break;
-  }
-  return false;
-}
 
 // Two double operands of a comparison: IEEE comparisons give what the comparison core gives (NaN
 // is ordered with nothing, so only <> holds for it); false for every other operator.
@@ -773,8 +739,6 @@ Number run(ExecuteObject *pEo, const Code &code, uint32_t offset) noexcept {
   }
   return general(pEo, p);
 }
-
-static_assert(kAddKind == kAdd);
 
 int binaryKind(int64_t op) noexcept {
   if (op < VOCAB_OPCODE_FIRST || op > VOCAB_OPCODE_LAST) return -1;

@@ -49,3 +49,35 @@ for i = 1 to 2
 next i
 print z, "\n"
 ' expect: undef
+' The second operand an operator over constants or plain variables: its result's kind, a long
+' leaving the range inside it, operands that are no numbers held directly, a zero divisor.
+s = 0
+k = 2.5
+for i = 1 to 4
+  s = s + i % 3
+  s = s - k * i
+next i
+print s, "\n"
+' expect: -21
+b = 0
+for i = 1 to 2
+  b = b + maxint * i
+next i
+print b, "\n"
+' expect: 2.767012e+19
+c = 1
+n = "4"
+ref p = c
+for i = 1 to 3
+  c = c + n * i
+  c = c + p - i
+  c = c * (i \ 1)
+next i
+print c, "\n"
+' expect: 447
+e = 7
+for i = 1 to 2
+  e = e + i % 0
+next i
+print e, "\n"
+' expect: undef
