@@ -47,7 +47,6 @@ enum Kind : uint8_t {
   kResult,  // the function's value from a number
   kUpdate,  // LET of a plain variable holding a number as itself [op] a number, in place
   kNextFor, // NEXTI with FORTO's entry at [targetEntry]: both commands, two steps
-  kUpdateOp, // kUpdate whose second operand is [inner] of two constants or plain variables
 };
 
 // A constant or a plain variable read by a handler itself.
@@ -58,6 +57,16 @@ struct Operand {
   int64_t value = 0; // a constant's bits or a variable's serial
 };
 constexpr uint8_t kConstantOperand = 1, kVariableOperand = 2;
+
+// A compiled expression that a handler computes itself when it is a constant or a plain
+// variable (kLeaf, [x]), or an operator over two of them (kPair: [x] [kind] [y]).
+struct Quick {
+  uint8_t shape = 0; // 0: the compiled code computes it
+  uint8_t kind = 0;  // kPair: the operator's quick kind
+  uint16_t code = 0; // kPair: its opcode from VOCAB_OPCODE_FIRST
+  Operand x, y;
+};
+constexpr uint8_t kLeaf = 1, kPair = 2;
 
 struct Entry {
   Kind kind = kGeneric;
@@ -79,9 +88,8 @@ struct Entry {
   int64_t serial = 0;     // kLet, kForTo, kStore, kUpdate: the variable
   int64_t limit = 0;      // kForTo: a constant limit
   Entry *nextEntry = nullptr, *targetEntry = nullptr, *exitEntry = nullptr;
-  uint8_t inner = 0;      // kUpdateOp: the second operand's operator, its quick kind
-  uint16_t innerCode = 0; // and its opcode from VOCAB_OPCODE_FIRST
-  Operand x, y;           // kUpdateOp: the operands of [inner]
+  Quick quick;            // [expr] when a handler computes it itself
+  Quick quickIndex;       // kStore: [index] when a handler computes it itself
 };
 
 constexpr uint32_t kChunk = 256;
@@ -216,6 +224,36 @@ void jumpTo(Entry *e, uint64_t target) {
   e->target = target;
 }
 
+// [*o] for the node [n] when that is a constant or a plain variable.
+bool operand(const ExecuteObject *pEo, const CodeNode *n, Operand *o) {
+  if (!n) return false;
+  if (n->OpCode == NODE_LONG || n->OpCode == NODE_DOUBLE) {
+    *o = Operand{kConstantOperand, static_cast<uint8_t>(n->OpCode == NODE_LONG ? VTYPE_LONG : VTYPE_DOUBLE),
+                 static_cast<uint64_t>(n - pEo->CommandArray) + 1, n->Word1.Long};
+    return true;
+  }
+  if (!isVariable(n)) return false;
+  *o = Operand{kVariableOperand, static_cast<uint8_t>(n->OpCode == NODE_LOCALVAR), 0, n->Word1.Long};
+  return true;
+}
+
+// [*q] for the compiled expression [n] when a handler can compute it itself.
+void quickOf(const ExecuteObject *pEo, const CodeNode *n, Quick *q) {
+  if (operand(pEo, n, &q->x)) {
+    q->shape = kLeaf;
+    return;
+  }
+  const int kind = n ? xcode::binaryKind(n->OpCode) : -1;
+  const CodeNode *first = kind >= 0 ? args_Node(pEo, n->Word1.Node) : nullptr;
+  const CodeNode *second = first ? args_Node(pEo, first->Word2.Node) : nullptr;
+  if (!second || !operand(pEo, args_Node(pEo, first->Word1.Node), &q->x) ||
+      !operand(pEo, args_Node(pEo, second->Word1.Node), &q->y))
+    return;
+  q->kind = static_cast<uint8_t>(kind);
+  q->code = static_cast<uint16_t>(n->OpCode - VOCAB_OPCODE_FIRST);
+  q->shape = kPair;
+}
+
 // The compiled code of [node], made once per run: its offset plus one, or 0.
 __attribute__((noinline)) uint32_t compile(const ExecuteObject *pEo, Table *t, uint64_t node) {
   bool never = false;
@@ -233,6 +271,7 @@ uint32_t compiledAt(const ExecuteObject *pEo, Table *t, uint64_t node) {
 
 bool compiled(const ExecuteObject *pEo, Table *t, Entry *e, uint64_t expression) {
   e->expr = compiledAt(pEo, t, expression);
+  if (e->expr) quickOf(pEo, args_Node(pEo, expression), &e->quick);
   return e->expr != 0;
 }
 
@@ -241,33 +280,6 @@ void test(const ExecuteObject *pEo, Table *t, Entry *e, const CodeNode *command,
   e->kind = kTest;
   e->jumpWhen = jumpWhen;
   e->target = flow_LineAfter(pEo, flow_ArgumentOf(pEo, command, 1));
-}
-
-// [*o] for the node [n] when that is a constant or a plain variable.
-bool operand(const ExecuteObject *pEo, const CodeNode *n, Operand *o) {
-  if (!n) return false;
-  if (n->OpCode == NODE_LONG || n->OpCode == NODE_DOUBLE) {
-    *o = Operand{kConstantOperand, static_cast<uint8_t>(n->OpCode == NODE_LONG ? VTYPE_LONG : VTYPE_DOUBLE),
-                 static_cast<uint64_t>(n - pEo->CommandArray) + 1, n->Word1.Long};
-    return true;
-  }
-  if (!isVariable(n)) return false;
-  *o = Operand{kVariableOperand, static_cast<uint8_t>(n->OpCode == NODE_LOCALVAR), 0, n->Word1.Long};
-  return true;
-}
-
-// An update's second operand [n] (compiled already) when it is an operator over two constants or
-// plain variables: the entry reads them itself.
-void pair(const ExecuteObject *pEo, Entry *e, const CodeNode *n) {
-  const int kind = n ? xcode::binaryKind(n->OpCode) : -1;
-  const CodeNode *first = kind >= 0 ? args_Node(pEo, n->Word1.Node) : nullptr;
-  const CodeNode *second = first ? args_Node(pEo, first->Word2.Node) : nullptr;
-  if (!second || !operand(pEo, args_Node(pEo, first->Word1.Node), &e->x) ||
-      !operand(pEo, args_Node(pEo, second->Word1.Node), &e->y))
-    return;
-  e->inner = static_cast<uint8_t>(kind);
-  e->innerCode = static_cast<uint16_t>(n->OpCode - VOCAB_OPCODE_FIRST);
-  e->kind = kUpdateOp;
 }
 
 // Whether [right] is the variable [left] itself, an operator of two operands, and an expression
@@ -283,7 +295,6 @@ bool update(const ExecuteObject *pEo, Table *t, Entry *e, const CodeNode *left, 
     return false;
   e->op = static_cast<uint8_t>(kind);
   e->opCode = static_cast<uint16_t>(right->OpCode - VOCAB_OPCODE_FIRST);
-  pair(pEo, e, args_Node(pEo, second->Word1.Node));
   return true;
 }
 
@@ -302,12 +313,13 @@ void let(const ExecuteObject *pEo, Table *t, Entry *e, const CodeNode *command) 
     const CodeNode *cell = base ? args_Node(pEo, head->Word2.Node) : nullptr;
     if (!isVariable(base) || !cell || cell->OpCode != NODE_LIST || cell->Word2.Node) return;
     if (!(e->index = compiledAt(pEo, t, cell->Word1.Node)) || !compiled(pEo, t, e, arg->Word2.Node)) return;
+    quickOf(pEo, args_Node(pEo, cell->Word1.Node), &e->quickIndex);
     e->kind = kStore;
     left = base;
   } else if (!isVariable(left)) {
     return;
   } else if (update(pEo, t, e, left, right)) {
-    if (e->kind != kUpdateOp) e->kind = kUpdate;
+    e->kind = kUpdate;
   } else if (!compiled(pEo, t, e, arg->Word2.Node)) {
     return;
   }
@@ -446,7 +458,7 @@ inline Variable **variableSlot(const ExecuteObject *pEo, const Entry *e) {
 
 // The number [o] stands for, read as the compiled code reads it (a constant through the constant
 // cache); false, to be left to the general statement, when that is not a number held directly.
-inline bool load(const ExecuteObject *pEo, const Operand &o, xcode::Number *out) {
+__attribute__((always_inline)) inline bool load(const ExecuteObject *pEo, const Operand &o, xcode::Number *out) {
   if (o.kind == kConstantOperand) {
     if (!pEo->ConstantCache) return false;
     const Variable *cached = pEo->ConstantCache[o.node - 1];
@@ -469,6 +481,20 @@ inline bool load(const ExecuteObject *pEo, const Operand &o, xcode::Number *out)
   return true;
 }
 
+// The value of the compiled expression [expr], computed here when [q] says how; type VTYPE_UNDEF
+// as from the compiled code when it must be left to the general statement. [stock]: the table
+// of command functions is the built-in one.
+__attribute__((always_inline)) inline xcode::Number compute(ExecuteObject *pEo, bool stock, const Table *t, uint32_t expr, const Quick &q) {
+  xcode::Number a, b;
+  if (q.shape == kLeaf) return load(pEo, q.x, &a) ? a : xcode::Number{VTYPE_UNDEF, {}};
+  if (q.shape != kPair) return xcode::run(pEo, t->code, expr);
+  if (!load(pEo, q.x, &a) || !load(pEo, q.y, &b)) return xcode::Number{VTYPE_UNDEF, {}};
+  xcode::Number r{VTYPE_LONG, {}};
+  if (stock && a.type == VTYPE_LONG && b.type == VTYPE_LONG && xcode::ops::longPair(q.kind, a.value.Long, b.value.Long, &r))
+    return r;
+  return xcode::apply(pEo, q.kind, q.code, a, b);
+}
+
 // An immortal record holding [number]; none without memory.
 Variable *recordOf(ExecuteObject *pEo, const xcode::Number &number) {
   Variable *v = number.type == VTYPE_LONG ? mem::newNumber(pEo->Memory, MEMORY_CLASS_LONG, VTYPE_LONG)
@@ -478,8 +504,8 @@ Variable *recordOf(ExecuteObject *pEo, const xcode::Number &number) {
 }
 
 // The truth of a compiled condition: 1 or 0, or -1 when it must be decided the ordinary way.
-inline int truthOf(ExecuteObject *pEo, const Table *t, const Entry *e) {
-  const xcode::Number v = xcode::run(pEo, t->code, e->expr);
+inline int truthOf(ExecuteObject *pEo, bool stock, const Table *t, const Entry *e) {
+  const xcode::Number v = compute(pEo, stock, t, e->expr, e->quick);
   if (v.type == VTYPE_LONG) return v.value.Long != 0;
   if (v.type == VTYPE_DOUBLE) return !(v.value.Double == 0.0);
   return -1;
@@ -503,7 +529,7 @@ void run(ExecuteObject *pEo, int *piErrorCode) noexcept {
   if (!pEo->ProgramCounter) return;
   Active active(pEo, t);
   const CommandFunctionType *const builtins = CommandFunction;
-  static void *const kHandlers[] = {&&generic, &&fault, &&empty, &&jump, &&nop, &&forTo, &&let, &&branch, &&test, &&store, &&result, &&update, &&nextFor, &&updateOp};
+  static void *const kHandlers[] = {&&generic, &&fault, &&empty, &&jump, &&nop, &&forTo, &&let, &&branch, &&test, &&store, &&result, &&update, &&nextFor};
 
   // The registers: the list node running, commands handled here whose steps are not counted
   // yet, the steps left before a limit, and the jump word of the last handled command. While
@@ -595,7 +621,7 @@ forTo: {
   if (replaced()) goto generic;
   int64_t limit = e->limit;
   if (e->expr) {
-    const xcode::Number n = xcode::run(pEo, t->code, e->expr);
+    const xcode::Number n = compute(pEo, stock, t, e->expr, e->quick);
     if (n.type != VTYPE_LONG) goto generic;
     limit = n.value.Long;
   } else {
@@ -628,7 +654,7 @@ let: {
   if (!slot) goto generic;
   Variable *old = *slot;
   if (old && old->Type != VTYPE_LONG && old->Type != VTYPE_DOUBLE) goto generic;
-  const xcode::Number number = xcode::run(pEo, t->code, e->expr);
+  const xcode::Number number = compute(pEo, stock, t, e->expr, e->quick);
   if (old && number.type == old->Type) {
     old->Value = number.value;
   } else {
@@ -646,9 +672,9 @@ store: {
   // The element is found as the general statement finds it: an array held directly by the
   // variable, the index within its bounds or one past its end (the array grows by that one).
   if (replaced()) goto generic;
-  const xcode::Number index = xcode::run(pEo, t->code, e->index);
+  const xcode::Number index = compute(pEo, stock, t, e->index, e->quickIndex);
   if (index.type != VTYPE_LONG) goto generic;
-  const xcode::Number number = xcode::run(pEo, t->code, e->expr);
+  const xcode::Number number = compute(pEo, stock, t, e->expr, e->quick);
   if (number.type == VTYPE_UNDEF) goto generic;
   Variable **slot = variableSlot(pEo, e);
   Variable *array = slot ? *slot : nullptr;
@@ -686,7 +712,7 @@ store: {
 result: {
   // A number record of the value's kind takes the value in place: nothing else holds it.
   if (replaced()) goto generic;
-  const xcode::Number number = xcode::run(pEo, t->code, e->expr);
+  const xcode::Number number = compute(pEo, stock, t, e->expr, e->quick);
   if (number.type == VTYPE_UNDEF) goto generic;
   Variable *old = pEo->FunctionResult;
   if (old && old->Type == number.type && old->State == VSTATE_IMMORTAL && !old->Next && !old->Prev) {
@@ -707,33 +733,8 @@ update: {
   Variable **slot = variableSlot(pEo, e);
   Variable *old = slot ? *slot : nullptr;
   if (!old || (old->Type != VTYPE_LONG && old->Type != VTYPE_DOUBLE)) goto generic;
-  const xcode::Number y = xcode::run(pEo, t->code, e->expr);
+  const xcode::Number y = compute(pEo, stock, t, e->expr, e->quick);
   if (y.type == VTYPE_UNDEF) goto generic;
-  int64_t sum;
-  if (e->op == xcode::ops::kAdd && old->Type == VTYPE_LONG && y.type == VTYPE_LONG && stock) {
-    if (__builtin_add_overflow(old->Value.Long, y.value.Long, &sum)) goto generic;
-    old->Value.Long = sum;
-    goto onward;
-  }
-  const xcode::Number r = xcode::apply(pEo, e->op, e->opCode, xcode::Number{old->Type, old->Value}, y);
-  if (r.type != old->Type) goto generic;
-  old->Value = r.value;
-  goto onward;
-}
-
-updateOp: {
-  // As kUpdate, the second operand computed here from the numbers its operands hold.
-  if (replaced()) goto generic;
-  Variable **slot = variableSlot(pEo, e);
-  Variable *old = slot ? *slot : nullptr;
-  if (!old || (old->Type != VTYPE_LONG && old->Type != VTYPE_DOUBLE)) goto generic;
-  xcode::Number a, b, y;
-  if (!load(pEo, e->x, &a) || !load(pEo, e->y, &b)) goto generic;
-  y.type = VTYPE_LONG;
-  if (!stock || a.type != VTYPE_LONG || b.type != VTYPE_LONG || !xcode::ops::longPair(e->inner, a.value.Long, b.value.Long, &y)) {
-    y = xcode::apply(pEo, e->inner, e->innerCode, a, b);
-    if (y.type == VTYPE_UNDEF) goto generic;
-  }
   int64_t sum;
   if (e->op == xcode::ops::kAdd && old->Type == VTYPE_LONG && y.type == VTYPE_LONG && stock) {
     if (__builtin_add_overflow(old->Value.Long, y.value.Long, &sum)) goto generic;
@@ -758,7 +759,7 @@ nextFor:
 
 branch: {
   if (replaced()) goto generic;
-  const int truth = truthOf(pEo, t, e);
+  const int truth = truthOf(pEo, stock, t, e);
   if (truth < 0) goto generic;
   jumpFlag = 1;
   if (truth) {
@@ -773,7 +774,7 @@ branch: {
 
 test: {
   if (replaced()) goto generic;
-  const int truth = truthOf(pEo, t, e);
+  const int truth = truthOf(pEo, stock, t, e);
   if (truth < 0) goto generic;
   if ((truth != 0) != e->jumpWhen) goto onward;
   jumpFlag = 1;

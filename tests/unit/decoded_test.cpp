@@ -127,15 +127,18 @@ void replacePlus(ExecuteObject *pEo) noexcept {
 TEST(DecodedForm, AnOperatorReplacedWhileRunningIsCalledFromThen) {
   Code c;
   const uint64_t back = c.command(CMD_JOIN, {0});
+  // g1 = 0 : g1 = g1 + 1 : g3 = g1 + 2 : JOIN (replaces +, back to the second line)
   auto cells = c.program({c.command(CMD_LET, {c.global(1), c.lng(0)}),
-                          c.command(CMD_LET, {c.global(1), c.op(CMD_PLUS, {c.global(1), c.lng(1)})}), back});
+                          c.command(CMD_LET, {c.global(1), c.op(CMD_PLUS, {c.global(1), c.lng(1)})}),
+                          c.command(CMD_LET, {c.global(3), c.op(CMD_PLUS, {c.global(1), c.lng(2)})}), back});
   c.at(back).Word2.Node = cells[1];
   Machine m(c);
   m.install(CMD_JOIN, replacePlus);
   plusCalls = 0;
   ASSERT_EQ(m.run(), 0);
-  EXPECT_EQ(plusCalls, 1);
+  EXPECT_EQ(plusCalls, 2);
   EXPECT_EQ(m.global(1)->Value.Long, 100);
+  EXPECT_EQ(m.global(3)->Value.Long, 100);
 }
 
 int forToCalls = 0;
