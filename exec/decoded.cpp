@@ -2,13 +2,14 @@
 // made when it is first reached and kept for the run: its handler, the list node after it and
 // the entries of its jump targets once resolved, the arguments read ahead and its numeric
 // expressions compiled. Handlers exist for the shapes that dominate loops (jumps, FOR's test
-// with a long counter, LET of a plain variable or of an element from a number, the conditional
-// statements, a function's value from a number); each
-// first checks that the command table still holds the built-in function and that the values
-// are of the kind it handles, and otherwise the command runs as its command function, exactly
-// as the general loop runs it. Before any command function runs, the object holds what the
-// general loop would have left in it; the steps of handled commands are added in batches, and a
-// limit is checked after the same command as there.
+// with a long counter and NEXTI run with it, LET of a plain variable or of an element from a
+// number, a variable updated from itself in place, the conditional statements, a function's
+// value from a number), and compute an expression that is a constant, a plain variable or one
+// operator over two of them themselves; each first checks that the command table still holds
+// the built-in function and that the values are of the kind it handles, and otherwise the
+// command runs as its command function, exactly as the general loop runs it. Before any command
+// function runs, the object holds what the general loop would have left in it; the steps of
+// handled commands are added in batches, and a limit is checked after the same command as there.
 #include "exec/decoded.h"
 
 #include <cstdlib>
@@ -484,14 +485,15 @@ __attribute__((always_inline)) inline bool load(const ExecuteObject *pEo, const 
 // The value of the compiled expression [expr], computed here when [q] says how; type VTYPE_UNDEF
 // as from the compiled code when it must be left to the general statement. [stock]: the table
 // of command functions is the built-in one.
-__attribute__((always_inline)) inline xcode::Number compute(ExecuteObject *pEo, bool stock, const Table *t, uint32_t expr, const Quick &q) {
+__attribute__((always_inline)) inline xcode::Number compute(ExecuteObject *pEo, bool stock, const Table *t,
+                                                           uint32_t expr, const Quick &q) {
   xcode::Number a, b;
   if (q.shape == kLeaf) return load(pEo, q.x, &a) ? a : xcode::Number{VTYPE_UNDEF, {}};
   if (q.shape != kPair) return xcode::run(pEo, t->code, expr);
   if (!load(pEo, q.x, &a) || !load(pEo, q.y, &b)) return xcode::Number{VTYPE_UNDEF, {}};
   xcode::Number r{VTYPE_LONG, {}};
-  if (stock && a.type == VTYPE_LONG && b.type == VTYPE_LONG && xcode::ops::longPair(q.kind, a.value.Long, b.value.Long, &r))
-    return r;
+  const bool longs = a.type == VTYPE_LONG && b.type == VTYPE_LONG;
+  if (stock && longs && xcode::ops::longPair(q.kind, a.value.Long, b.value.Long, &r)) return r;
   return xcode::apply(pEo, q.kind, q.code, a, b);
 }
 
@@ -529,7 +531,8 @@ void run(ExecuteObject *pEo, int *piErrorCode) noexcept {
   if (!pEo->ProgramCounter) return;
   Active active(pEo, t);
   const CommandFunctionType *const builtins = CommandFunction;
-  static void *const kHandlers[] = {&&generic, &&fault, &&empty, &&jump, &&nop, &&forTo, &&let, &&branch, &&test, &&store, &&result, &&update, &&nextFor};
+  static void *const kHandlers[] = {&&generic, &&fault, &&empty, &&jump,   &&nop,   &&forTo,  &&let,
+                                    &&branch,  &&test,  &&store, &&result, &&update, &&nextFor};
 
   // The registers: the list node running, commands handled here whose steps are not counted
   // yet, the steps left before a limit, and the jump word of the last handled command. While
