@@ -458,7 +458,7 @@ inline Variable **variableSlot(const ExecuteObject *pEo, const Entry *e) {
 }
 
 // The number [o] stands for, read as the compiled code reads it (a constant through the constant
-// cache); false, to be left to the general statement, when that is not a number held directly.
+// cache); false when that is not a number held directly.
 __attribute__((always_inline)) inline bool load(const ExecuteObject *pEo, const Operand &o, xcode::Number *out) {
   if (o.kind == kConstantOperand) {
     if (!pEo->ConstantCache) return false;
@@ -482,19 +482,22 @@ __attribute__((always_inline)) inline bool load(const ExecuteObject *pEo, const 
   return true;
 }
 
-// The value of the compiled expression [expr], computed here when [q] says how; type VTYPE_UNDEF
-// as from the compiled code when it must be left to the general statement. [stock]: the table
-// of command functions is the built-in one.
+// The value of the compiled expression [expr], computed here when [q] says how and the operands
+// hold numbers themselves, else by the compiled code; type VTYPE_UNDEF as from the compiled code
+// when it must be left to the general statement. [stock]: the table of command functions is the
+// built-in one.
 __attribute__((always_inline)) inline xcode::Number compute(ExecuteObject *pEo, bool stock, const Table *t,
                                                            uint32_t expr, const Quick &q) {
   xcode::Number a, b;
-  if (q.shape == kLeaf) return load(pEo, q.x, &a) ? a : xcode::Number{VTYPE_UNDEF, {}};
-  if (q.shape != kPair) return xcode::run(pEo, t->code, expr);
-  if (!load(pEo, q.x, &a) || !load(pEo, q.y, &b)) return xcode::Number{VTYPE_UNDEF, {}};
-  xcode::Number r{VTYPE_LONG, {}};
-  const bool longs = a.type == VTYPE_LONG && b.type == VTYPE_LONG;
-  if (stock && longs && xcode::ops::longPair(q.kind, a.value.Long, b.value.Long, &r)) return r;
-  return xcode::apply(pEo, q.kind, q.code, a, b);
+  if (q.shape == kLeaf && load(pEo, q.x, &a)) return a;
+  if (q.shape == kPair && load(pEo, q.x, &a) && load(pEo, q.y, &b)) {
+    xcode::Number r{VTYPE_LONG, {}};
+    const bool longs = a.type == VTYPE_LONG && b.type == VTYPE_LONG;
+    if (stock && longs && xcode::ops::longPair(q.kind, a.value.Long, b.value.Long, &r)) return r;
+    return xcode::apply(pEo, q.kind, q.code, a, b);
+  }
+  // Anything else, a variable holding a reference or an array among them, as the code reads it.
+  return xcode::run(pEo, t->code, expr);
 }
 
 // An immortal record holding [number]; none without memory.
