@@ -2,13 +2,14 @@
 // made when it is first reached and kept for the run: its handler, the list node after it and
 // the entries of its jump targets once resolved, the arguments read ahead and its numeric
 // expressions compiled. Handlers exist for the shapes that dominate loops (jumps, FOR's test
-// with a long counter, LET of a plain variable or of an element from a number, the conditional
-// statements, a function's value from a number); each
-// first checks that the command table still holds the built-in function and that the values
-// are of the kind it handles, and otherwise the command runs as its command function, exactly
-// as the general loop runs it. Before any command function runs, the object holds what the
-// general loop would have left in it; the steps of handled commands are added in batches, and a
-// limit is checked after the same command as there.
+// with a long counter and NEXTI run with it, LET of a plain variable or of an element from a
+// number, a variable updated from itself in place, the conditional statements, a function's
+// value from a number), and compute an expression that is a constant, a plain variable or one
+// operator over two of them themselves; each first checks that the command table still holds
+// the built-in function and that the values are of the kind it handles, and otherwise the
+// command runs as its command function, exactly as the general loop runs it. Before any command
+// function runs, the object holds what the general loop would have left in it; the steps of
+// handled commands are added in batches, and a limit is checked after the same command as there.
 #include "exec/decoded.h"
 
 #include <cstdlib>
@@ -45,20 +46,44 @@ enum Kind : uint8_t {
   kTest,    // the loop tests: to [target] when the condition is [jumpWhen]
   kStore,   // LET of an element with one index of an array in a plain variable, from a number
   kResult,  // the function's value from a number
+  kUpdate,  // LET of a plain variable holding a number as itself [op] a number, in place
+  kNextFor, // NEXTI with FORTO's entry at [targetEntry]: both commands, two steps
   kCallSum, // the function's value from x + y or x - y, each a call or a number
   kResultOf, // the function's value from a plain variable holding a number
   kEnd,     // the end of a function or subroutine, and EXIT FUNCTION or SUB
   kLetSum,  // LET of a plain variable from x + y or x - y, each a call or a number
 };
 
+// A constant or a plain variable read by a handler itself.
+struct Operand {
+  uint8_t kind = 0;  // kConstantOperand or kVariableOperand
+  uint8_t type = 0;  // a constant's type; 1 for a local variable
+  uint64_t node = 0; // a constant's node
+  int64_t value = 0; // a constant's bits or a variable's serial
+};
+constexpr uint8_t kConstantOperand = 1, kVariableOperand = 2;
+
+// A compiled expression that a handler computes itself when it is a constant or a plain
+// variable (kLeaf, [x]), or an operator over two of them (kPair: [x] [kind] [y]).
+struct Quick {
+  uint8_t shape = 0; // 0: the compiled code computes it
+  uint8_t kind = 0;  // kPair: the operator's quick kind
+  uint16_t code = 0; // kPair: its opcode from VOCAB_OPCODE_FIRST
+  Operand x, y;
+};
+constexpr uint8_t kLeaf = 1, kPair = 2;
+
 struct Entry {
   Kind kind = kGeneric;
-  uint8_t local = 0;      // kLet, kForTo, kStore, kResultOf: the variable is a local one
+  uint8_t local = 0;      // kLet, kForTo, kStore, kUpdate, kResultOf: the variable is a local one
   bool jumpWhen = false;  // kTest
+  uint8_t op = 0;         // kUpdate: the operator's quick kind (xcode::binaryKind)
   uint16_t code = 0;      // the opcode from VOCAB_OPCODE_FIRST
+  uint16_t opCode = 0;    // kUpdate: the operator's opcode from VOCAB_OPCODE_FIRST
   int32_t fault = 0;      // kFault
   uint32_t expr = 0;      // compiled: kLet, kStore, kResult and kResultOf the value, kIf and kTest the
-                          // condition, kForTo the limit unless it is a constant
+                          // condition, kForTo the limit unless it is a constant, kUpdate the
+                          // operator's second operand
   uint64_t exprNode = 0;  // kForTo: a constant limit's node, [limit] its value
   uint32_t index = 0;     // kStore: the compiled index
   uint64_t pc = 0;        // its own list node
@@ -67,9 +92,11 @@ struct Entry {
   uint64_t exit = 0;      // kForTo: the line after NEXT; kCallSum and kLetSum: y's node (exprNode
                           // x's; expr and index their compiled code, 0 for a call; jumpWhen for
                           // x - y; kLetSum's variable in target, local and serial)
-  int64_t serial = 0;     // kLet, kForTo, kStore, kResultOf: the variable
+  int64_t serial = 0;     // kLet, kForTo, kStore, kUpdate, kResultOf: the variable
   int64_t limit = 0;      // kForTo: a constant limit
   Entry *nextEntry = nullptr, *targetEntry = nullptr, *exitEntry = nullptr;
+  Quick quick;            // [expr] when a handler computes it itself
+  Quick quickIndex;       // kStore: [index] when a handler computes it itself
 };
 
 constexpr uint32_t kChunk = 256;
@@ -205,6 +232,36 @@ void jumpTo(Entry *e, uint64_t target) {
   e->target = target;
 }
 
+// [*o] for the node [n] when that is a constant or a plain variable.
+bool operand(const ExecuteObject *pEo, const CodeNode *n, Operand *o) {
+  if (!n) return false;
+  if (n->OpCode == NODE_LONG || n->OpCode == NODE_DOUBLE) {
+    *o = Operand{kConstantOperand, static_cast<uint8_t>(n->OpCode == NODE_LONG ? VTYPE_LONG : VTYPE_DOUBLE),
+                 static_cast<uint64_t>(n - pEo->CommandArray) + 1, n->Word1.Long};
+    return true;
+  }
+  if (!isVariable(n)) return false;
+  *o = Operand{kVariableOperand, static_cast<uint8_t>(n->OpCode == NODE_LOCALVAR), 0, n->Word1.Long};
+  return true;
+}
+
+// [*q] for the compiled expression [n] when a handler can compute it itself.
+void quickOf(const ExecuteObject *pEo, const CodeNode *n, Quick *q) {
+  if (operand(pEo, n, &q->x)) {
+    q->shape = kLeaf;
+    return;
+  }
+  const int kind = n ? xcode::binaryKind(n->OpCode) : -1;
+  const CodeNode *first = kind >= 0 ? args_Node(pEo, n->Word1.Node) : nullptr;
+  const CodeNode *second = first ? args_Node(pEo, first->Word2.Node) : nullptr;
+  if (!second || !operand(pEo, args_Node(pEo, first->Word1.Node), &q->x) ||
+      !operand(pEo, args_Node(pEo, second->Word1.Node), &q->y))
+    return;
+  q->kind = static_cast<uint8_t>(kind);
+  q->code = static_cast<uint16_t>(n->OpCode - VOCAB_OPCODE_FIRST);
+  q->shape = kPair;
+}
+
 // The compiled code of [node], made once per run: its offset plus one, or 0.
 __attribute__((noinline)) uint32_t compile(const ExecuteObject *pEo, Table *t, uint64_t node) {
   bool never = false;
@@ -222,6 +279,7 @@ uint32_t compiledAt(const ExecuteObject *pEo, Table *t, uint64_t node) {
 
 bool compiled(const ExecuteObject *pEo, Table *t, Entry *e, uint64_t expression) {
   e->expr = compiledAt(pEo, t, expression);
+  if (e->expr) quickOf(pEo, args_Node(pEo, expression), &e->quick);
   return e->expr != 0;
 }
 
@@ -233,6 +291,22 @@ void test(const ExecuteObject *pEo, Table *t, Entry *e, const CodeNode *command,
 }
 
 void callSum(const ExecuteObject *pEo, Table *t, Entry *e, const CodeNode *value);
+
+// Whether [right] is the variable [left] itself, an operator of two operands, and an expression
+// that compiles: the entry gets the operator and the second operand.
+bool update(const ExecuteObject *pEo, Table *t, Entry *e, const CodeNode *left, const CodeNode *right) {
+  const int kind = xcode::binaryKind(right->OpCode);
+  const CodeNode *first = kind >= 0 ? args_Node(pEo, right->Word1.Node) : nullptr;
+  if (!first || first->OpCode != NODE_LIST || !first->Word2.Node) return false;
+  const CodeNode *self = args_Node(pEo, first->Word1.Node);
+  const CodeNode *second = args_Node(pEo, first->Word2.Node);
+  if (!self || self->OpCode != left->OpCode || self->Word1.Long != left->Word1.Long || !second ||
+      second->OpCode != NODE_LIST || !compiled(pEo, t, e, second->Word1.Node))
+    return false;
+  e->op = static_cast<uint8_t>(kind);
+  e->opCode = static_cast<uint16_t>(right->OpCode - VOCAB_OPCODE_FIRST);
+  return true;
+}
 
 // LET: a plain variable on the left and an operator expression on the right, both arguments
 // present (the command function reports a broken argument chain).
@@ -249,17 +323,20 @@ void let(const ExecuteObject *pEo, Table *t, Entry *e, const CodeNode *command) 
     const CodeNode *cell = base ? args_Node(pEo, head->Word2.Node) : nullptr;
     if (!isVariable(base) || !cell || cell->OpCode != NODE_LIST || cell->Word2.Node) return;
     if (!(e->index = compiledAt(pEo, t, cell->Word1.Node)) || !compiled(pEo, t, e, arg->Word2.Node)) return;
+    quickOf(pEo, args_Node(pEo, cell->Word1.Node), &e->quickIndex);
     e->kind = kStore;
     left = base;
   } else if (!isVariable(left)) {
     return;
+  } else if (update(pEo, t, e, left, right)) {
+    e->kind = kUpdate;
   } else if (!compiled(pEo, t, e, arg->Word2.Node)) {
     callSum(pEo, t, e, right);
     if (e->kind != kCallSum) return;
     e->kind = kLetSum;
     e->target = command->Word2.Node;
   }
-  if (e->kind != kStore && e->kind != kLetSum) e->kind = kLet;
+  if (e->kind == kGeneric) e->kind = kLet;
   e->local = left->OpCode == NODE_LOCALVAR;
   e->serial = left->Word1.Long;
 }
@@ -360,6 +437,8 @@ void specialise(const ExecuteObject *pEo, Table *t, Entry *e, uint64_t pc, const
   }
 }
 
+Entry *entryAt(ExecuteObject *pEo, Table *t, uint64_t pc);
+
 // The entry of list node [pc] (not 0), made now; none without memory. The checks are the
 // general loop's, in its order; what they find is raised when the entry is run.
 __attribute__((noinline)) Entry *decode(ExecuteObject *pEo, Table *t, uint64_t pc) {
@@ -387,6 +466,15 @@ __attribute__((noinline)) Entry *decode(ExecuteObject *pEo, Table *t, uint64_t p
   }
   e->code = static_cast<uint16_t>(c->OpCode - VOCAB_OPCODE_FIRST);
   specialise(pEo, t, e, pc, c);
+  // NEXTI goes straight on to FORTO's entry (made now: a FORTO entry makes no other).
+  if (e->kind == kJump && c->OpCode == CMD_NEXTI && e->target && e->target <= t->count &&
+      flow_OpcodeAt(pEo, e->target) == CMD_FORTO) {
+    Entry *f = entryAt(pEo, t, e->target);
+    if (f && f->kind == kForTo) {
+      e->targetEntry = f;
+      e->kind = kNextFor;
+    }
+  }
   return e;
 }
 
@@ -411,6 +499,49 @@ inline Variable **variableSlot(const ExecuteObject *pEo, const Entry *e) {
   return &array->Value.Elements[e->serial - array->LowBound];
 }
 
+// The number [o] stands for, read as the compiled code reads it (a constant through the constant
+// cache); false when that is not a number held directly.
+__attribute__((always_inline)) inline bool load(const ExecuteObject *pEo, const Operand &o, xcode::Number *out) {
+  if (o.kind == kConstantOperand) {
+    if (!pEo->ConstantCache) return false;
+    const Variable *cached = pEo->ConstantCache[o.node - 1];
+    if (!cached) {
+      out->type = o.type;
+      out->value.Long = o.value;
+      return true;
+    }
+    if (cached->Type != VTYPE_LONG && cached->Type != VTYPE_DOUBLE) return false;
+    out->type = static_cast<uint8_t>(cached->Type);
+    out->value = cached->Value;
+    return true;
+  }
+  const Variable *array = o.type ? pEo->LocalVariables : pEo->GlobalVariables;
+  if (!array || o.value < array->LowBound || o.value > array->HighBound) return false;
+  const Variable *v = array->Value.Elements[o.value - array->LowBound];
+  if (!v || (v->Type != VTYPE_LONG && v->Type != VTYPE_DOUBLE)) return false;
+  out->type = static_cast<uint8_t>(v->Type);
+  out->value = v->Value;
+  return true;
+}
+
+// The value of the compiled expression [expr], computed here when [q] says how and the operands
+// hold numbers themselves, else by the compiled code; type VTYPE_UNDEF as from the compiled code
+// when it must be left to the general statement. [stock]: the table of command functions is the
+// built-in one.
+__attribute__((always_inline)) inline xcode::Number compute(ExecuteObject *pEo, bool stock, const Table *t,
+                                                           uint32_t expr, const Quick &q) {
+  xcode::Number a, b;
+  if (q.shape == kLeaf && load(pEo, q.x, &a)) return a;
+  if (q.shape == kPair && load(pEo, q.x, &a) && load(pEo, q.y, &b)) {
+    xcode::Number r{VTYPE_LONG, {}};
+    const bool longs = a.type == VTYPE_LONG && b.type == VTYPE_LONG;
+    if (stock && longs && xcode::ops::longPair(q.kind, a.value.Long, b.value.Long, &r)) return r;
+    return xcode::apply(pEo, q.kind, q.code, a, b);
+  }
+  // Anything else, a variable holding a reference or an array among them, as the code reads it.
+  return xcode::run(pEo, t->code, expr);
+}
+
 // An immortal record holding [number]; none without memory.
 Variable *recordOf(ExecuteObject *pEo, const xcode::Number &number) {
   Variable *v = number.type == VTYPE_LONG ? mem::newNumber(pEo->Memory, MEMORY_CLASS_LONG, VTYPE_LONG)
@@ -420,8 +551,8 @@ Variable *recordOf(ExecuteObject *pEo, const xcode::Number &number) {
 }
 
 // The truth of a compiled condition: 1 or 0, or -1 when it must be decided the ordinary way.
-inline int truthOf(ExecuteObject *pEo, const Table *t, const Entry *e) {
-  const xcode::Number v = xcode::run(pEo, t->code, e->expr);
+inline int truthOf(ExecuteObject *pEo, bool stock, const Table *t, const Entry *e) {
+  const xcode::Number v = compute(pEo, stock, t, e->expr, e->quick);
   if (v.type == VTYPE_LONG) return v.value.Long != 0;
   if (v.type == VTYPE_DOUBLE) return !(v.value.Double == 0.0);
   return -1;
@@ -450,7 +581,9 @@ void run(ExecuteObject *pEo, int *piErrorCode) noexcept {
   if (!pEo->ProgramCounter) return;
   Active active(pEo, t);
   const CommandFunctionType *const builtins = CommandFunction;
-  static void *const kHandlers[] = {&&generic, &&fault, &&empty, &&jump, &&nop, &&forTo, &&let, &&branch, &&test, &&store, &&result, &&callSum, &&resultOf, &&end, &&letSum};
+  static void *const kHandlers[] = {&&generic, &&fault,  &&empty,   &&jump,    &&nop,      &&forTo,
+                                    &&let,     &&branch, &&test,    &&store,   &&result,   &&update,
+                                    &&nextFor, &&callSum, &&resultOf, &&end,   &&letSum};
 
   // The registers: the list node running, commands handled here whose steps are not counted
   // yet, the steps left before a limit, and the jump word of the last handled command. While
@@ -542,7 +675,7 @@ forTo: {
   if (replaced()) goto generic;
   int64_t limit = e->limit;
   if (e->expr) {
-    const xcode::Number n = xcode::run(pEo, t->code, e->expr);
+    const xcode::Number n = compute(pEo, stock, t, e->expr, e->quick);
     if (n.type != VTYPE_LONG) goto generic;
     limit = n.value.Long;
   } else {
@@ -575,7 +708,7 @@ let: {
   if (!slot) goto generic;
   Variable *old = *slot;
   if (old && old->Type != VTYPE_LONG && old->Type != VTYPE_DOUBLE) goto generic;
-  const xcode::Number number = xcode::run(pEo, t->code, e->expr);
+  const xcode::Number number = compute(pEo, stock, t, e->expr, e->quick);
   if (old && number.type == old->Type) {
     old->Value = number.value;
   } else {
@@ -593,9 +726,9 @@ store: {
   // The element is found as the general statement finds it: an array held directly by the
   // variable, the index within its bounds or one past its end (the array grows by that one).
   if (replaced()) goto generic;
-  const xcode::Number index = xcode::run(pEo, t->code, e->index);
+  const xcode::Number index = compute(pEo, stock, t, e->index, e->quickIndex);
   if (index.type != VTYPE_LONG) goto generic;
-  const xcode::Number number = xcode::run(pEo, t->code, e->expr);
+  const xcode::Number number = compute(pEo, stock, t, e->expr, e->quick);
   if (number.type == VTYPE_UNDEF) goto generic;
   Variable **slot = variableSlot(pEo, e);
   Variable *array = slot ? *slot : nullptr;
@@ -614,6 +747,8 @@ store: {
     } else if (old) {
       goto generic;
     }
+  } else if (mem::growInPlace(array)) {
+    element = &array->Value.Elements[i - array->LowBound];
   } else {
     execute_SlotsMoved();
     if (!memory_CheckArrayIndex(pEo->Memory, array, i)) goto generic;
@@ -638,7 +773,7 @@ resultOf: {
 result: {
   // A number record of the value's kind takes the value in place: nothing else holds it.
   if (replaced()) goto generic;
-  const xcode::Number number = xcode::run(pEo, t->code, e->expr);
+  const xcode::Number number = compute(pEo, stock, t, e->expr, e->quick);
   if (number.type == VTYPE_UNDEF) goto generic;
   Variable *old = pEo->FunctionResult;
   if (old && old->Type == number.type && old->State == VSTATE_IMMORTAL && !old->Next && !old->Prev) {
@@ -652,9 +787,40 @@ result: {
   goto onward;
 }
 
+update: {
+  // The variable's number and the second operand's, the operator applied as the expression would
+  // apply it; the result stays in the record when it is of the same kind.
+  if (replaced()) goto generic;
+  Variable **slot = variableSlot(pEo, e);
+  Variable *old = slot ? *slot : nullptr;
+  if (!old || (old->Type != VTYPE_LONG && old->Type != VTYPE_DOUBLE)) goto generic;
+  const xcode::Number y = compute(pEo, stock, t, e->expr, e->quick);
+  if (y.type == VTYPE_UNDEF) goto generic;
+  int64_t sum;
+  if (e->op == xcode::ops::kAdd && old->Type == VTYPE_LONG && y.type == VTYPE_LONG && stock) {
+    if (__builtin_add_overflow(old->Value.Long, y.value.Long, &sum)) goto generic;
+    old->Value.Long = sum;
+    goto onward;
+  }
+  const xcode::Number r = xcode::apply(pEo, e->op, e->opCode, xcode::Number{old->Type, old->Value}, y);
+  if (r.type != old->Type) goto generic;
+  old->Value = r.value;
+  goto onward;
+}
+
+nextFor:
+  // Fused while both steps fit before a limit; otherwise NEXTI is run alone.
+  if (replaced()) goto generic;
+  if (pending + 2 > room) goto jump;
+  ++pending;
+  jumpFlag = 1;
+  nextCounter = pc = e->target;
+  e = e->targetEntry;
+  goto forTo;
+
 branch: {
   if (replaced()) goto generic;
-  const int truth = truthOf(pEo, t, e);
+  const int truth = truthOf(pEo, stock, t, e);
   if (truth < 0) goto generic;
   jumpFlag = 1;
   if (truth) {
@@ -669,7 +835,7 @@ branch: {
 
 test: {
   if (replaced()) goto generic;
-  const int truth = truthOf(pEo, t, e);
+  const int truth = truthOf(pEo, stock, t, e);
   if (truth < 0) goto generic;
   if ((truth != 0) != e->jumpWhen) goto onward;
   jumpFlag = 1;

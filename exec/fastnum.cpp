@@ -35,6 +35,7 @@ void COMMAND_CONCATENATE(ExecuteObject *pEo) noexcept;
 namespace {
 
 using namespace arith;
+using namespace xcode::ops;
 
 // ---- numbers without records ----
 // An expression made only of these operators over numeric constants and variables that hold
@@ -80,8 +81,6 @@ inline Variable record(const Number &n) {
   return v;
 }
 
-// The operator computed for the node: its arithmetic kind as a small code, or -1.
-enum FastOp { kAdd, kSub, kMul, kDiv, kIDiv, kMod, kPow, kEq, kNe, kLt, kLe, kGt, kGe, kAnd, kOr, kXor, kNot };
 
 // The kind of each opcode (-1: none), and the built-in function of each kind.
 constexpr auto kFastKinds = [] {
@@ -110,39 +109,6 @@ inline int fastOp(CommandFunctionType f, int64_t op) {
 bool fastOperator(ExecuteObject *pEo, const CodeNode *c, Number *out, int depth);
 inline bool fastOperand(ExecuteObject *pEo, uint64_t n, Number *out, int depth);
 
-// Two long operands: the common cases directly; false sends the rest to the cores.
-inline bool longPair(int op, int64_t a, int64_t b, Number *out) {
-  int64_t r = 0;
-  switch (op) {
-    case kAdd:
-      if (__builtin_add_overflow(a, b, &r)) break;
-      out->value.Long = r;
-      return true;
-    case kSub:
-      if (__builtin_sub_overflow(a, b, &r)) break;
-      out->value.Long = r;
-      return true;
-    case kMul:
-      if (__builtin_mul_overflow(a, b, &r)) break;
-      out->value.Long = r;
-      return true;
-    case kMod:
-      if (b == 0) break;
-      out->value.Long = b == -1 ? 0 : a % b;
-      return true;
-    case kEq: out->value.Long = a == b ? -1 : 0; return true;
-    case kNe: out->value.Long = a != b ? -1 : 0; return true;
-    case kLt: out->value.Long = a < b ? -1 : 0; return true;
-    case kLe: out->value.Long = a <= b ? -1 : 0; return true;
-    case kGt: out->value.Long = a > b ? -1 : 0; return true;
-    case kGe: out->value.Long = a >= b ? -1 : 0; return true;
-    case kAnd: out->value.Long = a & b; return true;
-    case kOr: out->value.Long = a | b; return true;
-    case kXor: out->value.Long = a ^ b; return true;
-    default: break;
-  }
-  return false;
-}
 
 // Two double operands of a comparison: IEEE comparisons give what the comparison core gives (NaN
 // is ordered with nothing, so only <> holds for it); false for every other operator.
@@ -670,6 +636,26 @@ inline Number single(ExecuteObject *pEo, const Ins &ins) {
   return fastCore(pEo, ins.kind, x, y, &r) ? r : kFailed;
 }
 
+// The element [ins] of one index, the index a leaf: the walk of general for that one case.
+inline Number element(ExecuteObject *pEo, const Ins &ins, const Leaf &leaf) {
+  Number i;
+  if (!load(pEo, leaf, &i)) return kFailed;
+  int64_t index = i.value.Long;
+  if (i.type != VTYPE_LONG) {
+    Variable r = record(i);
+    index = execute_GetLongValue(pEo, &r);
+  }
+  const Variable *variables = ins.a.type ? pEo->LocalVariables : pEo->GlobalVariables;
+  const int64_t serial = ins.a.value;
+  if (!variables || serial < variables->LowBound || serial > variables->HighBound) return kFailed;
+  Variable **slot = &variables->Value.Elements[serial - variables->LowBound];
+  if (!followRefs(pEo, slot)) return kFailed;
+  const Variable *v = *slot;
+  if (!v || v->Type != VTYPE_ARRAY || index < v->LowBound || index > v->HighBound) return kFailed;
+  Number n;
+  return valueNumber(pEo, v->Value.Elements[index - v->LowBound], &n) ? n : kFailed;
+}
+
 __attribute__((noinline)) Number general(ExecuteObject *pEo, const Ins *p) {
   // stack[0] is never used: [top] points at the value on top, at stack[0] while none is there.
   Number stack[kStack + 1];
@@ -749,8 +735,28 @@ Number run(ExecuteObject *pEo, const Code &code, uint32_t offset) noexcept {
     if (p->op == kBinary && p->a.kind && p->b.kind) return single(pEo, *p);
     Number n;
     if (p->op == kPush) return load(pEo, p->a, &n) ? n : kFailed;
+  } else if (p->op == kPush && p[1].op == kElem && p[1].kind == 1 && p[2].op == kEnd) {
+    return element(pEo, p[1], p->a);
   }
   return general(pEo, p);
+}
+
+int binaryKind(int64_t op) noexcept {
+  if (op < VOCAB_OPCODE_FIRST || op > VOCAB_OPCODE_LAST) return -1;
+  const int kind = kFastKinds[static_cast<size_t>(op - VOCAB_OPCODE_FIRST)];
+  return kind == kNot ? -1 : kind;
+}
+
+Number apply(ExecuteObject *pEo, int kind, uint16_t code, const Number &x, const Number &y) noexcept {
+  if (pEo->CommandFunctions != CommandFunction && pEo->CommandFunctions[code] != kFastFunctions[kind]) return kFailed;
+  Number r;
+  if (x.type == VTYPE_LONG && y.type == VTYPE_LONG) {
+    r.type = VTYPE_LONG;
+    if (longPair(kind, x.value.Long, y.value.Long, &r)) return r;
+  } else if (x.type == VTYPE_DOUBLE && y.type == VTYPE_DOUBLE && doubleComparison(kind, x.value.Double, y.value.Double, &r)) {
+    return r;
+  }
+  return fastCore(pEo, kind, x, y, &r) ? r : kFailed;
 }
 
 void release(const ExecuteObject *pEo, Code *code) noexcept {

@@ -711,7 +711,10 @@ OV_API Variable *memory_ReDimArray(MemoryObject *pMo, Variable *array, int64_t l
 
 OV_API Variable *memory_CheckArrayIndex(MemoryObject *pMo, Variable *array, int64_t index) noexcept {
   if (!array || array->Type != VTYPE_ARRAY) return nullptr;
-  if (index > array->HighBound) return memory_ReDimArray(pMo, array, array->LowBound, index);
+  if (index > array->HighBound) {
+    if (index - 1 == array->HighBound && mem::growInPlace(array)) return array;
+    return memory_ReDimArray(pMo, array, array->LowBound, index);
+  }
   if (index < array->LowBound) return memory_ReDimArray(pMo, array, index, array->HighBound);
   return array;
 }

@@ -96,6 +96,20 @@ inline void setKeyIndexWord(Variable *array, void *index) {
   array->Value.Elements[-2] = static_cast<Variable *>(index);
 }
 
+// Takes in the slot after the last element of [array] (an array with elements) when its block
+// has that slot to spare, which is empty as every slot outside the elements is; false when it
+// has not (or the bounds would pass INT64_MAX).
+inline bool growInPlace(Variable *array) {
+  if (!array->Value.Elements || array->HighBound < array->LowBound || array->HighBound == INT64_MAX) return false;
+  uint64_t front = 0;
+  std::memcpy(&front, array->Value.Elements - 1, sizeof front);
+  const uint64_t total = array->Size / sizeof(Variable *);
+  const uint64_t used = static_cast<uint64_t>(array->HighBound) - static_cast<uint64_t>(array->LowBound) + 1;
+  if (total < front + kArrayHeadWords || total - front - kArrayHeadWords <= used) return false;
+  ++array->HighBound;
+  return true;
+}
+
 // True when [array] is an immortal array 1..[count] (count >= 1) just as memory_NewArray makes
 // it: its block exactly sized (the head words and the slots), no room in front (the header word,
 // before the first slot, is zero), no reference chain; whatever its elements.

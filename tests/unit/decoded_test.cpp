@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+extern "C" void COMMAND_FORTO(ExecuteObject *pEo) noexcept;
+
 namespace {
 
 using exectest::Code;
@@ -84,7 +86,8 @@ void storeProgram(Code &c) {
 }
 
 TEST(DecodedForm, LimitsStopAfterTheSameCommandAsThePlainExecutor) {
-  for (const char *config : {"maxstep 0", "maxstep 7", "maxstep 100", "maxlocalstep 33", "maxstep 250"}) {
+  for (const char *config : {"maxstep 0", "maxstep 7", "maxstep 8", "maxstep 100", "maxstep 101", "maxlocalstep 33",
+                             "maxlocalstep 34", "maxstep 250"}) {
     SCOPED_TRACE(config);
     const Outcome decoded = runOnce(false, config, loopProgram), plain = runOnce(true, config, loopProgram);
     EXPECT_EQ(decoded, plain) << "error " << decoded.error << "/" << plain.error << " value " << decoded.value << "/"
@@ -124,15 +127,47 @@ void replacePlus(ExecuteObject *pEo) noexcept {
 TEST(DecodedForm, AnOperatorReplacedWhileRunningIsCalledFromThen) {
   Code c;
   const uint64_t back = c.command(CMD_JOIN, {0});
+  // g1 = 0 : g1 = g1 + 1 : g3 = g1 + 2 : JOIN (replaces +, back to the second line)
   auto cells = c.program({c.command(CMD_LET, {c.global(1), c.lng(0)}),
-                          c.command(CMD_LET, {c.global(1), c.op(CMD_PLUS, {c.global(1), c.lng(1)})}), back});
+                          c.command(CMD_LET, {c.global(1), c.op(CMD_PLUS, {c.global(1), c.lng(1)})}),
+                          c.command(CMD_LET, {c.global(3), c.op(CMD_PLUS, {c.global(1), c.lng(2)})}), back});
   c.at(back).Word2.Node = cells[1];
   Machine m(c);
   m.install(CMD_JOIN, replacePlus);
   plusCalls = 0;
   ASSERT_EQ(m.run(), 0);
-  EXPECT_EQ(plusCalls, 1);
+  EXPECT_EQ(plusCalls, 2);
   EXPECT_EQ(m.global(1)->Value.Long, 100);
+  EXPECT_EQ(m.global(3)->Value.Long, 100);
+}
+
+int forToCalls = 0;
+// FORTO counted, then the built-in one.
+void countedForTo(ExecuteObject *pEo) noexcept {
+  ++forToCalls;
+  COMMAND_FORTO(pEo);
+}
+// Puts the counting FORTO in the table once g2 (the loop's counter) reaches 3.
+void replaceForTo(ExecuteObject *pEo) noexcept {
+  Variable *counter = pEo->GlobalVariables->Value.Elements[1];
+  if (counter && counter->Value.Long == 3) pEo->CommandFunctions[CMD_FORTO - VOCAB_OPCODE_FIRST] = countedForTo;
+}
+
+TEST(DecodedForm, AForTestReplacedWhileTheLoopRunsIsCalledFromThen) {
+  // g1 = 0 : FOR g2 = 1 TO 10 : JOIN (replaces FORTO in round 3) : g1 = g1 + g2 : NEXT
+  for (const char *config : {"maxstep 0", "maxstep 60"}) {
+    SCOPED_TRACE(config);
+    Config cfg(config);
+    Code c;
+    forProgram(c, {c.command(CMD_LET, {c.global(1), c.lng(0)})}, 1, 10,
+               {c.command(CMD_JOIN, {0}), c.command(CMD_LET, {c.global(1), c.op(CMD_PLUS, {c.global(1), c.global(2)})})});
+    Machine m(c, &cfg.cfg);
+    m.install(CMD_JOIN, replaceForTo);
+    forToCalls = 0;
+    ASSERT_EQ(m.run(), 0);
+    EXPECT_EQ(forToCalls, 8); // the tests after rounds 3 to 10
+    EXPECT_EQ(m.global(1)->Value.Long, 55);
+  }
 }
 
 TEST(DecodedForm, LongOperatorChainsAreComputedWithoutATreeWalk) {
