@@ -3,17 +3,11 @@
 // and the call of a BASIC function on behalf of native code.
 #include <cstring>
 
+#include "orvela/report.h"
 #include "orvela/support.h"
 #include "exec/frame.h"
 
 namespace {
-
-constexpr int kErrorNoMemory = 1;
-constexpr int kErrorChown = 43;
-constexpr int kErrorCreateTime = 45;
-constexpr int kErrorModifyTime = 46;
-constexpr int kErrorAccessTime = 47;
-constexpr int kErrorNoFunction = 97;
 
 // The access mask the run's check grants for [name]; the default check when there is no table.
 int access(ExecuteObject *pEo, const char *name) {
@@ -102,16 +96,16 @@ OV_API long hook_sleep(ExecuteObject *, long lSeconds) noexcept { return sys_sle
 OV_API int hook_curdir(ExecuteObject *, char *pszBuffer, long cbBuffer) noexcept { return file_curdir(pszBuffer, cbBuffer); }
 OV_API int hook_chdir(ExecuteObject *, const char *pszDirectoryName) noexcept { return file_chdir(pszDirectoryName); }
 OV_API int hook_chown(ExecuteObject *pEo, const char *pszFileName, const char *pszOwner) noexcept {
-  return mayRead(pEo, pszFileName) ? file_chown(pszFileName, pszOwner) : kErrorChown;
+  return mayRead(pEo, pszFileName) ? file_chown(pszFileName, pszOwner) : OV_ERR_CHOWN;
 }
 OV_API int hook_SetCreateTime(ExecuteObject *pEo, const char *pszFileName, long lTime) noexcept {
-  return mayRead(pEo, pszFileName) ? file_SetCreateTime(pszFileName, lTime) : kErrorCreateTime;
+  return mayRead(pEo, pszFileName) ? file_SetCreateTime(pszFileName, lTime) : OV_ERR_CREATE_TIME;
 }
 OV_API int hook_SetModifyTime(ExecuteObject *pEo, const char *pszFileName, long lTime) noexcept {
-  return mayRead(pEo, pszFileName) ? file_SetModifyTime(pszFileName, lTime) : kErrorModifyTime;
+  return mayRead(pEo, pszFileName) ? file_SetModifyTime(pszFileName, lTime) : OV_ERR_MODIFY_TIME;
 }
 OV_API int hook_SetAccessTime(ExecuteObject *pEo, const char *pszFileName, long lTime) noexcept {
-  return mayRead(pEo, pszFileName) ? file_SetAccessTime(pszFileName, lTime) : kErrorAccessTime;
+  return mayRead(pEo, pszFileName) ? file_SetAccessTime(pszFileName, lTime) : OV_ERR_ACCESS_TIME;
 }
 OV_API int hook_gethostname(ExecuteObject *, char *pszBuffer, long cbBuffer) noexcept {
   return file_gethostname(pszBuffer, cbBuffer);
@@ -150,8 +144,8 @@ OV_API int hook_waitpid(ExecuteObject *, long lPid, unsigned long *plExitCode) n
 OV_API int hook_CallOrvelaFunction(ExecuteObject *pEo, uint64_t lStartNode, Variable **pArgv, long iArgc,
                                    Variable **ppResult) noexcept {
   if (ppResult) *ppResult = nullptr;
-  if (!pEo) return kErrorNoFunction;
-  if (lStartNode == 0 || lStartNode > pEo->NodeCount) return kErrorNoFunction;
+  if (!pEo) return OV_ERR_NO_USER_FUNCTION;
+  if (lStartNode == 0 || lStartNode > pEo->NodeCount) return OV_ERR_NO_USER_FUNCTION;
   // The caller's frame, restored on every return.
   frame::Call call(pEo, frame::Call::kStopRestored);
   pEo->FunctionResult = nullptr;
@@ -165,7 +159,7 @@ OV_API int hook_CallOrvelaFunction(ExecuteObject *pEo, uint64_t lStartNode, Vari
   // The head command's first argument is the local count, its second the parameter count.
   const CodeNode *list = &pEo->CommandArray[lStartNode - 1];
   const uint64_t head = list->OpCode == NODE_LIST ? list->Word1.Node : 0;
-  if (!head || head > pEo->NodeCount) return kErrorNoFunction;
+  if (!head || head > pEo->NodeCount) return OV_ERR_NO_USER_FUNCTION;
   const CodeNode *command = &pEo->CommandArray[head - 1];
   const int64_t locals = static_cast<int64_t>(command->Word2.Node);
   int64_t formals = 0;
@@ -174,7 +168,7 @@ OV_API int hook_CallOrvelaFunction(ExecuteObject *pEo, uint64_t lStartNode, Vari
     formals = static_cast<int64_t>(pEo->CommandArray[second - 1].Word2.Node);
   pEo->LocalVariableCount = locals;
   if (locals > 0) {
-    if (!(pEo->LocalVariables = memory_NewArray(pEo->Memory, 1, locals))) return kErrorNoMemory;
+    if (!(pEo->LocalVariables = memory_NewArray(pEo->Memory, 1, locals))) return OV_ERR_NO_MEMORY;
     for (long i = 0; i < iArgc && i < formals && i < locals; ++i) {
       int err = 0;
       Variable *copy = pArgv[i] ? memory_DupVar(pEo->Memory, pArgv[i], nullptr, &err) : nullptr;
@@ -196,9 +190,9 @@ OV_API int hook_CallOrvelaFunction(ExecuteObject *pEo, uint64_t lStartNode, Vari
 }
 
 OV_API int hook_Init(ExecuteObject *pEo, HookTable **ppHookTable) noexcept {
-  if (!pEo || !ppHookTable) return kErrorNoMemory;
+  if (!pEo || !ppHookTable) return OV_ERR_NO_MEMORY;
   auto *t = static_cast<HookTable *>(alloc_Alloc(sizeof(HookTable), pEo->Segment));
-  if (!t) return kErrorNoMemory;
+  if (!t) return OV_ERR_NO_MEMORY;
   std::memset(static_cast<void *>(t), 0, sizeof *t);
   t->hook_file_access = hook_file_access;
   t->hook_fopen = hook_fopen;
