@@ -150,10 +150,10 @@ struct Collector {
   // [own].
   uint64_t keyOf(size_t own) {
     switch (sortBit) {
-      case kSortBySize: return static_cast<uint64_t>(fh::hook_size(eo, path));
-      case kSortByCreateTime: return static_cast<uint64_t>(fh::hook_time_created(eo, path));
-      case kSortByAccessTime: return static_cast<uint64_t>(fh::hook_time_accessed(eo, path));
-      case kSortByModifyTime: return static_cast<uint64_t>(fh::hook_time_modified(eo, path));
+      case kSortBySize: return static_cast<uint64_t>(fh::via_size(eo, path));
+      case kSortByCreateTime: return static_cast<uint64_t>(fh::via_time_created(eo, path));
+      case kSortByAccessTime: return static_cast<uint64_t>(fh::via_time_accessed(eo, path));
+      case kSortByModifyTime: return static_cast<uint64_t>(fh::via_time_modified(eo, path));
       case kSortByName: return own - skip;
       default: return 0;
     }
@@ -166,11 +166,11 @@ struct Collector {
       path[length++] = '/';
       path[length] = 0;
     }
-    DIR *dir = fh::hook_opendir(eo, path);
+    DIR *dir = fh::via_opendir(eo, path, nullptr);
     if (!dir) return fail(OV_ERR_DIR_OPEN);
     bool ok = true;
     while (ok) {
-      struct dirent *entry = fh::hook_readdir(eo, dir);
+      struct dirent *entry = fh::via_readdir(eo, dir);
       if (!entry) break;
       const char *own = entry->d_name;
       const size_t ownLength = std::strlen(own);
@@ -193,13 +193,13 @@ struct Collector {
             break;
           }
         }
-        const bool isDirectory = fh::hook_isdir(eo, path) != 0;
+        const bool isDirectory = fh::via_isdir(eo, path) != 0;
         if (matched && (!isDirectory || (options & kCollectDirectories))) ok = store(full, keyOf(length));
         if (ok && isDirectory && (options & kCollectRecursively)) ok = step(full);
       }
       path[length] = 0;
     }
-    fh::hook_closedir(eo, dir);
+    fh::via_closedir(eo, dir);
     return ok;
   }
 };
@@ -278,8 +278,8 @@ void deleteName(ExecuteObject *pEo, Hook directoryHook) {
   Mortals mortals(pEo);
   SegmentBlock name(pEo);
   if (!takeName(pEo, flow_Argument(pEo, 0), mortals.list(), name)) return;
-  if (!fh::hook_exists(pEo, name.data())) return;
-  const int r = fh::hook_isdir(pEo, name.data()) ? directoryHook(pEo, name.data()) : fh::hook_remove(pEo, name.data());
+  if (!fh::via_exists(pEo, name.data())) return;
+  const int r = fh::via_isdir(pEo, name.data()) ? directoryHook(pEo, name.data()) : fh::via_remove(pEo, name.data());
   if (r == -1) pEo->ErrorCode = OV_ERR_DELETE;
 }
 
@@ -287,32 +287,32 @@ void deleteName(ExecuteObject *pEo, Hook directoryHook) {
 
 extern "C" {
 
-void COMMAND_FILELEN(ExecuteObject *pEo) noexcept { statusFunction(pEo, fh::hook_size, true); }
-void COMMAND_FTACCESS(ExecuteObject *pEo) noexcept { statusFunction(pEo, fh::hook_time_accessed, true); }
-void COMMAND_FTMODIFY(ExecuteObject *pEo) noexcept { statusFunction(pEo, fh::hook_time_modified, true); }
-void COMMAND_FTCREATED(ExecuteObject *pEo) noexcept { statusFunction(pEo, fh::hook_time_created, true); }
-void COMMAND_ISDIR(ExecuteObject *pEo) noexcept { statusFunction(pEo, fh::hook_isdir, false); }
-void COMMAND_ISREG(ExecuteObject *pEo) noexcept { statusFunction(pEo, fh::hook_isreg, false); }
-void COMMAND_FILEXISTS(ExecuteObject *pEo) noexcept { statusFunction(pEo, fh::hook_exists, false); }
+void COMMAND_FILELEN(ExecuteObject *pEo) noexcept { statusFunction(pEo, fh::via_size, true); }
+void COMMAND_FTACCESS(ExecuteObject *pEo) noexcept { statusFunction(pEo, fh::via_time_accessed, true); }
+void COMMAND_FTMODIFY(ExecuteObject *pEo) noexcept { statusFunction(pEo, fh::via_time_modified, true); }
+void COMMAND_FTCREATED(ExecuteObject *pEo) noexcept { statusFunction(pEo, fh::via_time_created, true); }
+void COMMAND_ISDIR(ExecuteObject *pEo) noexcept { statusFunction(pEo, fh::via_isdir, false); }
+void COMMAND_ISREG(ExecuteObject *pEo) noexcept { statusFunction(pEo, fh::via_isreg, false); }
+void COMMAND_FILEXISTS(ExecuteObject *pEo) noexcept { statusFunction(pEo, fh::via_exists, false); }
 
 void COMMAND_MKDIR(ExecuteObject *pEo) noexcept {
   Mortals mortals(pEo);
   SegmentBlock name(pEo);
   if (!takeName(pEo, flow_Argument(pEo, 0), mortals.list(), name)) return;
-  if (fh::hook_MakeDirectory(pEo, name.data()) == -1) pEo->ErrorCode = OV_ERR_MKDIR;
+  if (fh::via_MakeDirectory(pEo, name.data()) == -1) pEo->ErrorCode = OV_ERR_MKDIR;
 }
 
-void COMMAND_DELETE(ExecuteObject *pEo) noexcept { deleteName(pEo, fh::hook_rmdir); }
-void COMMAND_DELETEF(ExecuteObject *pEo) noexcept { deleteName(pEo, fh::hook_deltree); }
+void COMMAND_DELETE(ExecuteObject *pEo) noexcept { deleteName(pEo, fh::via_rmdir); }
+void COMMAND_DELETEF(ExecuteObject *pEo) noexcept { deleteName(pEo, fh::via_deltree); }
 
 // filecopy source, target: a byte copy; the target's missing directories are created.
 void COMMAND_FCOPY(ExecuteObject *pEo) noexcept {
   Mortals mortals(pEo);
   SegmentBlock source(pEo), target(pEo);
   if (!takeName(pEo, flow_Argument(pEo, 0), mortals.list(), source)) return;
-  if (!fh::hook_exists(pEo, source.data())) return;
+  if (!fh::via_exists(pEo, source.data())) return;
   if (!takeName(pEo, flow_Argument(pEo, 1), mortals.list(), target)) return;
-  FILE *in = fh::hook_fopen(pEo, source.data(), "rb");
+  FILE *in = fh::via_fopen(pEo, source.data(), "rb");
   if (!in) {
     pEo->ErrorCode = OV_ERR_MODULE_READ;
     return;
@@ -322,17 +322,17 @@ void COMMAND_FCOPY(ExecuteObject *pEo) noexcept {
     if (target.data()[i] == '/' || target.data()[i] == '\\') cut = i;
   if (cut) {
     SegmentBlock dir(pEo);
-    if (dir.assign(target.data(), cut)) fh::hook_MakeDirectory(pEo, dir.data());
+    if (dir.assign(target.data(), cut)) fh::via_MakeDirectory(pEo, dir.data());
   }
-  FILE *out = fh::hook_fopen(pEo, target.data(), "wb");
+  FILE *out = fh::via_fopen(pEo, target.data(), "wb");
   if (!out) {
-    fh::hook_fclose(pEo, in);
+    fh::via_fclose(pEo, in);
     pEo->ErrorCode = OV_ERR_MODULE_WRITE;
     return;
   }
-  for (int c; (c = fh::hook_fgetc(pEo, in)) != EOF;) fh::hook_fputc(pEo, c, out);
-  fh::hook_fclose(pEo, in);
-  fh::hook_fclose(pEo, out);
+  for (int c; (c = fh::via_fgetc(pEo, in)) != EOF;) fh::via_fputc(pEo, c, out);
+  fh::via_fclose(pEo, in);
+  fh::via_fclose(pEo, out);
 }
 
 // name old, new: renames an existing file or directory.
@@ -340,7 +340,7 @@ void COMMAND_NAME(ExecuteObject *pEo) noexcept {
   Mortals mortals(pEo);
   SegmentBlock from(pEo), to(pEo);
   if (!takeName(pEo, flow_Argument(pEo, 0), mortals.list(), from)) return;
-  if (!fh::hook_exists(pEo, from.data())) return;
+  if (!fh::via_exists(pEo, from.data())) return;
   if (!takeName(pEo, flow_Argument(pEo, 1), mortals.list(), to)) return;
   (void)std::rename(from.data(), to.data());
 }
@@ -350,7 +350,7 @@ void COMMAND_CURDIR(ExecuteObject *pEo) noexcept {
   SegmentBlock buffer(pEo);
   for (long size = 256; size <= 1024; size += 256) {
     if (!buffer.reserve(static_cast<size_t>(size))) return result.error(kErrNoMemory);
-    if (fh::hook_curdir(pEo, buffer.data(), size) == 0) return result.text(buffer.data());
+    if (fh::via_curdir(pEo, buffer.data(), size) == 0) return result.text(buffer.data());
   }
   result.error(OV_ERR_CURDIR);
 }
@@ -366,7 +366,7 @@ void COMMAND_CHDIR(ExecuteObject *pEo) noexcept {
   }
   SegmentBlock name(pEo);
   if (!wholeNameOf(pEo, s, name)) return;
-  if (fh::hook_chdir(pEo, name.data()) != 0) pEo->ErrorCode = OV_ERR_CHDIR;
+  if (fh::via_chdir(pEo, name.data()) != 0) pEo->ErrorCode = OV_ERR_CHDIR;
 }
 
 // set file name attribute = value: the owner or one of the times.
@@ -404,16 +404,16 @@ void COMMAND_SETFILE(ExecuteObject *pEo) noexcept {
       return;
     }
     if (!nameOf(pEo, text, owner)) return;
-    if (const int r = fh::hook_chown(pEo, name.data(), owner.data())) pEo->ErrorCode = r;
+    if (const int r = fh::via_chown(pEo, name.data(), owner.data())) pEo->ErrorCode = r;
     return;
   }
   int (*setter)(ExecuteObject *, const char *, long) = nullptr;
   if (!strcasecmp(word, "createtime"))
-    setter = fh::hook_SetCreateTime;
+    setter = fh::via_SetCreateTime;
   else if (!strcasecmp(word, "modifytime"))
-    setter = fh::hook_SetModifyTime;
+    setter = fh::via_SetModifyTime;
   else if (!strcasecmp(word, "accesstime"))
-    setter = fh::hook_SetAccessTime;
+    setter = fh::via_SetAccessTime;
   if (!setter) {
     pEo->ErrorCode = OV_ERR_FILE_ATTRIBUTE;
     return;
@@ -435,7 +435,7 @@ void COMMAND_FOWNER(ExecuteObject *pEo) noexcept {
   SegmentBlock name(pEo), owner(pEo);
   if (!wholeNameOf(pEo, s, name)) return;
   if (!owner.reserve(512)) return result.error(kErrNoMemory);
-  if (fh::hook_getowner(pEo, name.data(), owner.data(), 512) != 0) return;
+  if (fh::via_getowner(pEo, name.data(), owner.data(), 512) != 0) return;
   result.text(owner.data());
 }
 
@@ -452,7 +452,7 @@ void COMMAND_FCRYPT(ExecuteObject *pEo) noexcept {
   SegmentBlock keyText(pEo), saltText(pEo);
   if (!nameOf(pEo, key, keyText) || !nameOf(pEo, salt, saltText)) return;
   char hash[14] = {};
-  fh::hook_fcrypt(pEo, keyText.data(), saltText.data(), hash);
+  fh::via_fcrypt(pEo, keyText.data(), saltText.data(), hash);
   result.bytes(hash, 12);
 }
 

@@ -66,7 +66,7 @@ void COMMAND_COMMANDF(ExecuteObject *pEo) noexcept {
 void COMMAND_HOSTNAME(ExecuteObject *pEo) noexcept {
   Result result(pEo);
   char buffer[kHostNameSize] = {};
-  if (fh::hook_gethostname(pEo, buffer, kHostNameSize) != 0) return;
+  if (fh::via_gethostname(pEo, buffer, kHostNameSize) != 0) return;
   buffer[kHostNameSize - 1] = 0;
   result.text(buffer);
 }

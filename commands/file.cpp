@@ -45,9 +45,9 @@ void closeEntry(ExecuteObject *pEo, FileEntry &e) {
   if (isSocket(e)) {
     // A connection whose shutdown fails (the peer reset it) is still closed, so that freeing the
     // number never leaves the descriptor behind.
-    if (fh::hook_tcpclose(pEo, socketOf(e)) != 0) ::close(socketOf(e));
+    if (fh::via_tcpclose(pEo, socketOf(e)) != 0) ::close(socketOf(e));
   } else if (e.FileStream)
-    fh::hook_fclose(pEo, streamOf(e));
+    fh::via_fclose(pEo, streamOf(e));
   e.FileKind = 0;
   e.FileStream = nullptr;
 }
@@ -135,7 +135,7 @@ int64_t firstFree(const FileEntry *table, int first, int last) {
 // Reads one byte of standard input: the embedder's function when installed, else the process's.
 int stdinByte(ExecuteObject *pEo) {
   if (pEo->StdinFunction) return pEo->StdinFunction(pEo->EmbedPointer);
-  return fh::hook_fgetc(pEo, stdin);
+  return fh::via_fgetc(pEo, stdin);
 }
 
 // Reads a line, newline included, into [line]: from the entry, or from standard input when the
@@ -144,7 +144,7 @@ bool readLine(ExecuteObject *pEo, FileEntry *entry, SegmentBlock &line) {
   if (entry && isSocket(*entry)) {
     for (;;) {
       char c = 0;
-      if (fh::hook_tcprecv(pEo, socketOf(*entry), &c, 1, 0) != 1) break;
+      if (fh::via_tcprecv(pEo, socketOf(*entry), &c, 1, 0) != 1) break;
       if (!line.push(c, kLineStep)) return false;
       if (c == '\n') break;
     }
@@ -152,7 +152,7 @@ bool readLine(ExecuteObject *pEo, FileEntry *entry, SegmentBlock &line) {
     return true;
   }
   for (;;) {
-    const int c = entry ? fh::hook_fgetc(pEo, streamOf(*entry)) : stdinByte(pEo);
+    const int c = entry ? fh::via_fgetc(pEo, streamOf(*entry)) : stdinByte(pEo);
     if (c < 0) break;
     if (!line.push(static_cast<char>(c), kLineStep)) return false;
     if (c == '\n') break;
@@ -182,10 +182,10 @@ void inputLine(ExecuteObject *pEo, FileEntry *entry, Variable **slot) {
 // Writes [n] bytes to an open entry.
 void writeBytes(ExecuteObject *pEo, FileEntry &e, const char *bytes, size_t n) {
   if (isSocket(e)) {
-    fh::hook_tcpsend(pEo, socketOf(e), bytes, static_cast<long>(n), 0);
+    fh::via_tcpsend(pEo, socketOf(e), bytes, static_cast<long>(n), 0);
     return;
   }
-  for (size_t i = 0; i < n; ++i) fh::hook_fputc(pEo, static_cast<unsigned char>(bytes[i]), streamOf(e));
+  for (size_t i = 0; i < n; ++i) fh::via_fputc(pEo, static_cast<unsigned char>(bytes[i]), streamOf(e));
 }
 
 void writeValue(ExecuteObject *pEo, FileEntry &e, const Variable *v) {
@@ -242,7 +242,7 @@ void makeParents(ExecuteObject *pEo, const char *name) {
   if (!cut) return;
   SegmentBlock dir(pEo);
   if (!dir.assign(name, static_cast<size_t>(cut - name))) return;
-  fh::hook_MakeDirectory(pEo, dir.data());
+  fh::via_MakeDirectory(pEo, dir.data());
 }
 
 // Opens [name] in [mode] into the entry; false when nothing could be opened.
@@ -267,7 +267,7 @@ bool openEntryAs(ExecuteObject *pEo, FileEntry &e, char *name, const char *mode)
   if (!m) return false;
   if (m->kind == 's') {
     int socket = -1;
-    if (fh::hook_tcpconnect(pEo, &socket, name) != 0) {
+    if (fh::via_tcpconnect(pEo, &socket, name) != 0) {
       if (socket >= 0) ::close(socket); // made before connecting failed; never connected, so no shutdown
       return false;
     }
@@ -276,10 +276,10 @@ bool openEntryAs(ExecuteObject *pEo, FileEntry &e, char *name, const char *mode)
     e.FileKind = 's';
     return true;
   }
-  if (fh::hook_isdir(pEo, name)) return false;
+  if (fh::via_isdir(pEo, name)) return false;
   if (m->kind != 'i') makeParents(pEo, name);
-  FILE *fp = fh::hook_fopen(pEo, name, m->first);
-  if (!fp && m->second) fp = fh::hook_fopen(pEo, name, m->second);
+  FILE *fp = fh::via_fopen(pEo, name, m->first);
+  if (!fp && m->second) fp = fh::via_fopen(pEo, name, m->second);
   if (!fp) return false;
   e.FileStream = fp;
   e.FileKind = m->kind;
@@ -400,12 +400,12 @@ void COMMAND_INPUTFUN(ExecuteObject *pEo) noexcept {
   SegmentBlock bytes(pEo);
   if (e && isSocket(*e)) {
     if (!bytes.reserve(count ? static_cast<size_t>(count) : 1)) return result.error(kErrNoMemory);
-    const long got = fh::hook_tcprecv(pEo, socketOf(*e), bytes.data(), static_cast<long>(count), 0);
+    const long got = fh::via_tcprecv(pEo, socketOf(*e), bytes.data(), static_cast<long>(count), 0);
     if (got <= 0) e->SocketEnd = -1;
     bytes.setLength(got > 0 ? static_cast<size_t>(got) : 0);
   } else {
     for (int64_t i = 0; i < count; ++i) {
-      const int c = e ? fh::hook_fgetc(pEo, streamOf(*e)) : stdinByte(pEo);
+      const int c = e ? fh::via_fgetc(pEo, streamOf(*e)) : stdinByte(pEo);
       if (c < 0) break;
       if (!bytes.push(static_cast<char>(c), bytes.capacity() < kInputStep ? kInputStep : bytes.capacity()))
         return result.error(kErrNoMemory);
@@ -425,7 +425,7 @@ void COMMAND_EOFFUN(ExecuteObject *pEo) noexcept {
   FileEntry *e = openEntry(pEo, table, n);
   if (!e) return;
   if (isSocket(*e)) return result.longValue(e->SocketEnd);
-  result.longValue(fh::hook_feof(pEo, streamOf(*e)) ? -1 : 0);
+  result.longValue(fh::via_feof(pEo, streamOf(*e)) ? -1 : 0);
 }
 
 // print # number, expressions: the values without separators. A number out of range is error
@@ -489,7 +489,7 @@ void COMMAND_TRUNCATEF(ExecuteObject *pEo) noexcept {
   if (integerArg(pEo, flow_Argument(pEo, 1), mortals.list(), &records) == Arg::Error) return;
   std::fflush(streamOf(*e));
   long length = 0;
-  if (product(records, e->RecordLength, &length)) fh::hook_truncate(pEo, streamOf(*e), length);
+  if (product(records, e->RecordLength, &length)) fh::via_truncate(pEo, streamOf(*e), length);
 }
 
 } // extern "C"
@@ -575,7 +575,7 @@ void COMMAND_FLOCK(ExecuteObject *pEo) noexcept {
     pEo->ErrorCode = kErrLockType;
     return;
   }
-  fh::hook_flock(pEo, streamOf(*e), type);
+  fh::via_flock(pEo, streamOf(*e), type);
 }
 
 // lock region [#]number from a to b for type: records a to b of an open, non-socket entry.
@@ -595,24 +595,24 @@ void COMMAND_RLOCK(ExecuteObject *pEo) noexcept {
   const int64_t low = a < b ? a : b, high = a < b ? b : a;
   long start = 0, length = 0;
   if (!product(low, e->RecordLength, &start) || !product(high - low + 1, e->RecordLength, &length)) return;
-  fh::hook_lock(pEo, streamOf(*e), type, start, length);
+  fh::via_lock(pEo, streamOf(*e), type, start, length);
 }
 
 void COMMAND_BINMF(ExecuteObject *pEo) noexcept {
   Mortals mortals(pEo);
   FileEntry *e = numberedEntry(pEo, 0, mortals.list());
-  if (e && !isSocket(*e)) fh::hook_binmode(pEo, streamOf(*e));
+  if (e && !isSocket(*e)) fh::via_binmode(pEo, streamOf(*e));
 }
 
 void COMMAND_TXTMF(ExecuteObject *pEo) noexcept {
   Mortals mortals(pEo);
   FileEntry *e = numberedEntry(pEo, 0, mortals.list());
-  if (e && !isSocket(*e)) fh::hook_textmode(pEo, streamOf(*e));
+  if (e && !isSocket(*e)) fh::via_textmode(pEo, streamOf(*e));
 }
 
-void COMMAND_BINMO(ExecuteObject *pEo) noexcept { fh::hook_binmode(pEo, stdout); }
-void COMMAND_BINMI(ExecuteObject *pEo) noexcept { fh::hook_binmode(pEo, stdin); }
-void COMMAND_TXTMO(ExecuteObject *pEo) noexcept { fh::hook_textmode(pEo, stdout); }
-void COMMAND_TXTMI(ExecuteObject *pEo) noexcept { fh::hook_textmode(pEo, stdin); }
+void COMMAND_BINMO(ExecuteObject *pEo) noexcept { fh::via_binmode(pEo, stdout); }
+void COMMAND_BINMI(ExecuteObject *pEo) noexcept { fh::via_binmode(pEo, stdin); }
+void COMMAND_TXTMO(ExecuteObject *pEo) noexcept { fh::via_textmode(pEo, stdout); }
+void COMMAND_TXTMI(ExecuteObject *pEo) noexcept { fh::via_textmode(pEo, stdin); }
 
 } // extern "C"

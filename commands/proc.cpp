@@ -43,7 +43,7 @@ void COMMAND_CREATEPROCESS(ExecuteObject *pEo) noexcept {
   Mortals mortals(pEo);
   SegmentBlock line(pEo);
   if (!commandLine(pEo, args.Next(), mortals.list(), line)) return;
-  result.longValue(fh::hook_CreateProcess(pEo, line.data()));
+  result.longValue(fh::via_CreateProcess(pEo, line.data()));
 }
 
 // execute(command line, time limit, process id variable): the exit code of a program that
@@ -60,7 +60,7 @@ void COMMAND_CREATEPROCESSEX(ExecuteObject *pEo) noexcept {
   if (!slot) return;
   unsigned long pid = 0, code = 0;
   const long seconds = limit < 0 || limit > LONG_MAX ? LONG_MAX : static_cast<long>(limit);
-  const int r = fh::hook_CreateProcessEx(pEo, line.data(), seconds, &pid, &code);
+  const int r = fh::via_CreateProcessEx(pEo, line.data(), seconds, &pid, &code);
   if (r == FILE_PROCESS_FINISHED) return result.longValue(static_cast<int64_t>(code));
   if (r == FILE_PROCESS_TIMEOUT) {
     if (const int err = storeLong(pEo, slot, static_cast<int64_t>(pid))) return result.error(err);
@@ -82,7 +82,7 @@ void COMMAND_WAITPID(ExecuteObject *pEo) noexcept {
   Variable **slot = targetSlot(pEo, args.Next(), mortals.list());
   if (!slot) return;
   unsigned long code = 0;
-  const int finished = fh::hook_waitpid(pEo, static_cast<long>(pid), &code);
+  const int finished = fh::via_waitpid(pEo, static_cast<long>(pid), &code);
   if (const int err = storeLong(pEo, slot, finished ? static_cast<int64_t>(code) : 0)) return result.error(err);
   result.longValue(finished ? 1 : 0);
 }
@@ -93,7 +93,7 @@ void COMMAND_KILL(ExecuteObject *pEo) noexcept {
   Mortals mortals(pEo);
   int64_t pid = 0;
   if (integerArg(pEo, args.Next(), mortals.list(), &pid) == Arg::Error) return;
-  result.longValue(fh::hook_killproc(pEo, static_cast<long>(pid)) == 0 ? -1 : 0);
+  result.longValue(fh::via_killproc(pEo, static_cast<long>(pid)) == 0 ? -1 : 0);
 }
 
 } // extern "C"

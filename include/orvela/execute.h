@@ -34,11 +34,11 @@ struct LineTable;
 #define EXECUTE_SLOT_COUNT 536
 
 /* Executor slots of the hook table (pointer-sized slots counted from 0). */
-#define EXECUTE_HOOK_BEFORE_COMMAND 38 /* int (*)(ExecuteObject *) */
-#define EXECUTE_HOOK_AFTER_COMMAND 39  /* int (*)(ExecuteObject *) */
-#define EXECUTE_HOOK_FUNCTION_ENTRY 40 /* int (*)(ExecuteObject *) */
-#define EXECUTE_HOOK_FUNCTION_EXIT 41  /* int (*)(ExecuteObject *, int error) */
-#define EXECUTE_HOOK_SLOTS 55
+enum {
+#define OV_EXEC_HOOK(slot, type, field, constant) constant = slot,
+#include "orvela/hooks.def"
+  EXECUTE_HOOK_SLOTS = 55
+};
 
 typedef int (*execute_CommandHook)(struct ExecuteObject *pEo);
 typedef int (*execute_FunctionExitHook)(struct ExecuteObject *pEo, int error);

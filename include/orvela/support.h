@@ -369,66 +369,13 @@ OV_API void handle_DestroyHandleArray(HandleArray **ppHandles, void *pSegment) O
 
 struct hostent;
 
-/* The hooks of one run; each field is the default function of the same name until an embedder
-   replaces it. The fields are 55 pointer-sized slots in this order. */
+/* The hooks of one run, one pointer-sized slot each in the order of orvela/hooks.def; each hook
+   field is the default function of the same name until an embedder replaces it. */
 typedef struct HookTable {
-  void *Reserved;                                                                        /* 0 */
-  int (*hook_file_access)(struct ExecuteObject *pEo, const char *pszFileName);           /* 1 */
-  FILE *(*hook_fopen)(struct ExecuteObject *pEo, const char *pszFileName, const char *pszOpenMode);
-  int (*hook_fclose)(struct ExecuteObject *pEo, FILE *fp);
-  long (*hook_size)(struct ExecuteObject *pEo, char *pszFileName);
-  long (*hook_time_accessed)(struct ExecuteObject *pEo, char *pszFileName);
-  long (*hook_time_modified)(struct ExecuteObject *pEo, char *pszFileName);
-  long (*hook_time_created)(struct ExecuteObject *pEo, char *pszFileName);
-  int (*hook_isdir)(struct ExecuteObject *pEo, char *pszFileName);
-  int (*hook_isreg)(struct ExecuteObject *pEo, char *pszFileName);
-  int (*hook_exists)(struct ExecuteObject *pEo, char *pszFileName);                      /* 10 */
-  int (*hook_truncate)(struct ExecuteObject *pEo, FILE *fp, long lNewFileSize);
-  int (*hook_fgetc)(struct ExecuteObject *pEo, FILE *fp);
-  int (*hook_ferror)(struct ExecuteObject *pEo, FILE *fp);
-  long (*hook_fread)(struct ExecuteObject *pEo, void *pBuffer, long lSize, long lCount, FILE *fp);
-  void (*hook_setmode)(struct ExecuteObject *pEo, FILE *fp, int mode);
-  void (*hook_binmode)(struct ExecuteObject *pEo, FILE *fp);
-  void (*hook_textmode)(struct ExecuteObject *pEo, FILE *fp);
-  long (*hook_fwrite)(struct ExecuteObject *pEo, const void *pBuffer, long lSize, long lCount, FILE *fp);
-  int (*hook_fputc)(struct ExecuteObject *pEo, int c, FILE *fp);
-  int (*hook_flock)(struct ExecuteObject *pEo, FILE *fp, int iLockType);                 /* 20 */
-  int (*hook_lock)(struct ExecuteObject *pEo, FILE *fp, int iLockType, long lStart, long lLength);
-  int (*hook_feof)(struct ExecuteObject *pEo, FILE *fp);
-  int (*hook_mkdir)(struct ExecuteObject *pEo, char *pszDirectoryName);
-  int (*hook_rmdir)(struct ExecuteObject *pEo, char *pszDirectoryName);
-  int (*hook_remove)(struct ExecuteObject *pEo, char *pszFileName);
-  int (*hook_deltree)(struct ExecuteObject *pEo, char *pszDirectoryName);
-  int (*hook_MakeDirectory)(struct ExecuteObject *pEo, char *pszDirectoryName);
-  DIR *(*hook_opendir)(struct ExecuteObject *pEo, const char *pszDirectoryName, void *pIgnored);
-  struct dirent *(*hook_readdir)(struct ExecuteObject *pEo, DIR *pDirectory);
-  int (*hook_closedir)(struct ExecuteObject *pEo, DIR *pDirectory);                      /* 30 */
-  long (*hook_sleep)(struct ExecuteObject *pEo, long lSeconds);
-  int (*hook_curdir)(struct ExecuteObject *pEo, char *pszBuffer, long cbBuffer);
-  int (*hook_chdir)(struct ExecuteObject *pEo, const char *pszDirectoryName);
-  int (*hook_chown)(struct ExecuteObject *pEo, const char *pszFileName, const char *pszOwner);
-  int (*hook_SetCreateTime)(struct ExecuteObject *pEo, const char *pszFileName, long lTime);
-  int (*hook_SetModifyTime)(struct ExecuteObject *pEo, const char *pszFileName, long lTime);
-  int (*hook_SetAccessTime)(struct ExecuteObject *pEo, const char *pszFileName, long lTime);
-  execute_CommandHook BeforeCommandHook;                                                 /* 38 */
-  execute_CommandHook AfterCommandHook;
-  execute_CommandHook FunctionEntryHook;                                                 /* 40 */
-  execute_FunctionExitHook FunctionExitHook;
-  int (*hook_gethostname)(struct ExecuteObject *pEo, char *pszBuffer, long cbBuffer);
-  int (*hook_gethost)(struct ExecuteObject *pEo, const char *pszHost, struct hostent *pHost);
-  int (*hook_tcpconnect)(struct ExecuteObject *pEo, int *pSocket, const char *pszRemoteSocket);
-  long (*hook_tcpsend)(struct ExecuteObject *pEo, int sClient, const void *pBuffer, long cbBuffer, int iFlags);
-  long (*hook_tcprecv)(struct ExecuteObject *pEo, int sClient, void *pBuffer, long cbBuffer, int iFlags);
-  int (*hook_tcpclose)(struct ExecuteObject *pEo, int sClient);
-  int (*hook_killproc)(struct ExecuteObject *pEo, long lPid);
-  int (*hook_getowner)(struct ExecuteObject *pEo, const char *pszFileName, char *pszOwnerBuffer, long cbOwnerBuffer);
-  char *(*hook_fcrypt)(struct ExecuteObject *pEo, const char *pszKey, const char *pszSalt, char *pszResult); /* 50 */
-  long (*hook_CreateProcess)(struct ExecuteObject *pEo, const char *pszCommandLine);
-  int (*hook_CallOrvelaFunction)(struct ExecuteObject *pEo, uint64_t lStartNode, Variable **pArgv, long iArgc,
-                                 Variable **ppResult);
-  int (*hook_CreateProcessEx)(struct ExecuteObject *pEo, const char *pszCommandLine, long lTimeOut,
-                              unsigned long *plPid, unsigned long *plExitCode);
-  int (*hook_waitpid)(struct ExecuteObject *pEo, long lPid, unsigned long *plExitCode); /* 54 */
+#define OV_HOOK_RESERVED(slot) void *Reserved;
+#define OV_HOOK(slot, result, name, parameters, arguments) result(*hook_##name) parameters;
+#define OV_EXEC_HOOK(slot, type, field, constant) type field;
+#include "orvela/hooks.def"
 } HookTable;
 
 /* Allocates the run's hook table from its segment and fills the defaults. 0 or 1. */
@@ -436,62 +383,8 @@ OV_API int hook_Init(struct ExecuteObject *pEo, HookTable **ppHookTable) OV_NOEX
 
 /* The default hooks: each calls the file_ operation of the same name (sys_sleep for hook_sleep),
    after the access check for the names that need it. */
-OV_API int hook_file_access(struct ExecuteObject *pEo, const char *pszFileName) OV_NOEXCEPT;
-OV_API FILE *hook_fopen(struct ExecuteObject *pEo, const char *pszFileName, const char *pszOpenMode) OV_NOEXCEPT;
-OV_API int hook_fclose(struct ExecuteObject *pEo, FILE *fp) OV_NOEXCEPT;
-OV_API long hook_size(struct ExecuteObject *pEo, char *pszFileName) OV_NOEXCEPT;
-OV_API long hook_time_accessed(struct ExecuteObject *pEo, char *pszFileName) OV_NOEXCEPT;
-OV_API long hook_time_modified(struct ExecuteObject *pEo, char *pszFileName) OV_NOEXCEPT;
-OV_API long hook_time_created(struct ExecuteObject *pEo, char *pszFileName) OV_NOEXCEPT;
-OV_API int hook_isdir(struct ExecuteObject *pEo, char *pszFileName) OV_NOEXCEPT;
-OV_API int hook_isreg(struct ExecuteObject *pEo, char *pszFileName) OV_NOEXCEPT;
-OV_API int hook_exists(struct ExecuteObject *pEo, char *pszFileName) OV_NOEXCEPT;
-OV_API int hook_truncate(struct ExecuteObject *pEo, FILE *fp, long lNewFileSize) OV_NOEXCEPT;
-OV_API int hook_fgetc(struct ExecuteObject *pEo, FILE *fp) OV_NOEXCEPT;
-OV_API int hook_ferror(struct ExecuteObject *pEo, FILE *fp) OV_NOEXCEPT;
-OV_API long hook_fread(struct ExecuteObject *pEo, void *pBuffer, long lSize, long lCount, FILE *fp) OV_NOEXCEPT;
-OV_API void hook_setmode(struct ExecuteObject *pEo, FILE *fp, int mode) OV_NOEXCEPT;
-OV_API void hook_binmode(struct ExecuteObject *pEo, FILE *fp) OV_NOEXCEPT;
-OV_API void hook_textmode(struct ExecuteObject *pEo, FILE *fp) OV_NOEXCEPT;
-OV_API long hook_fwrite(struct ExecuteObject *pEo, const void *pBuffer, long lSize, long lCount, FILE *fp) OV_NOEXCEPT;
-OV_API int hook_fputc(struct ExecuteObject *pEo, int c, FILE *fp) OV_NOEXCEPT;
-OV_API int hook_flock(struct ExecuteObject *pEo, FILE *fp, int iLockType) OV_NOEXCEPT;
-OV_API int hook_lock(struct ExecuteObject *pEo, FILE *fp, int iLockType, long lStart, long lLength) OV_NOEXCEPT;
-OV_API int hook_feof(struct ExecuteObject *pEo, FILE *fp) OV_NOEXCEPT;
-OV_API int hook_mkdir(struct ExecuteObject *pEo, char *pszDirectoryName) OV_NOEXCEPT;
-OV_API int hook_rmdir(struct ExecuteObject *pEo, char *pszDirectoryName) OV_NOEXCEPT;
-OV_API int hook_remove(struct ExecuteObject *pEo, char *pszFileName) OV_NOEXCEPT;
-OV_API int hook_deltree(struct ExecuteObject *pEo, char *pszDirectoryName) OV_NOEXCEPT;
-OV_API int hook_MakeDirectory(struct ExecuteObject *pEo, char *pszDirectoryName) OV_NOEXCEPT;
-OV_API DIR *hook_opendir(struct ExecuteObject *pEo, const char *pszDirectoryName, void *pIgnored) OV_NOEXCEPT;
-OV_API struct dirent *hook_readdir(struct ExecuteObject *pEo, DIR *pDirectory) OV_NOEXCEPT;
-OV_API int hook_closedir(struct ExecuteObject *pEo, DIR *pDirectory) OV_NOEXCEPT;
-OV_API long hook_sleep(struct ExecuteObject *pEo, long lSeconds) OV_NOEXCEPT;
-OV_API int hook_curdir(struct ExecuteObject *pEo, char *pszBuffer, long cbBuffer) OV_NOEXCEPT;
-OV_API int hook_chdir(struct ExecuteObject *pEo, const char *pszDirectoryName) OV_NOEXCEPT;
-OV_API int hook_chown(struct ExecuteObject *pEo, const char *pszFileName, const char *pszOwner) OV_NOEXCEPT;
-OV_API int hook_SetCreateTime(struct ExecuteObject *pEo, const char *pszFileName, long lTime) OV_NOEXCEPT;
-OV_API int hook_SetModifyTime(struct ExecuteObject *pEo, const char *pszFileName, long lTime) OV_NOEXCEPT;
-OV_API int hook_SetAccessTime(struct ExecuteObject *pEo, const char *pszFileName, long lTime) OV_NOEXCEPT;
-OV_API int hook_gethostname(struct ExecuteObject *pEo, char *pszBuffer, long cbBuffer) OV_NOEXCEPT;
-OV_API int hook_gethost(struct ExecuteObject *pEo, const char *pszHost, struct hostent *pHost) OV_NOEXCEPT;
-OV_API int hook_tcpconnect(struct ExecuteObject *pEo, int *pSocket, const char *pszRemoteSocket) OV_NOEXCEPT;
-OV_API long hook_tcpsend(struct ExecuteObject *pEo, int sClient, const void *pBuffer, long cbBuffer, int iFlags) OV_NOEXCEPT;
-OV_API long hook_tcprecv(struct ExecuteObject *pEo, int sClient, void *pBuffer, long cbBuffer, int iFlags) OV_NOEXCEPT;
-OV_API int hook_tcpclose(struct ExecuteObject *pEo, int sClient) OV_NOEXCEPT;
-OV_API int hook_killproc(struct ExecuteObject *pEo, long lPid) OV_NOEXCEPT;
-OV_API int hook_getowner(struct ExecuteObject *pEo, const char *pszFileName, char *pszOwnerBuffer,
-                         long cbOwnerBuffer) OV_NOEXCEPT;
-OV_API char *hook_fcrypt(struct ExecuteObject *pEo, const char *pszKey, const char *pszSalt, char *pszResult) OV_NOEXCEPT;
-OV_API long hook_CreateProcess(struct ExecuteObject *pEo, const char *pszCommandLine) OV_NOEXCEPT;
-/* Runs the BASIC function whose head is the list node [lStartNode] with [iArgc] arguments passed
-   by value (copies of [pArgv][0..]); its value goes to [*ppResult] (owned by the caller). 0, 1, 97
-   or the function's error; the caller's executor state is restored. */
-OV_API int hook_CallOrvelaFunction(struct ExecuteObject *pEo, uint64_t lStartNode, Variable **pArgv, long iArgc,
-                                   Variable **ppResult) OV_NOEXCEPT;
-OV_API int hook_CreateProcessEx(struct ExecuteObject *pEo, const char *pszCommandLine, long lTimeOut,
-                                unsigned long *plPid, unsigned long *plExitCode) OV_NOEXCEPT;
-OV_API int hook_waitpid(struct ExecuteObject *pEo, long lPid, unsigned long *plExitCode) OV_NOEXCEPT;
+#define OV_HOOK(slot, result, name, parameters, arguments) OV_API result hook_##name parameters OV_NOEXCEPT;
+#include "orvela/hooks.def"
 
 OV_END_DECLS
 

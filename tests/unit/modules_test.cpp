@@ -29,18 +29,18 @@ static_assert(sizeof(SupportTable) == 183 * sizeof(void *));
 static_assert(sizeof(HookTable) == HOOK_SLOT_COUNT * sizeof(void *));
 static_assert(HOOK_SLOT_COUNT == EXECUTE_HOOK_SLOTS);
 constexpr size_t hookSlot(size_t offset) { return offset / sizeof(void *); }
+static_assert(hookSlot(offsetof(HookTable, Reserved)) == 0);
+#define OV_HOOK(slot, result, name, parameters, arguments) \
+  static_assert(hookSlot(offsetof(HookTable, hook_##name)) == (slot), #name);
+#define OV_EXEC_HOOK(slot, type, field, constant) \
+  static_assert(hookSlot(offsetof(HookTable, field)) == (slot) && (constant) == (slot), #field);
+#include "orvela/hooks.def"
+// Spot checks written out, so that a shifted table fails even if hooks.def numbers it anew.
 static_assert(hookSlot(offsetof(HookTable, hook_file_access)) == 1);
-static_assert(hookSlot(offsetof(HookTable, hook_fopen)) == 2);
-static_assert(hookSlot(offsetof(HookTable, hook_exists)) == 10);
-static_assert(hookSlot(offsetof(HookTable, hook_flock)) == 20);
 static_assert(hookSlot(offsetof(HookTable, hook_closedir)) == 30);
-static_assert(hookSlot(offsetof(HookTable, hook_SetAccessTime)) == 37);
-static_assert(hookSlot(offsetof(HookTable, BeforeCommandHook)) == EXECUTE_HOOK_BEFORE_COMMAND);
-static_assert(hookSlot(offsetof(HookTable, AfterCommandHook)) == EXECUTE_HOOK_AFTER_COMMAND);
-static_assert(hookSlot(offsetof(HookTable, FunctionEntryHook)) == EXECUTE_HOOK_FUNCTION_ENTRY);
-static_assert(hookSlot(offsetof(HookTable, FunctionExitHook)) == EXECUTE_HOOK_FUNCTION_EXIT);
+static_assert(hookSlot(offsetof(HookTable, BeforeCommandHook)) == 38);
+static_assert(hookSlot(offsetof(HookTable, FunctionExitHook)) == 41);
 static_assert(hookSlot(offsetof(HookTable, hook_gethostname)) == 42);
-static_assert(hookSlot(offsetof(HookTable, hook_fcrypt)) == 50);
 static_assert(hookSlot(offsetof(HookTable, hook_CallOrvelaFunction)) == 52);
 static_assert(hookSlot(offsetof(HookTable, hook_waitpid)) == 54);
 static_assert(offsetof(ModuleRecord, ModuleName) == 0);
