@@ -28,8 +28,6 @@ namespace {
 
 constexpr const char *kConfigEnvironment = "ZODIZIDURA";
 constexpr const char *kConfigDefault = "/etc/orvela/basic.conf";
-constexpr int kCacheMiss = 131;     // "Operation failed": no cache, or no usable cache file
-constexpr int kCacheTooLong = 132;  // "The provided buffer is too short."
 constexpr size_t kCacheNameSize = 256;
 
 char *copy_string(const char *s, void *segment) noexcept {
@@ -210,8 +208,7 @@ SourceReader *make_reader(OvProgram *p) noexcept {
 // failed set-up) would otherwise end the build silently, as if the source were merely empty:
 // the code is reported here. An empty source (69) stays silent.
 int report_unreported(OvProgram *p, int code, int phase_errors) noexcept {
-  constexpr int kEmptySource = 69;
-  if (code && !phase_errors && code != kEmptySource && p->ReportFunction)
+  if (code && !phase_errors && code != OV_ERR_EMPTY_FILE && p->ReportFunction)
     p->ReportFunction(p->ReportPointer, const_cast<char *>(""), 0, static_cast<unsigned>(code), 2, nullptr,
                       nullptr, &p->ReportFlags);
   return code;
@@ -501,10 +498,10 @@ int orvela_SaveECode(OvProgram *pProgram, const char *pszInterpreter, const char
 // letters that the MD5 digest of the program's file name (its bytes exactly as given) makes.
 int orvela_GetCacheFileName(OvProgram *pProgram) {
   const char *cache = pProgram->Configuration ? cft_GetString(pProgram->Configuration, "cache") : nullptr;
-  if (!pProgram->FileName || !cache) return kCacheMiss;
+  if (!pProgram->FileName || !cache) return OV_ERR_FAILED;
   size_t cache_length = std::strlen(cache);
-  if (cache_length >= kCacheNameSize) return kCacheTooLong;
-  if (cache_length + std::strlen(pProgram->FileName) > kCacheNameSize - 1) return kCacheTooLong;
+  if (cache_length >= kCacheNameSize) return OV_ERR_NAME_BUFFER_SHORT;
+  if (cache_length + std::strlen(pProgram->FileName) > kCacheNameSize - 1) return OV_ERR_NAME_BUFFER_SHORT;
   char name[kCacheNameSize + 33];
   std::memcpy(name, cache, cache_length);
   uniqfnam(pProgram->FileName, name + cache_length);
@@ -522,7 +519,7 @@ int orvela_UseCacheFile(OvProgram *pProgram) {
   long cache_time = file_time_modified(pProgram->CacheFileName);
   if (!source_time || !cache_time || source_time >= cache_time ||
       !build_IsFileBinaryFormat(pProgram->CacheFileName))
-    return kCacheMiss;
+    return OV_ERR_FAILED;
   return orvela_SetFileName(pProgram, pProgram->CacheFileName);
 }
 
