@@ -147,7 +147,7 @@ Variable **global_slot(ExecuteObject *eo, long serial) {
 // Runs the function at [node] with the slots of [args] (an array variable, or none for no
 // arguments). The result goes to [*result] when that is given, else it is released.
 int run_function(ExecuteObject *eo, long node, Variable *args, Variable **result) {
-  if (node <= 0) return 52; // "The embedding application tried to start the code at an invalid location"
+  if (node <= 0) return OV_ERR_BAD_START;
   const long argc = args ? static_cast<long>(args->HighBound - args->LowBound + 1) : 0;
   int error = 0;
   {

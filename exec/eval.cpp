@@ -632,13 +632,13 @@ OV_API Variable **execute_LeftValue(ExecuteObject *pEo, uint64_t lExpressionRoot
       slot = serialSlot(pEo->LocalVariables, n->Word1.Long, piErrorCode);
       break;
     case NODE_GLOBALVAR: slot = serialSlot(pEo->GlobalVariables, n->Word1.Long, piErrorCode); break;
-    case NODE_USERFUNC: *piErrorCode = 90; return nullptr;
-    case NODE_DOUBLE: *piErrorCode = 91; return nullptr;
-    case NODE_LONG: *piErrorCode = 92; return nullptr;
-    case NODE_STRING: *piErrorCode = 93; return nullptr;
-    case NODE_LIST: *piErrorCode = 94; return nullptr;
-    case NODE_ARG: *piErrorCode = 95; return nullptr;
-    default: *piErrorCode = 96; return nullptr;
+    case NODE_USERFUNC: *piErrorCode = OV_ERR_LVALUE_USERFUNC; return nullptr;
+    case NODE_DOUBLE: *piErrorCode = OV_ERR_LVALUE_DOUBLE; return nullptr;
+    case NODE_LONG: *piErrorCode = OV_ERR_LVALUE_LONG; return nullptr;
+    case NODE_STRING: *piErrorCode = OV_ERR_LVALUE_STRING; return nullptr;
+    case NODE_LIST: *piErrorCode = OV_ERR_LVALUE_LIST; return nullptr;
+    case NODE_ARG: *piErrorCode = OV_ERR_LVALUE_ARG; return nullptr;
+    default: *piErrorCode = OV_ERR_LVALUE_OTHER; return nullptr;
   }
   if (!slot) return nullptr;
   if (!iArrayAccept) slot = firstElementSlot(pEo, slot, piErrorCode);
