@@ -13,6 +13,7 @@
 #include "exec/fastpath.h"
 #include "exec/eval_internal.h"
 #include "exec/arith.h"
+#include "syntax/vocab_commands.h"
 
 namespace {
 

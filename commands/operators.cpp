@@ -7,6 +7,7 @@
 #include "orvela/options.h"
 #include "orvela/report.h"
 #include "exec/arith.h"
+#include "syntax/vocab_commands.h"
 
 namespace {
 
