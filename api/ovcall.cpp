@@ -12,14 +12,11 @@
 #include "orvela/alloc.h"
 #include "orvela/builder.h"
 #include "orvela/execute.h"
+#include "orvela/report.h"
 #include "orvela/support.h"
 #include "orvela/variable.h"
 
 namespace {
-
-constexpr int kOk = 0;
-constexpr int kNoMemory = 1;
-constexpr int kFailed = 131; // "Operation failed"
 constexpr int kSetTextType = 4; // orvela_SetVariable: a zero-terminated text
 
 bool is_letter(char c) {
@@ -119,18 +116,18 @@ bool make_variable(MemoryObject *mo, const OvData *d, Variable **slot) {
 // The execution state of a program that has been run or prepared, with its global variables
 // (made again when a reset dropped them, as the next run would). Stores 0, 1 or 131 in [*error].
 ExecuteObject *execution(OvProgram *p, int *error) {
-  *error = kFailed;
+  *error = OV_ERR_FAILED;
   if (!p || !p->Execution || !p->Execution->Memory) return nullptr;
   ExecuteObject *eo = p->Execution;
   if (!eo->GlobalVariables) {
     if (eo->GlobalVariableCount < 0 ||
         !(eo->GlobalVariables = memory_NewArray(eo->Memory, 1, eo->GlobalVariableCount))) {
       eo->GlobalVariables = nullptr;
-      *error = kNoMemory;
+      *error = OV_ERR_NO_MEMORY;
       return nullptr;
     }
   }
-  *error = kOk;
+  *error = OV_ERR_SUCCESS;
   return eo;
 }
 
@@ -150,7 +147,7 @@ Variable **global_slot(ExecuteObject *eo, long serial) {
 // Runs the function at [node] with the slots of [args] (an array variable, or none for no
 // arguments). The result goes to [*result] when that is given, else it is released.
 int run_function(ExecuteObject *eo, long node, Variable *args, Variable **result) {
-  if (node <= 0) return 52; // "The embedding application tried to start the code at an invalid location"
+  if (node <= 0) return OV_ERR_BAD_START;
   const long argc = args ? static_cast<long>(args->HighBound - args->LowBound + 1) : 0;
   int error = 0;
   {
@@ -312,7 +309,7 @@ OV_API int orvela_CallArg(OvProgram *pProgram, long lEntryNode, const char *pszF
   MemoryObject *mo = eo->Memory;
   const long count = count_letters(pszFormat);
   Variable *args = nullptr;
-  if (count > 0 && !(args = memory_NewArray(mo, 0, count - 1))) return kNoMemory;
+  if (count > 0 && !(args = memory_NewArray(mo, 0, count - 1))) return OV_ERR_NO_MEMORY;
   va_list ap;
   va_start(ap, pszFormat);
   long i = 0;
@@ -321,23 +318,23 @@ OV_API int orvela_CallArg(OvProgram *pProgram, long lEntryNode, const char *pszF
     Variable **slot = &args->Value.Elements[i++];
     switch (std::tolower(static_cast<unsigned char>(*f))) {
       case 'i':
-        if (!(*slot = new_long(mo, va_arg(ap, int64_t)))) error = kNoMemory;
+        if (!(*slot = new_long(mo, va_arg(ap, int64_t)))) error = OV_ERR_NO_MEMORY;
         break;
       case 'r':
-        if (!(*slot = new_double(mo, va_arg(ap, double)))) error = kNoMemory;
+        if (!(*slot = new_double(mo, va_arg(ap, double)))) error = OV_ERR_NO_MEMORY;
         break;
       case 's': {
         const char *text = va_arg(ap, const char *);
-        if (!(*slot = new_string(mo, text, text ? std::strlen(text) : 0))) error = kNoMemory;
+        if (!(*slot = new_string(mo, text, text ? std::strlen(text) : 0))) error = OV_ERR_NO_MEMORY;
         break;
       }
       case 'b': {
         const long length = va_arg(ap, long);
         const void *data = va_arg(ap, const void *);
         if (data && length < 0)
-          error = kFailed;
+          error = OV_ERR_FAILED;
         else if (!(*slot = new_string(mo, data, data ? static_cast<uint64_t>(length) : 0)))
-          error = kNoMemory;
+          error = OV_ERR_NO_MEMORY;
         break;
       }
       default: // 'u': an empty slot
@@ -355,16 +352,16 @@ OV_API int orvela_CallArgEx(OvProgram *pProgram, long lEntryNode, OvData *pRetur
   int error = 0;
   ExecuteObject *eo = execution(pProgram, &error);
   if (!eo) return error;
-  if (cArgs < 0 || (cArgs > 0 && !pArgs)) return kFailed;
+  if (cArgs < 0 || (cArgs > 0 && !pArgs)) return OV_ERR_FAILED;
   MemoryObject *mo = eo->Memory;
   Variable *args = nullptr;
-  if (cArgs > 0 && !(args = memory_NewArray(mo, 0, cArgs - 1))) return kNoMemory;
+  if (cArgs > 0 && !(args = memory_NewArray(mo, 0, cArgs - 1))) return OV_ERR_NO_MEMORY;
   // The records keep their own values until the call has succeeded: a failed call leaves the
   // caller's arguments as they were.
   for (long i = 0; i < cArgs; ++i) {
     if (!make_variable(mo, &pArgs[i], &args->Value.Elements[i])) {
       memory_ReleaseVariable(mo, args);
-      return kNoMemory;
+      return OV_ERR_NO_MEMORY;
     }
   }
   Variable *result = nullptr;
@@ -376,7 +373,7 @@ OV_API int orvela_CallArgEx(OvProgram *pProgram, long lEntryNode, OvData *pRetur
       orvela_UndefOvData(pProgram, &pArgs[i]);
       ok = take_value(pProgram, &pArgs[i], args->Value.Elements[i]) && ok;
     }
-    if (!ok) error = kNoMemory;
+    if (!ok) error = OV_ERR_NO_MEMORY;
   }
   memory_ReleaseVariable(mo, args);
   memory_ReleaseVariable(mo, result);
@@ -398,29 +395,29 @@ OV_API int orvela_GetVariableType(OvProgram *pProgram, long lSerial) noexcept {
 }
 
 OV_API int orvela_GetVariable(OvProgram *pProgram, long lSerial, OvData **ppData) noexcept {
-  if (!pProgram || !pProgram->Execution || !ppData || !serial_in_range(pProgram->Execution, lSerial)) return kFailed;
+  if (!pProgram || !pProgram->Execution || !ppData || !serial_in_range(pProgram->Execution, lSerial)) return OV_ERR_FAILED;
   Variable **slot = global_slot(pProgram->Execution, lSerial); // none after a reset: undefined
   OvData *d = new_record(pProgram);
-  if (!d) return kNoMemory;
+  if (!d) return OV_ERR_NO_MEMORY;
   if (!take_value(pProgram, d, slot ? *slot : nullptr)) {
     alloc_Free(d, pProgram->Segment);
-    return kNoMemory;
+    return OV_ERR_NO_MEMORY;
   }
   *ppData = d;
-  return kOk;
+  return OV_ERR_SUCCESS;
 }
 
 OV_API int orvela_SetVariable(OvProgram *pProgram, long lSerial, int iType, int64_t lSetValue, double dSetValue,
                               const char *pszSetValue, long lSetLength) noexcept {
-  if (!pProgram || !pProgram->Execution) return kFailed;
-  if (iType < OV_UNDEF || iType > kSetTextType) return kFailed;
-  if (iType == OV_STRING && (lSetLength < 0 || (!pszSetValue && lSetLength > 0))) return kFailed;
-  if (!serial_in_range(pProgram->Execution, lSerial)) return kFailed;
+  if (!pProgram || !pProgram->Execution) return OV_ERR_FAILED;
+  if (iType < OV_UNDEF || iType > kSetTextType) return OV_ERR_FAILED;
+  if (iType == OV_STRING && (lSetLength < 0 || (!pszSetValue && lSetLength > 0))) return OV_ERR_FAILED;
+  if (!serial_in_range(pProgram->Execution, lSerial)) return OV_ERR_FAILED;
   int error = 0;
   ExecuteObject *eo = execution(pProgram, &error);
   if (!eo) return error;
   Variable **slot = global_slot(eo, lSerial);
-  if (!slot) return kFailed;
+  if (!slot) return OV_ERR_FAILED;
   MemoryObject *mo = eo->Memory;
   Variable *value = nullptr;
   switch (iType) {
@@ -430,12 +427,12 @@ OV_API int orvela_SetVariable(OvProgram *pProgram, long lSerial, int iType, int6
     case kSetTextType: value = new_string(mo, pszSetValue, pszSetValue ? std::strlen(pszSetValue) : 0); break;
     default: break; // OV_UNDEF: the slot becomes empty
   }
-  if (iType != OV_UNDEF && !value) return kNoMemory;
+  if (iType != OV_UNDEF && !value) return OV_ERR_NO_MEMORY;
   Variable *old = *slot;
   *slot = value;
   memory_ReleaseVariable(mo, old);
   evalint::foreignCodeRan();
-  return kOk;
+  return OV_ERR_SUCCESS;
 }
 
 // ---- statically linked modules ----

@@ -28,8 +28,6 @@ namespace {
 
 constexpr const char *kConfigEnvironment = "ZODIZIDURA";
 constexpr const char *kConfigDefault = "/etc/orvela/basic.conf";
-constexpr int kCacheMiss = 131;     // "Operation failed": no cache, or no usable cache file
-constexpr int kCacheTooLong = 132;  // "The provided buffer is too short."
 constexpr size_t kCacheNameSize = 256;
 
 char *copy_string(const char *s, void *segment) noexcept {
@@ -43,12 +41,12 @@ char *copy_string(const char *s, void *segment) noexcept {
 int make_preprocessors(OvProgram *p) noexcept {
   if (p->Preprocessors) return 0;
   auto *list = static_cast<PreprocessorList *>(alloc_Alloc(sizeof(PreprocessorList), p->Segment));
-  if (!list) return 1;
+  if (!list) return OV_ERR_NO_MEMORY;
   std::memset(list, 0, sizeof *list);
   list->ListSegment = alloc_InitSegment(p->AllocFunction, p->FreeFunction);
   if (!list->ListSegment) {
     alloc_Free(list, p->Segment);
-    return 1;
+    return OV_ERR_NO_MEMORY;
   }
   ipreproc_InitStructure(list);
   list->Program = p;
@@ -100,7 +98,7 @@ int orvela_SetFileName(OvProgram *pProgram, const char *pszFileName) {
   pProgram->FileName = nullptr;
   if (!pszFileName) return 0;
   pProgram->FileName = copy_string(pszFileName, pProgram->Segment);
-  return pProgram->FileName ? 0 : 1;
+  return pProgram->FileName ? 0 : OV_ERR_NO_MEMORY;
 }
 
 void orvela_SetCgiFlag(OvProgram *pProgram) { pProgram->ReportFlags |= REPORT_F_CGI; }
@@ -143,7 +141,7 @@ int orvela_LoadConfiguration(OvProgram *pProgram, const char *pszForcedConfigura
     cft_DropConfig(config); // a second load replaces the first one
   } else {
     config = static_cast<CompiledConfig *>(alloc_Alloc(sizeof(CompiledConfig), pProgram->Segment));
-    if (!config) return 1;
+    if (!config) return OV_ERR_NO_MEMORY;
     std::memset(config, 0, sizeof *config);
     pProgram->Configuration = config;
   }
@@ -157,7 +155,7 @@ int orvela_GetConfigFileName(OvProgram *pProgram, char **ppszConfigFile) {
 }
 
 int orvela_LoadInternalPreprocessor(OvProgram *pProgram, char **ppszPreprocessorName) {
-  if (make_preprocessors(pProgram)) return 1;
+  if (make_preprocessors(pProgram)) return OV_ERR_NO_MEMORY;
   for (char **name = ppszPreprocessorName; name && *name; name++) {
     int r = ipreproc_LoadInternalPreprocessor(pProgram->Preprocessors, *name);
     if (r) return r;
@@ -210,8 +208,7 @@ SourceReader *make_reader(OvProgram *p) noexcept {
 // failed set-up) would otherwise end the build silently, as if the source were merely empty:
 // the code is reported here. An empty source (69) stays silent.
 int report_unreported(OvProgram *p, int code, int phase_errors) noexcept {
-  constexpr int kEmptySource = 69;
-  if (code && !phase_errors && code != kEmptySource && p->ReportFunction)
+  if (code && !phase_errors && code != OV_ERR_EMPTY_FILE && p->ReportFunction)
     p->ReportFunction(p->ReportPointer, const_cast<char *>(""), 0, static_cast<unsigned>(code), 2, nullptr,
                       nullptr, &p->ReportFlags);
   return code;
@@ -223,7 +220,7 @@ int read_lines(OvProgram *p) noexcept {
   if (r) return report_unreported(p, r, reader->ErrorCount);
   if (reader->FirstLine) {
     p->FirstLine = copy_string(reader->FirstLine, p->Segment);
-    if (!p->FirstLine) return 1;
+    if (!p->FirstLine) return OV_ERR_NO_MEMORY;
   }
   return reader->ErrorCount;
 }
@@ -279,16 +276,16 @@ int build_from_reader(OvProgram *p) noexcept {
 extern "C" {
 
 int orvela_ReadSource(OvProgram *pProgram) {
-  if (!make_reader(pProgram)) return 1;
+  if (!make_reader(pProgram)) return OV_ERR_NO_MEMORY;
   return read_lines(pProgram);
 }
 
 int orvela_LoadProgramString(OvProgram *pProgram, const char *pszSourceCode, long cbSourceCode) {
-  if (!pProgram->FileName && orvela_SetFileName(pProgram, "")) return 1;
+  if (!pProgram->FileName && orvela_SetFileName(pProgram, "")) return OV_ERR_NO_MEMORY;
   SourceReader *reader = make_reader(pProgram);
-  if (!reader) return 1;
+  if (!reader) return OV_ERR_NO_MEMORY;
   auto *source = static_cast<StringSource *>(alloc_Alloc(sizeof(StringSource), pProgram->Segment));
-  if (!source) return 1;
+  if (!source) return OV_ERR_NO_MEMORY;
   *source = {pProgram->FileName, pszSourceCode ? pszSourceCode : "", pszSourceCode ? cbSourceCode : 0, 0,
              reader->OpenFile, reader->GetCharacter, reader->CloseFile};
   reader->OpenFile = string_open;
@@ -301,14 +298,14 @@ int orvela_LoadProgramString(OvProgram *pProgram, const char *pszSourceCode, lon
 
 int orvela_DoLexicalAnalysis(OvProgram *pProgram) {
   auto *lexer = static_cast<Lexer *>(alloc_Alloc(sizeof(Lexer), pProgram->Segment));
-  if (!lexer) return 1;
+  if (!lexer) return OV_ERR_NO_MEMORY;
   std::memset(lexer, 0, sizeof *lexer);
   pProgram->Lexer = lexer;
   reader_StartIteration(pProgram->Reader);
   lexer->AllocFunction = alloc_Alloc;
   lexer->FreeFunction = alloc_Free;
   lexer->Segment = alloc_InitArena(pProgram->AllocFunction, pProgram->FreeFunction);
-  if (!lexer->Segment) return 1;
+  if (!lexer->Segment) return OV_ERR_NO_MEMORY;
   lexer->Preprocessors = pProgram->Preprocessors;
   lex_InitStructure(lexer); // preprocessors may adjust the lexer here
 
@@ -335,7 +332,7 @@ int orvela_DoLexicalAnalysis(OvProgram *pProgram) {
 
 int orvela_DoSyntaxAnalysis(OvProgram *pProgram) {
   auto *analyser = static_cast<AnalyserObject *>(alloc_Alloc(sizeof(AnalyserObject), pProgram->Segment));
-  if (!analyser) return 1;
+  if (!analyser) return OV_ERR_NO_MEMORY;
   std::memset(analyser, 0, sizeof *analyser);
   pProgram->Analyser = analyser;
   analyser->Preprocessors = pProgram->Preprocessors;
@@ -371,7 +368,7 @@ int orvela_DoSyntaxAnalysis(OvProgram *pProgram) {
 
 int orvela_BuildCode(OvProgram *pProgram) {
   auto *builder = static_cast<BuildObject *>(alloc_Alloc(sizeof(BuildObject), pProgram->Segment));
-  if (!builder) return 1;
+  if (!builder) return OV_ERR_NO_MEMORY;
   std::memset(builder, 0, sizeof *builder);
   pProgram->Builder = builder;
   builder->Preprocessors = pProgram->Preprocessors;
@@ -411,7 +408,7 @@ void orvela_PurgeLexerMemory(OvProgram *pProgram) {
 int orvela_InheritBinaryProgram(OvProgram *pProgram, OvProgram *pOther) {
   if (!pOther || !pOther->Builder) return 1;
   auto *builder = static_cast<BuildObject *>(alloc_Alloc(sizeof(BuildObject), pProgram->Segment));
-  if (!builder) return 1;
+  if (!builder) return OV_ERR_NO_MEMORY;
   *builder = *pOther->Builder;
   builder->Segment = nullptr;
   builder->AllocFunction = pProgram->AllocFunction;
@@ -469,7 +466,7 @@ int orvela_IsFileBinaryFormat(OvProgram *pProgram) { return build_IsFileBinaryFo
 
 int orvela_LoadBinaryProgramWithOffset(OvProgram *pProgram, long lOffset, long lEOFfset) {
   BuildObject *builder = new_loading_builder(pProgram);
-  if (!builder) return 1;
+  if (!builder) return OV_ERR_NO_MEMORY;
   build_LoadCodeWithOffset(builder, pProgram->FileName, lOffset, lEOFfset);
   if (!builder->ErrorCount && lOffset == 0) orvela_LoadCacheLines(pProgram); // only for the cache file
   return builder->ErrorCount;
@@ -479,19 +476,19 @@ int orvela_LoadBinaryProgram(OvProgram *pProgram) { return orvela_LoadBinaryProg
 
 // Saving needs built or loaded code; without it nothing can be written (59).
 int orvela_SaveCode(OvProgram *pProgram, const char *pszCodeFileName) {
-  if (!pProgram->Builder) return 59;
+  if (!pProgram->Builder) return OV_ERR_CANNOT_SAVE;
   return build_SaveCode(pProgram->Builder, pszCodeFileName);
 }
 
 int orvela_SaveCCode(OvProgram *pProgram, const char *pszCodeFileName) {
-  if (!pProgram->Builder) return 59;
+  if (!pProgram->Builder) return OV_ERR_CANNOT_SAVE;
   return build_SaveCCode(pProgram->Builder, pszCodeFileName);
 }
 
 // The errors of the executable writer are reported; the result is their number.
 int orvela_SaveECode(OvProgram *pProgram, const char *pszInterpreter, const char *pszCodeFileName) {
   BuildObject *builder = pProgram->Builder;
-  if (!builder) return 59;
+  if (!builder) return OV_ERR_CANNOT_SAVE;
   const int before = builder->ErrorCount;
   build_SaveECode(builder, pszInterpreter, pszCodeFileName);
   return builder->ErrorCount - before;
@@ -501,15 +498,15 @@ int orvela_SaveECode(OvProgram *pProgram, const char *pszInterpreter, const char
 // letters that the MD5 digest of the program's file name (its bytes exactly as given) makes.
 int orvela_GetCacheFileName(OvProgram *pProgram) {
   const char *cache = pProgram->Configuration ? cft_GetString(pProgram->Configuration, "cache") : nullptr;
-  if (!pProgram->FileName || !cache) return kCacheMiss;
+  if (!pProgram->FileName || !cache) return OV_ERR_FAILED;
   size_t cache_length = std::strlen(cache);
-  if (cache_length >= kCacheNameSize) return kCacheTooLong;
-  if (cache_length + std::strlen(pProgram->FileName) > kCacheNameSize - 1) return kCacheTooLong;
+  if (cache_length >= kCacheNameSize) return OV_ERR_NAME_BUFFER_SHORT;
+  if (cache_length + std::strlen(pProgram->FileName) > kCacheNameSize - 1) return OV_ERR_NAME_BUFFER_SHORT;
   char name[kCacheNameSize + 33];
   std::memcpy(name, cache, cache_length);
   uniqfnam(pProgram->FileName, name + cache_length);
   char *copy = copy_string(name, pProgram->Segment);
-  if (!copy) return 1;
+  if (!copy) return OV_ERR_NO_MEMORY;
   if (pProgram->CacheFileName) alloc_Free(pProgram->CacheFileName, pProgram->Segment);
   pProgram->CacheFileName = copy;
   return 0;
@@ -522,7 +519,7 @@ int orvela_UseCacheFile(OvProgram *pProgram) {
   long cache_time = file_time_modified(pProgram->CacheFileName);
   if (!source_time || !cache_time || source_time >= cache_time ||
       !build_IsFileBinaryFormat(pProgram->CacheFileName))
-    return kCacheMiss;
+    return OV_ERR_FAILED;
   return orvela_SetFileName(pProgram, pProgram->CacheFileName);
 }
 
@@ -543,7 +540,7 @@ int orvela_PreRun(OvProgram *pProgram) {
     if (int r = execute_ReInitStructure(eo, pProgram->Builder)) return r;
   } else {
     eo = static_cast<ExecuteObject *>(alloc_Alloc(sizeof(ExecuteObject), pProgram->Segment));
-    if (!eo) return 1;
+    if (!eo) return OV_ERR_NO_MEMORY;
     std::memset(static_cast<void *>(eo), 0, sizeof *eo);
     orvela_GiveObjectSettings(pProgram, eo);
     pProgram->Execution = eo; // purged with the object also when the set-up fails half way

@@ -12,6 +12,7 @@
 #include "orvela/alloc.h"
 #include "orvela/filesys.h"
 #include "orvela/progfile.h"
+#include "orvela/report.h"
 #include "orvela/vocab.h"
 
 static_assert(sizeof(CodeNode) == 24, "a code node is three 64-bit words");
@@ -366,9 +367,9 @@ Load loadCore(BuildObject *b, Input &in) noexcept {
 extern "C" {
 
 OV_API int build_SaveCorePart(BuildObject *pBuild, FILE *fp, unsigned long lFlags) noexcept {
-  if (!pBuild || !fp) return kErrorCannotSave;
+  if (!pBuild || !fp) return OV_ERR_CANNOT_SAVE;
   const uint64_t allocated = pBuild->StringTableSize ? pBuild->StringTableSize : 1;
-  if ((pBuild->NodeCount && !pBuild->CommandArray) || pBuild->StringTableUsed > allocated) return kErrorCannotSave;
+  if ((pBuild->NodeCount && !pBuild->CommandArray) || pBuild->StringTableUsed > allocated) return OV_ERR_CANNOT_SAVE;
   Writer out(fp);
   unsigned char record[72];
   versionBytes(record);
@@ -399,7 +400,7 @@ OV_API int build_SaveCorePart(BuildObject *pBuild, FILE *fp, unsigned long lFlag
     out.word(size);
     out.bytes(pBuild->VariableNames, size);
   }
-  return out.flush() ? 0 : kErrorCannotSave;
+  return out.flush() ? 0 : OV_ERR_CANNOT_SAVE;
 }
 
 OV_API int build_SaveCore(BuildObject *pBuild, FILE *fp) noexcept {
@@ -407,10 +408,10 @@ OV_API int build_SaveCore(BuildObject *pBuild, FILE *fp) noexcept {
 }
 
 OV_API int build_SaveCode(BuildObject *pBuild, const char *pszFileName) noexcept {
-  if (!pBuild || !pszFileName) return kErrorCannotSave;
+  if (!pBuild || !pszFileName) return OV_ERR_CANNOT_SAVE;
   if (pBuild->StringTableUsed == 0) pBuild->StringTableUsed = 1;
   FILE *fp = file_fopen(pszFileName, "wb");
-  if (!fp) return kErrorCannotSave;
+  if (!fp) return OV_ERR_CANNOT_SAVE;
   bool ok = true;
   if (const char *line = pBuild->FirstLine) {
     const size_t n = std::strlen(line);
@@ -420,7 +421,7 @@ OV_API int build_SaveCode(BuildObject *pBuild, const char *pszFileName) noexcept
   }
   if (ok) ok = build_SaveCore(pBuild, fp) == 0;
   if (file_fclose(fp) != 0) ok = false;
-  return ok ? 0 : kErrorCannotSave;
+  return ok ? 0 : OV_ERR_CANNOT_SAVE;
 }
 
 OV_API int build_IsFileBinaryFormat(const char *pszFileName) noexcept {
@@ -448,7 +449,7 @@ OV_API void build_LoadCore(BuildObject *pBuild, const char *pszFileName, FILE *f
   if (!pBuild) return;
   clearCode(pBuild);
   if (!fp || !pBuild->Segment) {
-    report(pBuild, kErrorCannotRead, pszFileName);
+    report(pBuild, OV_ERR_CANNOT_READ, pszFileName);
     return;
   }
   // The bytes that belong to the program: up to the file's end or to the given last byte.
@@ -456,7 +457,7 @@ OV_API void build_LoadCore(BuildObject *pBuild, const char *pszFileName, FILE *f
   long size = -1;
   if (position >= 0 && std::fseek(fp, 0, SEEK_END) == 0) size = std::ftell(fp);
   if (size < 0 || std::fseek(fp, position, SEEK_SET) != 0) {
-    report(pBuild, kErrorCannotRead, pszFileName);
+    report(pBuild, OV_ERR_CANNOT_READ, pszFileName);
     return;
   }
   uint64_t limit = static_cast<uint64_t>(size);
@@ -465,7 +466,7 @@ OV_API void build_LoadCore(BuildObject *pBuild, const char *pszFileName, FILE *f
   const Load result = loadCore(pBuild, in);
   if (result == Load::Done) return;
   clearCode(pBuild); // nothing half loaded stays to be run
-  report(pBuild, result == Load::Memory ? kErrorMemory : kErrorCorrupt, pszFileName);
+  report(pBuild, result == Load::Memory ? OV_ERR_NO_MEMORY : OV_ERR_PROGRAM_CORRUPT, pszFileName);
 }
 
 OV_API void build_LoadCodeWithOffset(BuildObject *pBuild, const char *pszFileName, long lOffset,
@@ -474,17 +475,17 @@ OV_API void build_LoadCodeWithOffset(BuildObject *pBuild, const char *pszFileNam
   clearCode(pBuild);
   pBuild->Segment = alloc_InitSegment(pBuild->AllocFunction, pBuild->FreeFunction);
   if (!pBuild->Segment) {
-    report(pBuild, kErrorMemory, pszFileName);
+    report(pBuild, OV_ERR_NO_MEMORY, pszFileName);
     return;
   }
   FILE *fp = pszFileName ? file_fopen(pszFileName, "rb") : nullptr;
   if (!fp) {
-    report(pBuild, kErrorCannotRead, pszFileName);
+    report(pBuild, OV_ERR_CANNOT_READ, pszFileName);
     return;
   }
   if (lOffset < 0 || std::fseek(fp, lOffset, SEEK_SET) != 0) {
     file_fclose(fp);
-    report(pBuild, kErrorCorrupt, pszFileName);
+    report(pBuild, OV_ERR_PROGRAM_CORRUPT, pszFileName);
     return;
   }
   build_LoadCore(pBuild, pszFileName, fp, lEOFfset);

@@ -13,11 +13,6 @@
 
 namespace progfile {
 
-// The codes under the names progfile.cpp uses.
-constexpr unsigned kErrorMemory = OV_ERR_NO_MEMORY;
-constexpr unsigned kErrorCorrupt = OV_ERR_PROGRAM_CORRUPT;
-constexpr unsigned kErrorCannotSave = OV_ERR_CANNOT_SAVE;
-constexpr unsigned kErrorCannotRead = OV_ERR_CANNOT_READ;
 constexpr unsigned char kFormatByte = '8';
 constexpr uint64_t kHeaderBytes = 1 + 72 + 4 * 8; // format byte, version record, four counts
 

@@ -11,6 +11,7 @@
 
 #include "orvela/execute.h"
 #include "orvela/opcodes.h"
+#include "orvela/report.h"
 
 // The segment for a command's working buffers: the one of the run's variables, which carries
 // the run's memory limit ("maxmem"), so that no buffer sized by a program grows past it.
@@ -104,19 +105,19 @@ class Result {
   }
   void longValue(int64_t n) noexcept {
     Variable *v = memory_NewMortalLong(eo_->Memory, list_);
-    if (!v) return error(1);
+    if (!v) return error(OV_ERR_NO_MEMORY);
     v->Value.Long = n;
     value(v);
   }
   void doubleValue(double d) noexcept {
     Variable *v = memory_NewMortalDouble(eo_->Memory, list_);
-    if (!v) return error(1);
+    if (!v) return error(OV_ERR_NO_MEMORY);
     v->Value.Double = d;
     value(v);
   }
   void bytes(const void *data, size_t n) noexcept {
     Variable *v = memory_NewMortalString(eo_->Memory, n, list_);
-    if (!v) return error(1);
+    if (!v) return error(OV_ERR_NO_MEMORY);
     if (n) std::memcpy(v->Value.Bytes, data, n);
     value(v);
   }
@@ -137,7 +138,7 @@ inline Variable **args_FollowSlot(const ExecuteObject *pEo, Variable **slot, int
   int64_t steps = 0;
   while (slot && *slot && (*slot)->Type == VTYPE_REF) {
     if (++steps > pEo->Memory->MaxDereference) {
-      *piError = 12;
+      *piError = OV_ERR_CIRCULAR;
       return nullptr;
     }
     slot = (*slot)->Value.Target;
@@ -152,7 +153,7 @@ inline Variable **args_LeftSlot(ExecuteObject *pEo, uint64_t expression, MortalL
   Variable **slot = execute_LeftValue(pEo, expression, mortals, piError, arrays);
   if (*piError) return nullptr;
   if (!slot) {
-    *piError = 1;
+    *piError = OV_ERR_NO_MEMORY;
     return nullptr;
   }
   return args_FollowSlot(pEo, slot, piError);

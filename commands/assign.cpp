@@ -9,20 +9,16 @@
 #include "orvela/opcodes.h"
 #include "exec/memory_inline.h"
 #include "orvela/options.h"
+#include "orvela/report.h"
 #include "exec/fastpath.h"
 #include "exec/eval_internal.h"
 #include "exec/arith.h"
+#include "syntax/vocab_commands.h"
 
 namespace {
 
 using arith::kTwo63;
 using arith::mathErrorBits;
-
-constexpr int kErrorNoMemory = 1;
-constexpr int kErrorDivision = 3;
-constexpr int kErrorCircular = 12;
-constexpr int kErrorCorrupt = 79;
-constexpr int kErrorInternal = 88;
 
 int64_t truncate(double d) {
   if (std::isnan(d) || d >= kTwo63 || d < -kTwo63) return INT64_MIN;
@@ -42,7 +38,7 @@ class Statement {
     const uint64_t command = pc && pc <= pEo->NodeCount ? pEo->CommandArray[pc - 1].Word1.Node : 0;
     if (!command || command > pEo->NodeCount) {
       command_ = &kNoCommand;
-      fail(kErrorCorrupt);
+      fail(OV_ERR_CORRUPT);
       return;
     }
     command_ = &pEo->CommandArray[command - 1];
@@ -64,7 +60,7 @@ class Statement {
     uint64_t arg = command_->Word1.Node;
     for (int i = 1;; ++i) {
       if (!arg || arg > pEo_->NodeCount || pEo_->CommandArray[arg - 1].OpCode != NODE_ARG) {
-        fail(kErrorCorrupt);
+        fail(OV_ERR_CORRUPT);
         return 0;
       }
       if (i == index) return pEo_->CommandArray[arg - 1].Word2.Node;
@@ -82,7 +78,7 @@ class Statement {
       s = path ? evalint::leftValueOnce(pEo_, node, &mine_, &err, arrays, path)
                : execute_LeftValue(pEo_, node, &mine_, &err, arrays);
       if (err || !s) {
-        fail(err ? err : kErrorCorrupt);
+        fail(err ? err : OV_ERR_CORRUPT);
         return nullptr;
       }
     } else if (path) {
@@ -100,7 +96,7 @@ class Statement {
     int err = 0;
     Variable **s = evalint::leftValueAgain(pEo_, path, &err);
     if (err || !s) {
-      fail(err ? err : kErrorCorrupt);
+      fail(err ? err : OV_ERR_CORRUPT);
       return nullptr;
     }
     return follow ? followed(s) : s;
@@ -110,7 +106,7 @@ class Statement {
     int64_t steps = 0;
     while (*s && (*s)->Type == VTYPE_REF) {
       if (++steps > pEo_->Memory->MaxDereference) {
-        fail(kErrorCircular);
+        fail(OV_ERR_CIRCULAR);
         return nullptr;
       }
       s = (*s)->Value.Target;
@@ -148,13 +144,13 @@ class Statement {
   }
   void replaceLong(Variable **s, int64_t v) {
     Variable *r = mem::newMortalLong(pEo_->Memory, &mine_);
-    if (!r) return fail(kErrorNoMemory);
+    if (!r) return fail(OV_ERR_NO_MEMORY);
     r->Value.Long = v;
     replace(s, r);
   }
   void replaceDouble(Variable **s, double d) {
     Variable *r = mem::newMortalDouble(pEo_->Memory, &mine_);
-    if (!r) return fail(kErrorNoMemory);
+    if (!r) return fail(OV_ERR_NO_MEMORY);
     r->Value.Double = d;
     replace(s, r);
   }
@@ -195,7 +191,7 @@ bool settle(Statement &st, uint64_t generation, const evalint::LeftPath &firstPa
             const evalint::LeftPath &secondPath, Variable ***b) {
   for (int round = 0; execute_SlotGeneration() != generation; ++round) {
     if (round == 8) {
-      st.fail(kErrorInternal);
+      st.fail(OV_ERR_INTERNAL);
       return false;
     }
     generation = execute_SlotGeneration();
@@ -263,9 +259,9 @@ void compound(ExecuteObject *pEo, Op op) {
 // variable becomes undef unless [keepOnError] and the error is raised.
 void zeroDivisor(Statement &st, Variable **s, bool keepOnError) {
   const bool raise = (mathErrorBits(st.eo()) & OPTION_MATHERR_DIV) != 0;
-  if (raise && keepOnError) return st.fail(kErrorDivision);
+  if (raise && keepOnError) return st.fail(OV_ERR_MATH);
   st.replace(s, nullptr);
-  if (raise) st.fail(kErrorDivision);
+  if (raise) st.fail(OV_ERR_MATH);
 }
 
 // True when [slot] is an element slot of the array [p] or of an array nested in it.
@@ -331,7 +327,7 @@ void appendOwned(Statement &st, Variable **s, const unsigned char *bytes, uint64
   MemoryObject *pMo = st.memory();
   Variable *c = *s;
   const uint64_t size = c->Size;
-  if (n > UINT64_MAX / 4 - size) return st.fail(kErrorNoMemory);
+  if (n > UINT64_MAX / 4 - size) return st.fail(OV_ERR_NO_MEMORY);
   const uint64_t need = size + n;
   if (need <= stringRoom(pMo, c)) {
     std::memmove(c->Value.Bytes + size, bytes, n);
@@ -341,7 +337,7 @@ void appendOwned(Statement &st, Variable **s, const unsigned char *bytes, uint64
   if (c->SizeClass == MEMORY_CLASS_EXACT) {
     auto *block = static_cast<unsigned char *>(alloc_Alloc(2 * need, pMo->Segment));
     if (!block && !(block = static_cast<unsigned char *>(alloc_Alloc(need, pMo->Segment))))
-      return st.fail(kErrorNoMemory);
+      return st.fail(OV_ERR_NO_MEMORY);
     std::memcpy(block, c->Value.Bytes, size);
     std::memcpy(block + size, bytes, n);
     alloc_Free(c->Value.Pointer, pMo->Segment);
@@ -350,7 +346,7 @@ void appendOwned(Statement &st, Variable **s, const unsigned char *bytes, uint64
     return;
   }
   Variable *g = memory_NewMortalString(pMo, 2 * need, st.mine());
-  if (!g && !(g = memory_NewMortalString(pMo, need, st.mine()))) return st.fail(kErrorNoMemory);
+  if (!g && !(g = memory_NewMortalString(pMo, need, st.mine()))) return st.fail(OV_ERR_NO_MEMORY);
   std::memcpy(g->Value.Bytes, c->Value.Bytes, size);
   std::memcpy(g->Value.Bytes + size, bytes, n);
   g->Size = need;
@@ -425,7 +421,7 @@ __attribute__((noinline)) bool letAppend(Statement &st, uint64_t left, uint64_t 
   if (st.failed()) return true;
   Variable *text = execute_Convert2String(st.eo(), v, st.mine());
   if (!text) {
-    st.fail(kErrorNoMemory);
+    st.fail(OV_ERR_NO_MEMORY);
     return true;
   }
   if (text->Size) appendOwned(st, s, text->Value.Bytes, text->Size);
@@ -454,7 +450,7 @@ __attribute__((noinline)) void let(ExecuteObject *pEo) {
       }
       Variable *r = number.Type == VTYPE_LONG ? mem::newMortalLong(pEo->Memory, st.mine())
                                               : mem::newMortalDouble(pEo->Memory, st.mine());
-      if (!r) return st.fail(kErrorNoMemory);
+      if (!r) return st.fail(OV_ERR_NO_MEMORY);
       r->Value = number.Value;
       if (int err = memory_ReplaceVariable(pEo->Memory, s, r, st.mine(), 1)) st.fail(err);
       return;
@@ -468,7 +464,7 @@ __attribute__((noinline)) void let(ExecuteObject *pEo) {
   }
   if (v && v->Type == VTYPE_ARRAY) {
     Variable *copy = memory_CopyArray(pEo->Memory, v);
-    if (!copy) return st.fail(kErrorNoMemory);
+    if (!copy) return st.fail(OV_ERR_NO_MEMORY);
     if (int err = memory_ReplaceVariable(pEo->Memory, s, copy, st.mine(), 0)) st.fail(err);
     return;
   }
@@ -546,13 +542,13 @@ void COMMAND_LETC(ExecuteObject *pEo) noexcept {
   Variable **s = nullptr, *r = nullptr;
   if (!target(st, 0, &s, &r)) return;
   Variable *sr = execute_Convert2String(pEo, r, st.mine());
-  if (!sr) return st.fail(kErrorNoMemory);
+  if (!sr) return st.fail(OV_ERR_NO_MEMORY);
   if (sr->Size == 0) return;
   if (ownedString(pEo->Memory, *s)) return appendOwned(st, s, sr->Value.Bytes, sr->Size);
   Variable *sc = execute_Convert2String(pEo, mem::selfOrRealUndef(*s), st.mine());
-  if (!sc) return st.fail(kErrorNoMemory);
+  if (!sc) return st.fail(OV_ERR_NO_MEMORY);
   Variable *n = memory_NewMortalString(pEo->Memory, sc->Size + sr->Size, st.mine());
-  if (!n) return st.fail(kErrorNoMemory);
+  if (!n) return st.fail(OV_ERR_NO_MEMORY);
   if (sc->Size) std::memcpy(n->Value.Bytes, sc->Value.Bytes, sc->Size);
   std::memcpy(n->Value.Bytes + sc->Size, sr->Value.Bytes, sr->Size);
   st.replace(s, n);
@@ -569,7 +565,7 @@ void COMMAND_SWAP(ExecuteObject *pEo) noexcept {
   const bool chained = (*a && (*a)->Prev) || (*b && (*b)->Prev);
   if (chained) {
     for (Variable **s : {a, b})
-      if (!*s && !(*s = memory_NewUndef(pEo->Memory))) return st.fail(kErrorNoMemory);
+      if (!*s && !(*s = memory_NewUndef(pEo->Memory))) return st.fail(OV_ERR_NO_MEMORY);
     Variable *x = *a, *y = *b;
     std::swap(x->Prev, y->Prev);
     for (Variable *v : {x, y})
@@ -587,10 +583,10 @@ void COMMAND_REF(ExecuteObject *pEo) noexcept {
   if (!twoLeftValues(st, 1, &a, &b)) return;
   if (a == b) return;
   // The value now in the first slot is released, so the second slot must not lie inside it.
-  if (contains(*a, b)) return st.fail(kErrorCircular);
+  if (contains(*a, b)) return st.fail(OV_ERR_CIRCULAR);
   MemoryObject *pMo = pEo->Memory;
   Variable *ref = memory_NewRef(pMo);
-  if (!ref) return st.fail(kErrorNoMemory);
+  if (!ref) return st.fail(OV_ERR_NO_MEMORY);
   Variable *old = *a;
   if (old && old->Prev) {
     // The references that named the first slot now hang behind the new reference.
@@ -609,7 +605,7 @@ void COMMAND_REF(ExecuteObject *pEo) noexcept {
 void COMMAND_CUNDEF(ExecuteObject *pEo) noexcept {
   Statement st(pEo);
   for (uint64_t cell = st.argument(0); cell && !st.failed();) {
-    if (cell > pEo->NodeCount || pEo->CommandArray[cell - 1].OpCode != NODE_LIST) return st.fail(kErrorCorrupt);
+    if (cell > pEo->NodeCount || pEo->CommandArray[cell - 1].OpCode != NODE_LIST) return st.fail(OV_ERR_CORRUPT);
     Variable **s = st.slot(pEo->CommandArray[cell - 1].Word1.Node, 1, false);
     if (!s) return;
     // A variable that others refer to moves into its first reference's slot on release; this
@@ -624,7 +620,7 @@ void COMMAND_CUNDEF(ExecuteObject *pEo) noexcept {
 void COMMAND_CBYVAL(ExecuteObject *pEo) noexcept {
   Statement st(pEo);
   for (uint64_t cell = st.argument(0); cell && !st.failed();) {
-    if (cell > pEo->NodeCount || pEo->CommandArray[cell - 1].OpCode != NODE_LIST) return st.fail(kErrorCorrupt);
+    if (cell > pEo->NodeCount || pEo->CommandArray[cell - 1].OpCode != NODE_LIST) return st.fail(OV_ERR_CORRUPT);
     Variable **s = st.slot(pEo->CommandArray[cell - 1].Word1.Node, 1, false);
     if (!s) return;
     if (*s && (*s)->Type == VTYPE_REF) {
@@ -632,7 +628,7 @@ void COMMAND_CBYVAL(ExecuteObject *pEo) noexcept {
       Variable *target = mem::dereference(pEo, *s, &err);
       if (err) return st.fail(err);
       Variable *copy = nullptr;
-      if (target && !(copy = memory_DupImmortal(pEo->Memory, target, &err))) return st.fail(err ? err : kErrorNoMemory);
+      if (target && !(copy = memory_DupImmortal(pEo->Memory, target, &err))) return st.fail(err ? err : OV_ERR_NO_MEMORY);
       if (copy) memory_Immortalize(copy, nullptr);
       memory_ReleaseVariable(pEo->Memory, *s);
       *s = copy;

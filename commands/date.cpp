@@ -6,14 +6,12 @@
 #include "commands/datelib.h"
 #include "commands/string_cmd.h"
 #include "orvela/alloc.h"
+#include "orvela/report.h"
 #include "syntax/vocab_commands.h"
 
 using namespace cmdlib;
 
 namespace {
-
-constexpr int kErrBadFormat = 48;
-constexpr int kErrBadTime = 49;
 
 int64_t universal_now() { return static_cast<int64_t>(std::time(nullptr)); }
 int64_t local_now() { return universal_now() + TimeDifference(); }
@@ -137,7 +135,7 @@ void COMMAND_TIMEVALUE(ExecuteObject *pEo) noexcept {
   // Values beyond 32 bits cannot name a moment of the accepted range.
   for (int64_t &v : f)
     if (v > INT32_MAX || v < INT32_MIN) {
-      pEo->ErrorCode = kErrBadTime;
+      pEo->ErrorCode = OV_ERR_BAD_TIME;
       return;
     }
   struct tm b {};
@@ -149,7 +147,7 @@ void COMMAND_TIMEVALUE(ExecuteObject *pEo) noexcept {
   b.tm_sec = static_cast<int>(f[5]);
   int64_t t = mygmktime(&b);
   if (t == -1) {
-    pEo->ErrorCode = kErrBadTime;
+    pEo->ErrorCode = OV_ERR_BAD_TIME;
     return;
   }
   long_result(pEo, result, t, 0);
@@ -176,7 +174,7 @@ void COMMAND_FORMATDATE(ExecuteObject *pEo) noexcept {
   bool has_format = EvalNextString(pEo, args, m, &err, &f, &fl);
   int64_t t;
   bool given = args.More() && EvalLong(pEo, args.Next(), m, &err, &t);
-  if (!err && !has_format) err = kErrBadFormat;
+  if (!err && !has_format) err = OV_ERR_TIME_FORMAT;
   if (err) {
     pEo->ErrorCode = err;
     return;
@@ -191,7 +189,7 @@ void COMMAND_FORMATDATE(ExecuteObject *pEo) noexcept {
   size_t room = datelib_FormatRoom(fl);
   auto *out = static_cast<char *>(alloc_Alloc(room, args_WorkSegment(pEo)));
   Variable *r = nullptr;
-  if (!out) err = kErrNoMemory;
+  if (!out) err = OV_ERR_NO_MEMORY;
   else r = NewString(pEo, result, out, datelib_FormatDate(reinterpret_cast<const char *>(f), fl, b, out), &err);
   if (out) alloc_Free(out, args_WorkSegment(pEo));
   Finish(pEo, r, err);

@@ -75,7 +75,7 @@ DirectoryList **directoryTable(ExecuteObject *pEo) {
   if (table) return table;
   table = static_cast<DirectoryList **>(alloc_Alloc(sizeof(DirectoryTable), pEo->Segment));
   if (!table) {
-    pEo->ErrorCode = kErrNoMemory;
+    pEo->ErrorCode = OV_ERR_NO_MEMORY;
     return nullptr;
   }
   std::memset(static_cast<void *>(table), 0, sizeof(DirectoryTable));
@@ -129,10 +129,10 @@ struct Collector {
 
   // Stores the full path path[0..length) without its first skip characters.
   bool store(size_t length, uint64_t key) {
-    if (list->EntryCursor == list->EntryCount && !grow()) return fail(kErrNoMemory);
+    if (list->EntryCursor == list->EntryCount && !grow()) return fail(OV_ERR_NO_MEMORY);
     const size_t n = length - skip;
     char *name = static_cast<char *>(alloc_Alloc(n ? n : 1, eo->Segment));
-    if (!name) return fail(kErrNoMemory);
+    if (!name) return fail(OV_ERR_NO_MEMORY);
     if (n) std::memcpy(name, path + skip, n);
     const int64_t i = list->EntryCursor++;
     list->EntryNames[i] = name;
@@ -248,7 +248,7 @@ bool listArg(ExecuteObject *pEo, uint64_t expression, MortalList *mortals, int64
     return true;
   }
   if (*number < 1 || *number >= kDirectorySlots) {
-    pEo->ErrorCode = kErrRange;
+    pEo->ErrorCode = OV_ERR_FILE_NUMBER;
     return false;
   }
   DirectoryList **table = directoryTable(pEo);
@@ -349,7 +349,7 @@ void COMMAND_CURDIR(ExecuteObject *pEo) noexcept {
   Result result(pEo);
   SegmentBlock buffer(pEo);
   for (long size = 256; size <= 1024; size += 256) {
-    if (!buffer.reserve(static_cast<size_t>(size))) return result.error(kErrNoMemory);
+    if (!buffer.reserve(static_cast<size_t>(size))) return result.error(OV_ERR_NO_MEMORY);
     if (fh::via_curdir(pEo, buffer.data(), size) == 0) return result.text(buffer.data());
   }
   result.error(OV_ERR_CURDIR);
@@ -400,7 +400,7 @@ void COMMAND_SETFILE(ExecuteObject *pEo) noexcept {
     SegmentBlock owner(pEo);
     Variable *text = execute_Convert2String(pEo, value, mortals.list());
     if (!text) {
-      pEo->ErrorCode = kErrNoMemory;
+      pEo->ErrorCode = OV_ERR_NO_MEMORY;
       return;
     }
     if (!nameOf(pEo, text, owner)) return;
@@ -420,7 +420,7 @@ void COMMAND_SETFILE(ExecuteObject *pEo) noexcept {
   }
   Variable *seconds = execute_Convert2Long(pEo, value, mortals.list());
   if (!seconds) {
-    pEo->ErrorCode = kErrNoMemory;
+    pEo->ErrorCode = OV_ERR_NO_MEMORY;
     return;
   }
   if (const int r = setter(pEo, name.data(), static_cast<long>(seconds->Value.Long))) pEo->ErrorCode = r;
@@ -434,7 +434,7 @@ void COMMAND_FOWNER(ExecuteObject *pEo) noexcept {
   if (stringArg(pEo, args.Next(), mortals.list(), &s) == Arg::Error) return;
   SegmentBlock name(pEo), owner(pEo);
   if (!wholeNameOf(pEo, s, name)) return;
-  if (!owner.reserve(512)) return result.error(kErrNoMemory);
+  if (!owner.reserve(512)) return result.error(OV_ERR_NO_MEMORY);
   if (fh::via_getowner(pEo, name.data(), owner.data(), 512) != 0) return;
   result.text(owner.data());
 }
@@ -474,7 +474,7 @@ void COMMAND_OPENDIR(ExecuteObject *pEo) noexcept {
     return;
   }
   if (!number) {
-    pEo->ErrorCode = kErrRange;
+    pEo->ErrorCode = OV_ERR_FILE_NUMBER;
     return;
   }
   DirectoryList **table = directoryTable(pEo);
@@ -487,7 +487,7 @@ void COMMAND_OPENDIR(ExecuteObject *pEo) noexcept {
   };
   if (!chosenNumber(pEo, number, numberExpression, mortals.list(), firstFreeSlot, &n)) return;
   if (n < 1 || n >= kDirectorySlots) {
-    pEo->ErrorCode = kErrRange;
+    pEo->ErrorCode = OV_ERR_FILE_NUMBER;
     return;
   }
   if (table[n]) {
@@ -499,7 +499,7 @@ void COMMAND_OPENDIR(ExecuteObject *pEo) noexcept {
     return;
   }
   if (hasZero(dir)) {
-    pEo->ErrorCode = kErrZeroByte;
+    pEo->ErrorCode = OV_ERR_CANNOT_OPEN;
     return;
   }
   if (gotOptions == Arg::Undef) {
@@ -512,7 +512,7 @@ void COMMAND_OPENDIR(ExecuteObject *pEo) noexcept {
   if (!c || !list) {
     if (c) alloc_Free(c, pEo->Segment);
     if (list) alloc_Free(list, pEo->Segment);
-    pEo->ErrorCode = kErrNoMemory;
+    pEo->ErrorCode = OV_ERR_NO_MEMORY;
     return;
   }
   std::memset(static_cast<void *>(list), 0, sizeof *list);

@@ -5,6 +5,7 @@
 
 #include "commands/fileio_hooks.h"
 #include "commands/fileio_support.h"
+#include "orvela/report.h"
 
 extern char **environ;
 
@@ -45,7 +46,7 @@ void COMMAND_ENVIRON(ExecuteObject *pEo) noexcept {
   } else {
     Variable *s = memory_DupMortalize(pEo->Memory, v, mortals.list(), &err);
     if (err) return result.error(err);
-    if (!(s = execute_Convert2String(pEo, s, mortals.list()))) return result.error(kErrNoMemory);
+    if (!(s = execute_Convert2String(pEo, s, mortals.list()))) return result.error(OV_ERR_NO_MEMORY);
     char name[kNameMax + 1];
     const size_t n = s->Size < kNameMax ? s->Size : kNameMax;
     if (n) std::memcpy(name, s->Value.Bytes, n);

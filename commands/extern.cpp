@@ -8,12 +8,10 @@
 #include "commands/flow_support.h"
 #include "exec/eval_internal.h"
 #include "orvela/alloc.h"
+#include "orvela/report.h"
 #include "orvela/support.h"
 
 namespace {
-
-constexpr int kErrorNoMemory = 1;
-constexpr int kErrorNoSuchFunction = 17;
 
 constexpr int kBindingSlot = CMD_EXTERNAL - VOCAB_OPCODE_FIRST;
 
@@ -63,23 +61,23 @@ int resolve(ExecuteObject *pEo, ExternalBinding **binding) {
   if (int err = modu_Init(pEo, 0)) return err;
   const CodeNode *list = args_Node(pEo, pEo->ProgramCounter);
   const uint64_t command = list ? list->Word1.Node : 0;
-  if (!command || command > pEo->NodeCount || !pEo->ConstantCache) return kErrorNoSuchFunction;
+  if (!command || command > pEo->NodeCount || !pEo->ConstantCache) return OV_ERR_MODULE_NO_FUNCTION;
   auto *&cached = reinterpret_cast<ExternalBinding *&>(pEo->ConstantCache[command - 1]);
   if (cached && stillLoaded(pEo, cached)) {
     *binding = cached;
-    return cached->Function ? 0 : kErrorNoSuchFunction;
+    return cached->Function ? 0 : OV_ERR_MODULE_NO_FUNCTION;
   }
   cached = nullptr;
   const char *function = stringArgument(pEo, 0);
   const char *module = stringArgument(pEo, 1);
-  if (!function || !module) return kErrorNoSuchFunction;
+  if (!function || !module) return OV_ERR_MODULE_NO_FUNCTION;
   void *address = nullptr;
   ModuleRecord **link = nullptr;
   if (int err = modu_GetFunctionByName(pEo, module, function, &address, &link)) return err;
   // A function the module lacks is bound too, as missing: later calls fail at once, without
   // asking the module's "automodu" again.
   auto *b = static_cast<ExternalBinding *>(alloc_Alloc(sizeof(ExternalBinding), pEo->Segment));
-  if (!b) return kErrorNoMemory;
+  if (!b) return OV_ERR_NO_MEMORY;
   b->Function = address;
   b->Record = link ? *link : nullptr;
   b->Module = &b->Record;
@@ -90,7 +88,7 @@ int resolve(ExecuteObject *pEo, ExternalBinding **binding) {
   pEo->FinishFunctions[kBindingSlot] = finishExternals;
   cached = b;
   *binding = b;
-  return address ? 0 : kErrorNoSuchFunction;
+  return address ? 0 : OV_ERR_MODULE_NO_FUNCTION;
 }
 
 void storeErrorText(ExecuteObject *pEo, ModuleRecord *rec, int error) {
@@ -111,7 +109,7 @@ int buildArguments(ExecuteObject *pEo, uint64_t arguments, Variable **array) {
   }
   if (!count) return 0;
   Variable *a = memory_NewArray(pEo->Memory, 1, count);
-  if (!a) return kErrorNoMemory;
+  if (!a) return OV_ERR_NO_MEMORY;
   *array = a;
   Mortals mortals(pEo);
   int64_t i = 0;

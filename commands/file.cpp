@@ -9,19 +9,12 @@
 
 #include "commands/fileio_hooks.h"
 #include "commands/fileio_support.h"
+#include "orvela/report.h"
 
 using namespace fileio;
 namespace fh = fileio_hook;
 
 namespace {
-
-constexpr int kErrUsed = 21;
-constexpr int kErrCannotOpen = 22;
-constexpr int kErrNotOpen = 23;
-constexpr int kErrLockType = 24;
-constexpr int kErrPrint = 25;
-constexpr int kErrRecordLength = 34;
-constexpr int kErrFilesOnly = 51;
 
 constexpr int kFileCount = 512;
 constexpr int kSlot = CMD_OPEN - VOCAB_OPCODE_FIRST;
@@ -66,7 +59,7 @@ FileEntry *fileTable(ExecuteObject *pEo) {
   if (table) return table;
   table = static_cast<FileEntry *>(alloc_Alloc(sizeof(FileEntry) * kFileCount, pEo->Segment));
   if (!table) {
-    pEo->ErrorCode = kErrNoMemory;
+    pEo->ErrorCode = OV_ERR_NO_MEMORY;
     return nullptr;
   }
   std::memset(static_cast<void *>(table), 0, sizeof(FileEntry) * kFileCount);
@@ -78,11 +71,11 @@ FileEntry *fileTable(ExecuteObject *pEo) {
 // The open entry of file number [n]: none with 20 out of range, 23 when free.
 FileEntry *openEntry(ExecuteObject *pEo, FileEntry *table, int64_t n) {
   if (n < 1 || n > kFileCount) {
-    pEo->ErrorCode = kErrRange;
+    pEo->ErrorCode = OV_ERR_FILE_NUMBER;
     return nullptr;
   }
   if (!table[n - 1].FileKind) {
-    pEo->ErrorCode = kErrNotOpen;
+    pEo->ErrorCode = OV_ERR_NOT_OPEN;
     return nullptr;
   }
   return &table[n - 1];
@@ -107,7 +100,7 @@ FileEntry *numberedEntry(ExecuteObject *pEo, int index, MortalList *mortals) {
 FileEntry *numberedFile(ExecuteObject *pEo, int index, MortalList *mortals) {
   FileEntry *e = numberedEntry(pEo, index, mortals);
   if (e && isSocket(*e)) {
-    pEo->ErrorCode = kErrFilesOnly;
+    pEo->ErrorCode = OV_ERR_FILES_ONLY;
     return nullptr;
   }
   return e;
@@ -164,13 +157,13 @@ bool readLine(ExecuteObject *pEo, FileEntry *entry, SegmentBlock &line) {
 void inputLine(ExecuteObject *pEo, FileEntry *entry, Variable **slot) {
   SegmentBlock line(pEo);
   if (!readLine(pEo, entry, line)) {
-    pEo->ErrorCode = kErrNoMemory;
+    pEo->ErrorCode = OV_ERR_NO_MEMORY;
     return;
   }
   MortalList list = nullptr;
   Variable *s = memory_NewMortalString(pEo->Memory, line.length(), &list);
   if (!s) {
-    pEo->ErrorCode = kErrNoMemory;
+    pEo->ErrorCode = OV_ERR_NO_MEMORY;
     return;
   }
   if (line.length()) std::memcpy(s->Value.Bytes, line.data(), line.length());
@@ -214,7 +207,7 @@ void beginWriting(FileEntry &e) {
 // Flushes a file entry after printing: 25 when that fails.
 void flushPrinted(ExecuteObject *pEo, FileEntry &e) {
   if (isSocket(e)) return;
-  if (std::fflush(streamOf(e)) != 0 && !pEo->ErrorCode) pEo->ErrorCode = kErrPrint;
+  if (std::fflush(streamOf(e)) != 0 && !pEo->ErrorCode) pEo->ErrorCode = OV_ERR_PRINT_FAILED;
 }
 
 // a * b, or false when it overflows a long.
@@ -306,11 +299,11 @@ void COMMAND_OPEN(ExecuteObject *pEo) noexcept {
   const Arg length = integerArg(pEo, flow_Argument(pEo, 3), mortals.list(), &recordLength);
   if (length == Arg::Error) return;
   if (length == Arg::Undef || recordLength <= 0) {
-    pEo->ErrorCode = kErrRecordLength;
+    pEo->ErrorCode = OV_ERR_RECORD_LENGTH;
     return;
   }
   if (!number) {
-    pEo->ErrorCode = kErrRange;
+    pEo->ErrorCode = OV_ERR_FILE_NUMBER;
     return;
   }
   FileEntry *table = fileTable(pEo);
@@ -320,12 +313,12 @@ void COMMAND_OPEN(ExecuteObject *pEo) noexcept {
                     [table] { return firstFree(table, 1, kFileCount - 1); }, &n))
     return;
   if (n < 1 || n > kFileCount) {
-    pEo->ErrorCode = kErrRange;
+    pEo->ErrorCode = OV_ERR_FILE_NUMBER;
     return;
   }
   FileEntry &e = table[n - 1];
   if (e.FileKind) {
-    pEo->ErrorCode = kErrUsed;
+    pEo->ErrorCode = OV_ERR_FILE_NUMBER_USED;
     return;
   }
   SegmentBlock fileName(pEo);
@@ -333,7 +326,7 @@ void COMMAND_OPEN(ExecuteObject *pEo) noexcept {
   if (!openEntryAs(pEo, e, fileName.data(), wordArg(pEo, 1))) {
     e.FileKind = 0;
     e.FileStream = nullptr;
-    pEo->ErrorCode = kErrCannotOpen;
+    pEo->ErrorCode = OV_ERR_CANNOT_OPEN;
     return;
   }
   e.RecordLength = recordLength;
@@ -390,7 +383,7 @@ void COMMAND_INPUTFUN(ExecuteObject *pEo) noexcept {
   if (counted == Arg::Undef) return;
   FileEntry *e = nullptr;
   if (number) {
-    if (!(number = execute_Convert2Long(pEo, number, mortals.list()))) return result.error(kErrNoMemory);
+    if (!(number = execute_Convert2Long(pEo, number, mortals.list()))) return result.error(OV_ERR_NO_MEMORY);
     FileEntry *table = fileTable(pEo);
     if (!table || !(e = openEntry(pEo, table, number->Value.Long))) return;
     long records = 0;
@@ -399,7 +392,7 @@ void COMMAND_INPUTFUN(ExecuteObject *pEo) noexcept {
   if (count < 0) count = 0;
   SegmentBlock bytes(pEo);
   if (e && isSocket(*e)) {
-    if (!bytes.reserve(count ? static_cast<size_t>(count) : 1)) return result.error(kErrNoMemory);
+    if (!bytes.reserve(count ? static_cast<size_t>(count) : 1)) return result.error(OV_ERR_NO_MEMORY);
     const long got = fh::via_tcprecv(pEo, socketOf(*e), bytes.data(), static_cast<long>(count), 0);
     if (got <= 0) e->SocketEnd = -1;
     bytes.setLength(got > 0 ? static_cast<size_t>(got) : 0);
@@ -408,7 +401,7 @@ void COMMAND_INPUTFUN(ExecuteObject *pEo) noexcept {
       const int c = e ? fh::via_fgetc(pEo, streamOf(*e)) : stdinByte(pEo);
       if (c < 0) break;
       if (!bytes.push(static_cast<char>(c), bytes.capacity() < kInputStep ? kInputStep : bytes.capacity()))
-        return result.error(kErrNoMemory);
+        return result.error(OV_ERR_NO_MEMORY);
     }
   }
   result.bytes(bytes.data(), bytes.length());
@@ -572,7 +565,7 @@ void COMMAND_FLOCK(ExecuteObject *pEo) noexcept {
   if (!quietNumberedEntry(pEo, 0, mortals.list(), &e) || !e || isSocket(*e)) return;
   const int type = lockType(wordArg(pEo, 1));
   if (!type) {
-    pEo->ErrorCode = kErrLockType;
+    pEo->ErrorCode = OV_ERR_LOCK_TYPE;
     return;
   }
   fh::via_flock(pEo, streamOf(*e), type);
@@ -589,7 +582,7 @@ void COMMAND_RLOCK(ExecuteObject *pEo) noexcept {
   if (a < 0 || b < 0) return;
   const int type = lockType(wordArg(pEo, 3));
   if (!type) {
-    pEo->ErrorCode = kErrLockType;
+    pEo->ErrorCode = OV_ERR_LOCK_TYPE;
     return;
   }
   const int64_t low = a < b ? a : b, high = a < b ? b : a;

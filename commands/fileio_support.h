@@ -9,12 +9,9 @@
 
 #include "commands/flow_support.h"
 #include "orvela/alloc.h"
+#include "orvela/report.h"
 
 namespace fileio {
-
-constexpr int kErrNoMemory = 1;
-constexpr int kErrRange = 20;
-constexpr int kErrZeroByte = 22;
 
 // A block of the run's segment, released when the holder goes.
 class SegmentBlock {
@@ -83,7 +80,7 @@ inline Arg convertedArg(ExecuteObject *pEo, uint64_t expression, MortalList *mor
   }
   if (!v) return Arg::Undef;
   if (!(v = convert(pEo, v, mortals))) {
-    pEo->ErrorCode = kErrNoMemory;
+    pEo->ErrorCode = OV_ERR_NO_MEMORY;
     return Arg::Error;
   }
   *out = v;
@@ -113,7 +110,7 @@ inline bool hasZero(const Variable *s) noexcept {
 inline bool nameOf(ExecuteObject *pEo, const Variable *s, SegmentBlock &name) noexcept {
   size_t n = s && s->Type == VTYPE_STRING ? s->Size : 0;
   if (!name.assign(n ? s->Value.Bytes : nullptr, n)) {
-    pEo->ErrorCode = kErrNoMemory;
+    pEo->ErrorCode = OV_ERR_NO_MEMORY;
     return false;
   }
   name.setLength(std::strlen(name.data()));
@@ -123,7 +120,7 @@ inline bool nameOf(ExecuteObject *pEo, const Variable *s, SegmentBlock &name) no
 // The same for a name that may hold no zero byte: such a string raises error 22.
 inline bool wholeNameOf(ExecuteObject *pEo, const Variable *s, SegmentBlock &name) noexcept {
   if (hasZero(s)) {
-    pEo->ErrorCode = kErrZeroByte;
+    pEo->ErrorCode = OV_ERR_CANNOT_OPEN;
     return false;
   }
   return nameOf(pEo, s, name);
@@ -150,7 +147,7 @@ inline const char *wordArg(const ExecuteObject *pEo, int index) noexcept {
 inline int storeLong(ExecuteObject *pEo, Variable **slot, int64_t value) noexcept {
   MortalList list = nullptr;
   Variable *v = memory_NewMortalLong(pEo->Memory, &list);
-  if (!v) return kErrNoMemory;
+  if (!v) return OV_ERR_NO_MEMORY;
   v->Value.Long = value;
   const int err = memory_ReplaceVariable(pEo->Memory, slot, v, &list, 0);
   memory_ReleaseMortals(pEo->Memory, &list);
@@ -187,7 +184,7 @@ bool chosenNumber(ExecuteObject *pEo, Variable *number, uint64_t expression, Mor
                   int64_t *n) {
   if (number->Type == VTYPE_LONG && number->Value.Long == 0 && isVariableNode(pEo, expression)) {
     if (!(*n = pick())) {
-      pEo->ErrorCode = kErrRange;
+      pEo->ErrorCode = OV_ERR_FILE_NUMBER;
       return false;
     }
     Variable **slot = targetSlot(pEo, expression, mortals);
@@ -200,7 +197,7 @@ bool chosenNumber(ExecuteObject *pEo, Variable *number, uint64_t expression, Mor
   }
   Variable *converted = execute_Convert2LongS(pEo, number, mortals);
   if (!converted) {
-    pEo->ErrorCode = kErrNoMemory;
+    pEo->ErrorCode = OV_ERR_NO_MEMORY;
     return false;
   }
   *n = converted->Value.Long;

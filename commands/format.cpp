@@ -2,13 +2,12 @@
 // specifications and number pictures is in formatlib.cpp.
 #include "commands/formatlib.h"
 #include "commands/string_cmd.h"
+#include "orvela/report.h"
 #include "syntax/vocab_commands.h"
 
 using namespace cmdlib;
 
 namespace {
-
-constexpr int kErrNoArgument = 6;
 
 // The evaluated values, converted as each specification asks.
 class VariableArgs final : public FormatArgs {
@@ -16,19 +15,19 @@ class VariableArgs final : public FormatArgs {
   VariableArgs(ExecuteObject *pEo, Mortals &m, Variable **values, uint64_t count) noexcept
       : eo_(pEo), m_(m), values_(values), count_(count) {}
   int NextLong(int64_t *v) noexcept override {
-    if (next_ >= count_) return kErrNoArgument;
+    if (next_ >= count_) return OV_ERR_MODULE_FEW_ARGS;
     int err = 0;
     LongOf(eo_, values_[next_++], m_, &err, v);
     return err;
   }
   int NextDouble(double *v) noexcept override {
-    if (next_ >= count_) return kErrNoArgument;
+    if (next_ >= count_) return OV_ERR_MODULE_FEW_ARGS;
     int err = 0;
     DoubleOf(eo_, values_[next_++], m_, &err, v);
     return err;
   }
   int NextString(const char **p, uint64_t *n) noexcept override {
-    if (next_ >= count_) return kErrNoArgument;
+    if (next_ >= count_) return OV_ERR_MODULE_FEW_ARGS;
     int err = 0;
     const unsigned char *s;
     StringOf(eo_, values_[next_++], m_, &err, &s, n);
@@ -56,7 +55,7 @@ extern "C" void COMMAND_FORMAT(ExecuteObject *pEo) noexcept {
   EvalString(pEo, args.Next(), m, &err, &f, &fl, true);  // undef is the empty text
   uint64_t count = CountRest(args);
   PointerBlock block(pEo, count);
-  if (!err && count && !block.get()) err = kErrNoMemory;
+  if (!err && count && !block.get()) err = OV_ERR_NO_MEMORY;
   EvalRest(pEo, args, m, &err, block.get(), count);
   Variable *r = nullptr;
   if (!err) {

@@ -8,11 +8,9 @@
 #include <cstring>
 
 #include "orvela/alloc.h"
+#include "orvela/report.h"
 
 namespace {
-
-constexpr int kErrMemory = 1;
-constexpr int kErrRange = 8;
 
 constexpr size_t kInitialSize = 1024;
 constexpr int64_t kMaxWidth = INT64_C(1) << 30;  // beyond this a width is out of range
@@ -71,7 +69,7 @@ int print_number(FormatBuffer &out, const Spec &s, const char *mod, char conv, i
   }
   char text[kNumberRoom], wider[kNumberRoom + 1];
   const int printed = c_print(text, sizeof text, s, 0, mod, conv, prec, value);
-  if (printed < 0 || static_cast<size_t>(printed) >= sizeof text) return kErrRange;
+  if (printed < 0 || static_cast<size_t>(printed) >= sizeof text) return OV_ERR_OUT_OF_RANGE;
   const auto n = static_cast<size_t>(printed);
   auto insertion = [&](int64_t width, int64_t precision) {
     c_print(wider, sizeof wider, s, width, mod, conv, precision, value);
@@ -100,7 +98,7 @@ int print_number(FormatBuffer &out, const Spec &s, const char *mod, char conv, i
   }
   bool ok = out.Fill(' ', front) && out.Append(text, cut) && out.Fill(fill, count) &&
             out.Append(text + cut, n - cut) && (!s.minus || out.Fill(' ', pad));
-  return ok ? 0 : kErrMemory;
+  return ok ? 0 : OV_ERR_NO_MEMORY;
 }
 
 int printInt(FormatBuffer &out, const Spec &s, char conv, int64_t v) {
@@ -120,7 +118,7 @@ int printChar(FormatBuffer &out, const Spec &s, const char *p, uint64_t n) {
   if (!s.minus) ok = out.Fill(s.zero ? '0' : ' ', pad);
   ok = ok && out.Append(p, n);
   if (s.minus) ok = ok && out.Fill(' ', pad);
-  return ok ? 0 : kErrMemory;
+  return ok ? 0 : OV_ERR_NO_MEMORY;
 }
 
 // Reads decimal digits into a number that stops growing at kMaxWidth + 1.
@@ -343,23 +341,23 @@ size_t format_num(char *out, const char *picture, size_t plen, double value) noe
 
 int formatlib_Format(const char *fmt, uint64_t len, FormatArgs &args, FormatBuffer &out) noexcept {
   if (!fmt) len = 0;
-  if (!out.Reserve(0)) return kErrMemory;
+  if (!out.Reserve(0)) return OV_ERR_NO_MEMORY;
   size_t i = 0;
   while (i < len) {
     const char *pct = static_cast<const char *>(std::memchr(fmt + i, '%', len - i));
     size_t run = pct ? static_cast<size_t>(pct - fmt) - i : len - i;
-    if (!out.Append(fmt + i, run)) return kErrMemory;
+    if (!out.Append(fmt + i, run)) return OV_ERR_NO_MEMORY;
     if (!pct) break;
     i += run + 1;
     if (i < len && fmt[i] == '~') {
       const char *end = static_cast<const char *>(std::memchr(fmt + i + 1, '~', len - i - 1));
-      if (!end) return kErrRange;
+      if (!end) return OV_ERR_OUT_OF_RANGE;
       size_t plen = static_cast<size_t>(end - fmt) - (i + 1);
-      if (plen > kFormatMaxPicture) return kErrRange;
+      if (plen > kFormatMaxPicture) return OV_ERR_OUT_OF_RANGE;
       double v;
       if (int r = args.NextDouble(&v)) return r;
       char *dst = out.Reserve(plen + kFormatNumSlack);
-      if (!dst) return kErrMemory;
+      if (!dst) return OV_ERR_NO_MEMORY;
       out.Commit(format_num(dst, fmt + i + 1, plen, v));
       i = static_cast<size_t>(end - fmt) + 1;
       continue;
@@ -398,13 +396,13 @@ int formatlib_Format(const char *fmt, uint64_t len, FormatArgs &args, FormatBuff
         i = read_decimal(fmt, len, i, &s.prec);
       }
     }
-    if (i >= len) return kErrRange;
-    if (s.width > kMaxWidth || s.prec > kMaxWidth) return kErrRange;
+    if (i >= len) return OV_ERR_OUT_OF_RANGE;
+    if (s.width > kMaxWidth || s.prec > kMaxWidth) return OV_ERR_OUT_OF_RANGE;
     char conv = fmt[i++];
     int r = 0;
     switch (conv) {
       case '%':
-        r = out.Append("%", 1) ? 0 : kErrMemory;
+        r = out.Append("%", 1) ? 0 : OV_ERR_NO_MEMORY;
         break;
       case 'e': case 'E': case 'f': case 'g': case 'G': {
         double v;
@@ -434,7 +432,7 @@ int formatlib_Format(const char *fmt, uint64_t len, FormatArgs &args, FormatBuff
         break;
       }
       default:
-        r = kErrRange;
+        r = OV_ERR_OUT_OF_RANGE;
     }
     if (r) return r;
   }

@@ -9,18 +9,12 @@
 // never be returned to.
 #include "commands/flow_support.h"
 #include "orvela/alloc.h"
+#include "orvela/report.h"
 #include "exec/fastpath.h"
 #include "exec/frame.h"
 #include "exec/memory_inline.h"
 
 namespace {
-
-constexpr int kErrorNoMemory = 1;
-constexpr int kErrorWholeArray = 2;
-constexpr int kErrorNoReturn = 38;
-constexpr int kErrorBadAddress = 39;
-constexpr int kErrorNoFunction = 97;
-constexpr int kErrorTooDeep = 98;
 
 constexpr int kGosubSlot = CMD_GOSUB - VOCAB_OPCODE_FIRST;
 
@@ -92,7 +86,7 @@ int bindArgument(ExecuteObject *pEo, uint64_t expression, MortalList *mortals, V
   Variable fast{};
   if (!namesVariable(pEo, expression) && execute_FastNumber(pEo, expression, &fast)) {
     if (!element) return 0;
-    return (*element = numberRecord(pEo, fast)) ? 0 : kErrorNoMemory;
+    return (*element = numberRecord(pEo, fast)) ? 0 : OV_ERR_NO_MEMORY;
   }
   return flow_BindArgument(pEo, expression, mortals, element);
 }
@@ -136,10 +130,10 @@ int frame::enter(ExecuteObject *pEo, const CodeNode *head) {
   const int64_t formals = static_cast<int64_t>(flow_ArgumentOf(pEo, head, 1));
   const uint64_t arguments = pEo->FunctionArguments; // a nested call made by an argument overwrites it
   pEo->LocalVariableCount = count;
-  if (pEo->FunctionLevel >= frame::kLevelBudget || nativeStackExhausted(pEo)) return kErrorTooDeep;
+  if (pEo->FunctionLevel >= frame::kLevelBudget || nativeStackExhausted(pEo)) return OV_ERR_TOO_DEEP;
   Variable *locals = nullptr;
   // Out of memory is an error the program can trap, never a silent stop.
-  if (count > 0 && !(locals = frame::newLocals(pEo, count))) return kErrorNoMemory;
+  if (count > 0 && !(locals = frame::newLocals(pEo, count))) return OV_ERR_NO_MEMORY;
   if (int err = bindArguments(pEo, arguments, locals, formals)) {
     frame::releaseLocals(pEo, locals);
     return err;
@@ -163,12 +157,12 @@ void functionEnd(ExecuteObject *pEo) {
 // Gives the function's value on [mortals].
 Variable *indirectCall(ExecuteObject *pEo, uint64_t list, bool convert, MortalList *mortals, int *err) {
   if (pEo->MaxLevel && pEo->FunctionLevel > pEo->MaxLevel) {
-    *err = kErrorTooDeep;
+    *err = OV_ERR_TOO_DEEP;
     return nullptr;
   }
   const CodeNode *first = args_Node(pEo, list);
   if (!first || first->OpCode != NODE_LIST) {
-    *err = kErrorNoFunction;
+    *err = OV_ERR_NO_USER_FUNCTION;
     return nullptr;
   }
   int64_t address = 0;
@@ -179,7 +173,7 @@ Variable *indirectCall(ExecuteObject *pEo, uint64_t list, bool convert, MortalLi
     if (convert) {
       if (v && !(v = memory_DupMortalize(pEo->Memory, v, scratch.list(), err))) return nullptr;
       if (!(v = execute_Convert2Long(pEo, v, scratch.list()))) {
-        *err = kErrorNoMemory;
+        *err = OV_ERR_NO_MEMORY;
         return nullptr;
       }
     }
@@ -187,7 +181,7 @@ Variable *indirectCall(ExecuteObject *pEo, uint64_t list, bool convert, MortalLi
   }
   const uint64_t start = headAt(pEo, address);
   if (!start) {
-    *err = kErrorNoFunction;
+    *err = OV_ERR_NO_USER_FUNCTION;
     return nullptr;
   }
   return execute_CallUserFunction(pEo, start, first->Word2.Node, mortals, err, 0);
@@ -215,7 +209,7 @@ void COMMAND_FLET(ExecuteObject *pEo) noexcept {
   if (Variable fast{}; !namesVariable(pEo, expression) && execute_FastNumber(pEo, expression, &fast)) {
     Variable *v = numberRecord(pEo, fast);
     if (!v) {
-      pEo->ErrorCode = kErrorNoMemory;
+      pEo->ErrorCode = OV_ERR_NO_MEMORY;
       return;
     }
     memory_ReleaseVariable(pEo->Memory, pEo->FunctionResult);
@@ -226,7 +220,7 @@ void COMMAND_FLET(ExecuteObject *pEo) noexcept {
   int err = 0;
   Variable *v = execute_Evaluate(pEo, expression, mortals.list(), &err, 1);
   v = memory_SelfOrRealUndef(execute_Dereference(pEo, v, &err));
-  if (!err && v && v->Type == VTYPE_ARRAY) err = kErrorWholeArray;
+  if (!err && v && v->Type == VTYPE_ARRAY) err = OV_ERR_WHOLE_ARRAY;
   if (!err && v) v = memory_DupMortalize(pEo->Memory, v, mortals.list(), &err);
   if (err) {
     pEo->ErrorCode = err;
@@ -268,12 +262,12 @@ void COMMAND_ADDRESSF(ExecuteObject *pEo) noexcept {
   FunctionArgs args(pEo);
   const CodeNode *call = args_Node(pEo, args.Next());
   if (!call || call->OpCode != NODE_USERFUNC) {
-    pEo->ErrorCode = kErrorBadAddress;
+    pEo->ErrorCode = OV_ERR_BAD_ADDRESS;
     return;
   }
   Variable *v = memory_NewMortalLong(pEo->Memory, result);
   if (!v) {
-    pEo->ErrorCode = kErrorNoMemory;
+    pEo->ErrorCode = OV_ERR_NO_MEMORY;
     return;
   }
   v->Value.Long = static_cast<int64_t>(call->Word1.Node);
@@ -284,7 +278,7 @@ void COMMAND_GOSUB(ExecuteObject *pEo) noexcept {
   dropFramesAbove(pEo, pEo->FunctionLevel);
   auto *frame = static_cast<GosubFrame *>(alloc_Alloc(sizeof(GosubFrame), pEo->Segment));
   if (!frame) {
-    pEo->ErrorCode = kErrorNoMemory;
+    pEo->ErrorCode = OV_ERR_NO_MEMORY;
     return;
   }
   frame->Next = topFrame(pEo);
@@ -299,7 +293,7 @@ void COMMAND_RETURNC(ExecuteObject *pEo) noexcept {
   dropFramesAbove(pEo, pEo->FunctionLevel);
   GosubFrame *top = topFrame(pEo);
   if (!top || top->Level < pEo->FunctionLevel) {
-    pEo->ErrorCode = kErrorNoReturn;
+    pEo->ErrorCode = OV_ERR_NO_RETURN;
     return;
   }
   const uint64_t target = top->ReturnLine;
@@ -311,7 +305,7 @@ void COMMAND_POP(ExecuteObject *pEo) noexcept {
   dropFramesAbove(pEo, pEo->FunctionLevel);
   GosubFrame *top = topFrame(pEo);
   if (!top || top->Level < pEo->FunctionLevel) {
-    pEo->ErrorCode = kErrorNoReturn;
+    pEo->ErrorCode = OV_ERR_NO_RETURN;
     return;
   }
   popFrame(pEo);

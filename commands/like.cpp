@@ -8,13 +8,12 @@
 #include "commands/string_cmd.h"
 #include "orvela/alloc.h"
 #include "orvela/opcodes.h"
+#include "orvela/report.h"
 #include "syntax/vocab_commands.h"
 
 using namespace cmdlib;
 
 namespace {
-
-constexpr int kErrNotSpecial = 29;
 constexpr int kSlot = CMD_LIKEOP - VOCAB_OPCODE_FIRST;
 
 void free_block(ExecuteObject *pEo, void *p) {
@@ -35,13 +34,13 @@ void finish_like(ExecuteObject *pEo) noexcept {
 // Grows the slots to [count] entries and the buffer to [bytes]; clears every slot.
 int prepare(ExecuteObject *pEo, LikeState *st, uint64_t count, uint64_t bytes) {
   if (count > st->SlotCount) {
-    if (count > UINT64_MAX / sizeof(uint64_t)) return kErrNoMemory;
+    if (count > UINT64_MAX / sizeof(uint64_t)) return OV_ERR_NO_MEMORY;
     auto *lengths = static_cast<uint64_t *>(alloc_Alloc(count * sizeof(uint64_t), pEo->Segment));
     auto *starts = static_cast<char **>(alloc_Alloc(count * sizeof(char *), pEo->Segment));
     if (!lengths || !starts) {
       free_block(pEo, lengths);
       free_block(pEo, starts);
-      return kErrNoMemory;
+      return OV_ERR_NO_MEMORY;
     }
     free_block(pEo, st->CaptureLengths);
     free_block(pEo, st->CaptureStarts);
@@ -56,7 +55,7 @@ int prepare(ExecuteObject *pEo, LikeState *st, uint64_t count, uint64_t bytes) {
   st->JokerCount = count;
   if (bytes > st->CaptureBufferSize) {
     auto *buffer = static_cast<char *>(alloc_Alloc(bytes, pEo->Segment));
-    if (!buffer) return kErrNoMemory;
+    if (!buffer) return OV_ERR_NO_MEMORY;
     free_block(pEo, st->CaptureBuffer);
     st->CaptureBuffer = buffer;
     st->CaptureBufferSize = bytes;
@@ -73,12 +72,12 @@ void set_command(ExecuteObject *pEo, int action, bool has_set) {
   uint64_t cl = 0, sl = 0;
   bool has_c = EvalString(pEo, args.Next(), m, &err, &c, &cl, true);
   bool has_s = has_set && EvalString(pEo, args.Next(), m, &err, &s, &sl);
-  if (!err && (!has_c || !cl || !match_index(static_cast<char>(c[0])))) err = kErrNotSpecial;
+  if (!err && (!has_c || !cl || !match_index(static_cast<char>(c[0])))) err = OV_ERR_NOT_JOKER;
   if (!err) err = initialize_like(pEo);
   LikeState *st = err ? nullptr : like_State(pEo);
   if (st && !st->MatchSets) {
     st->MatchSets = static_cast<MatchSetTable *>(alloc_Alloc(sizeof(MatchSetTable), pEo->Segment));
-    if (!st->MatchSets) err = kErrNoMemory;
+    if (!st->MatchSets) err = OV_ERR_NO_MEMORY;
     else match_InitSets(st->MatchSets);
   }
   if (!err) match_ModifySet(st->MatchSets, static_cast<char>(c[0]), has_s ? sl : 0, has_s ? s : nullptr, action);
@@ -92,7 +91,7 @@ LikeState *like_State(ExecuteObject *pEo) noexcept { return static_cast<LikeStat
 extern "C" int initialize_like(ExecuteObject *pEo) noexcept {
   if (pEo->CommandData[kSlot]) return 0;
   auto *st = static_cast<LikeState *>(alloc_Alloc(sizeof(LikeState), pEo->Segment));
-  if (!st) return kErrNoMemory;
+  if (!st) return OV_ERR_NO_MEMORY;
   std::memset(st, 0, sizeof *st);
   pEo->CommandData[kSlot] = st;
   pEo->FinishFunctions[kSlot] = finish_like;

@@ -8,16 +8,11 @@
 
 #include "commands/like.h"
 #include "orvela/alloc.h"
+#include "orvela/report.h"
 
 namespace {
 
 constexpr char kSpecial[MATCH_SPECIAL_COUNT + 1] = "*#$@?&%!+/|<>";
-
-constexpr int kErrBufferShort = 128;
-constexpr int kErrTrailingTilde = 129;
-constexpr int kErrNoSlot = 130;
-constexpr int kErrParamRange = 127;
-constexpr int kErrNoMemory = 1;
 
 constexpr MatchSetTable make_default_sets() {
   MatchSetTable s{};
@@ -232,9 +227,9 @@ uint64_t compile(const unsigned char *p, const unsigned char *pend, const MatchS
     Element e{kLiteral, *p};
     if (mode == MATCH_MODE_WILD || mode == MATCH_MODE_JOKER) {
       e = {mode == MATCH_MODE_WILD ? kWild : kJoker, static_cast<unsigned char>(idx - 1)};
-      if (slot++ >= slots) e = {kStop, kErrNoSlot};
+      if (slot++ >= slots) e = {kStop, OV_ERR_STRING_ARRAY_SHORT};
     } else if (*p == '~') {
-      if (p + 1 == pend) e = {kStop, kErrTrailingTilde};
+      if (p + 1 == pend) e = {kStop, OV_ERR_TRAILING_TILDE};
       else e.ch = *++p;
     } else if (*p == ' ') {
       e.kind = kSpace;
@@ -270,7 +265,7 @@ int walk_template(const char *f, uint64_t len, uint64_t slots, Emit emit) {
     } else if (f[i] == '$' && i + 1 < len && f[i + 1] >= '0' && f[i + 1] <= '9') {
       uint64_t n;
       i = read_number(f, len, i + 1, &n);
-      if (n >= slots) return kErrParamRange;
+      if (n >= slots) return OV_ERR_FORMAT_ARG_RANGE;
       if (int r = emit(nullptr, 0, n)) return r;
     } else {
       if (int r = emit(f + i, 1, UINT64_MAX)) return r;
@@ -295,15 +290,15 @@ int match_MatchIn(const char *pattern, uint64_t pattern_length, const char *text
   if (!buffer) buffer_size = 0;
   if (!sets) sets = &kDefaultMatchSets;
   Scratch scratch{segment};
-  if (pattern_length >= UINT64_MAX / sizeof(Element)) return kErrNoMemory;
+  if (pattern_length >= UINT64_MAX / sizeof(Element)) return OV_ERR_NO_MEMORY;
   auto *elements = static_cast<Element *>(scratch.get((pattern_length + 1) * sizeof(Element)));
-  if (!elements) return kErrNoMemory;
+  if (!elements) return OV_ERR_NO_MEMORY;
   Matcher m{elements, compile(p, p + pattern_length, sets, slot_count, elements), t, text_length, exact_case == 0,
             sets};
   void *memory = nullptr;
   int r = 0;
   if (!m.setup(scratch, &memory)) {
-    r = kErrNoMemory;
+    r = OV_ERR_NO_MEMORY;
   } else {
     m.backward();
     bool ok = Matcher::bit(m.kept, 0);
@@ -319,7 +314,7 @@ int match_MatchIn(const char *pattern, uint64_t pattern_length, const char *text
         while (at + len < text_length && !m.ok_at(i + 1, at + len)) len++;
       if (e.kind == kJoker || e.kind == kWild) {
         if (used >= buffer_size || len > buffer_size - used) {
-          r = kErrBufferShort;
+          r = OV_ERR_BUFFER_SHORT;
           break;
         }
         std::memcpy(buffer + used, t + at, len);
@@ -411,13 +406,13 @@ extern "C" int match_parameter(const char *format, uint64_t format_length, char 
   uint64_t used = 0;
   if (!format) format_length = 0;
   if (!capture_starts || !capture_lengths) slot_count = 0;
-  int r = walk_template(format, format_length, slot_count, [&](const char *lit, uint64_t n, uint64_t slot) {
+  int r = walk_template(format, format_length, slot_count, [&](const char *lit, uint64_t n, uint64_t slot) -> int {
     const char *src = lit;
     if (slot != UINT64_MAX) {
       src = capture_starts[slot];
       n = src ? capture_lengths[slot] : 0;
     }
-    if (n > room - used || (n && !out)) return kErrBufferShort;
+    if (n > room - used || (n && !out)) return OV_ERR_BUFFER_SHORT;
     if (n) std::memcpy(out + used, src, n);
     used += n;
     return 0;

@@ -8,15 +8,13 @@
 
 #include "commands/flow_support.h"
 #include "orvela/options.h"
+#include "orvela/report.h"
 #include "exec/arith.h"
 
 namespace {
 
 using arith::kTwo63;
 using arith::mathErrorBits;
-
-constexpr int kErrorMath = 3;
-constexpr int kErrorUndefOperand = 4;
 
 bool fitsLong(double d) { return d >= -kTwo63 && d < kTwo63; }
 
@@ -42,12 +40,12 @@ class NumericResult : public Result {
   }
   // The undef argument rule: error 4 under bit 2 of "raisematherror", else undef.
   void undefArgument() {
-    if (mathErrorBits(eo_) & OPTION_MATHERR_UNDEF) return error(kErrorUndefOperand);
+    if (mathErrorBits(eo_) & OPTION_MATHERR_UNDEF) return error(OV_ERR_UNDEF_OPERAND);
     undef();
   }
   // The domain rule: error 3 under bit 1 of "raisematherror", else undef.
   void domainError() {
-    if (mathErrorBits(eo_) & OPTION_MATHERR_DIV) return error(kErrorMath);
+    if (mathErrorBits(eo_) & OPTION_MATHERR_DIV) return error(OV_ERR_MATH);
     undef();
   }
 };

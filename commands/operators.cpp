@@ -5,16 +5,13 @@
 #include "orvela/execute.h"
 #include "exec/memory_inline.h"
 #include "orvela/options.h"
+#include "orvela/report.h"
 #include "exec/arith.h"
+#include "syntax/vocab_commands.h"
 
 namespace {
 
 using namespace arith;
-
-constexpr int kErrorNoMemory = 1;
-constexpr int kErrorDivision = 3;
-constexpr int kErrorUndefOperand = 4;
-constexpr int kErrorCorrupt = 79;
 
 bool mayRunCode(const ExecuteObject *pEo, uint64_t n) {
   if (!n || n > pEo->NodeCount) return false;
@@ -35,7 +32,7 @@ class Call {
   explicit Call(ExecuteObject *pEo) : pEo_(pEo), results_(pEo->OpMortals) {
     // An operator found standing as a statement of corrupt code has no node of its own.
     if (!pEo->OpNode || pEo->OpNode > pEo->NodeCount) {
-      fail(kErrorCorrupt);
+      fail(OV_ERR_CORRUPT);
       return;
     }
     const uint64_t list = pEo->CommandArray[pEo->OpNode - 1].Word1.Node;
@@ -43,7 +40,7 @@ class Call {
     uint64_t cell = list;
     while (cell && count_ < 2) {
       if (cell > pEo->NodeCount || pEo->CommandArray[cell - 1].OpCode != NODE_LIST) {
-        fail(kErrorCorrupt);
+        fail(OV_ERR_CORRUPT);
         return;
       }
       operand_[count_++] = pEo->CommandArray[cell - 1].Word1.Node;
@@ -83,23 +80,23 @@ class Call {
 
   // An undef operand: error 4 when [bit] of "raisematherror" is set, else an undef result.
   void undefOperand(int64_t bit) {
-    if (mathErrorBits(pEo_) & bit) fail(kErrorUndefOperand);
+    if (mathErrorBits(pEo_) & bit) fail(OV_ERR_UNDEF_OPERAND);
     value_ = nullptr;
   }
   void divisionByZero() {
-    if (mathErrorBits(pEo_) & OPTION_MATHERR_DIV) fail(kErrorDivision);
+    if (mathErrorBits(pEo_) & OPTION_MATHERR_DIV) fail(OV_ERR_MATH);
     value_ = nullptr;
   }
 
   void setLong(int64_t v) {
     Variable *r = mem::newMortalLong(pEo_->Memory, results_);
-    if (!r) return fail(kErrorNoMemory);
+    if (!r) return fail(OV_ERR_NO_MEMORY);
     r->Value.Long = v;
     value_ = r;
   }
   void setDouble(double d) {
     Variable *r = mem::newMortalDouble(pEo_->Memory, results_);
-    if (!r) return fail(kErrorNoMemory);
+    if (!r) return fail(OV_ERR_NO_MEMORY);
     r->Value.Double = d;
     value_ = r;
   }
@@ -115,7 +112,7 @@ class Call {
   }
   Variable *newString(uint64_t n) {
     Variable *r = memory_NewMortalString(pEo_->Memory, n, results_);
-    if (!r) fail(kErrorNoMemory);
+    if (!r) fail(OV_ERR_NO_MEMORY);
     value_ = r;
     return r;
   }
@@ -176,7 +173,7 @@ void compare(ExecuteObject *pEo, Cmp op) {
   Variable *y = call.operand(1);
   if (call.failed()) return;
   if (!x || !y) {
-    if (mathErrorBits(pEo) & OPTION_MATHERR_UNDEFCOMPARE) return call.fail(kErrorUndefOperand);
+    if (mathErrorBits(pEo) & OPTION_MATHERR_UNDEFCOMPARE) return call.fail(OV_ERR_UNDEF_OPERAND);
     if (op == Cmp::Eq) return call.setBool(!x && !y);
     if (op == Cmp::Ne) return call.setBool(x || y);
     return call.setBool(false);
@@ -239,7 +236,7 @@ void COMMAND_CONCATENATE(ExecuteObject *pEo) noexcept {
   if (call.failed()) return;
   Variable *sx = execute_Convert2String(pEo, x, call.mine());
   Variable *sy = execute_Convert2String(pEo, y, call.mine());
-  if (!sx || !sy) return call.fail(kErrorNoMemory);
+  if (!sx || !sy) return call.fail(OV_ERR_NO_MEMORY);
   Variable *r = call.newString(sx->Size + sy->Size);
   if (!r) return;
   if (sx->Size) std::memcpy(r->Value.Bytes, sx->Value.Bytes, sx->Size);

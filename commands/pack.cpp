@@ -33,7 +33,7 @@ Variable *unpacked(ExecuteObject *pEo, const UnpackResult &r, Mortals &m, int *e
     case PackValue::None:
       return nullptr;
   }
-  if (!v) *err = kErrNoMemory;
+  if (!v) *err = OV_ERR_NO_MEMORY;
   return v;
 }
 
@@ -51,7 +51,7 @@ void COMMAND_PACK(ExecuteObject *pEo) noexcept {
   EvalString(pEo, args.Next(), m, &err, &f, &fl, true);
   uint64_t count = CountRest(args);
   PointerBlock block(pEo, count);
-  if (!err && count && !block.get()) err = kErrNoMemory;
+  if (!err && count && !block.get()) err = OV_ERR_NO_MEMORY;
   EvalRest(pEo, args, m, &err, block.get(), count);
   if (err) {
     pEo->ErrorCode = err;
@@ -71,7 +71,7 @@ void COMMAND_PACK(ExecuteObject *pEo) noexcept {
       if (kind == PackValue::String) v = v ? execute_Convert2String(pEo, v, m.list()) : nullptr;
       else if (kind == PackValue::Integer) v = v ? execute_Convert2LongS(pEo, v, m.list()) : nullptr;
       else v = v ? execute_Convert2DoubleS(pEo, v, m.list()) : nullptr;
-      if (values[next] && !v) err = kErrNoMemory;
+      if (values[next] && !v) err = OV_ERR_NO_MEMORY;
       values[next++] = v;
     }
     bool str = kind == PackValue::String && v;
@@ -81,7 +81,7 @@ void COMMAND_PACK(ExecuteObject *pEo) noexcept {
   Variable *r = nullptr;
   if (!err) {
     r = total == UINT64_MAX ? nullptr : memory_NewMortalString(pEo->Memory, total, result);
-    if (!r) err = kErrNoMemory;
+    if (!r) err = OV_ERR_NO_MEMORY;
   }
   // Second pass: the fields; missing values are the empty string, 0 or the real 0.
   if (r) {

@@ -8,6 +8,7 @@
 #include "commands/stringlib.h"
 #include "syntax/vocab_commands.h"
 #include "orvela/alloc.h"
+#include "orvela/report.h"
 
 using namespace cmdlib;
 
@@ -33,7 +34,7 @@ template <class Map>
 Variable *mapped(ExecuteObject *pEo, MortalList *result, const unsigned char *s, uint64_t n, int *err, Map map) {
   Variable *r = memory_NewMortalString(pEo->Memory, n, result);
   if (!r) {
-    *err = kErrNoMemory;
+    *err = OV_ERR_NO_MEMORY;
     return nullptr;
   }
   for (uint64_t i = 0; i < n; i++) r->Value.Bytes[i] = map(s[i]);
@@ -107,7 +108,7 @@ Variable *repeat(ExecuteObject *pEo, MortalList *result, int64_t count, unsigned
   uint64_t n = count > 0 ? static_cast<uint64_t>(count) : 0;
   Variable *r = memory_NewMortalString(pEo->Memory, n, result);
   if (!r) {
-    *err = kErrNoMemory;
+    *err = OV_ERR_NO_MEMORY;
     return nullptr;
   }
   if (n) std::memset(r->Value.Bytes, byte, n);
@@ -122,14 +123,14 @@ Variable *join_values(ExecuteObject *pEo, MortalList *result, Variable **values,
     // Undef values give the empty string; a number that cannot become one is out of memory.
     Variable *value = values[i];
     values[i] = value ? execute_Convert2String(pEo, value, m.list()) : nullptr;
-    if (!values[i] && value && (value->Type == VTYPE_LONG || value->Type == VTYPE_DOUBLE)) *err = kErrNoMemory;
+    if (!values[i] && value && (value->Type == VTYPE_LONG || value->Type == VTYPE_DOUBLE)) *err = OV_ERR_NO_MEMORY;
     if (values[i] && values[i]->Type != VTYPE_STRING) values[i] = nullptr;
     if (values[i]) total += values[i]->Size;
   }
   if (*err) return nullptr;
   Variable *r = memory_NewMortalString(pEo->Memory, total, result);
   if (!r) {
-    *err = kErrNoMemory;
+    *err = OV_ERR_NO_MEMORY;
     return nullptr;
   }
   unsigned char *out = r->Value.Bytes;
@@ -158,7 +159,7 @@ Variable *element_string(ExecuteObject *pEo, const unsigned char *p, uint64_t n)
 // An array 0..count-1 on [m]'s list, every slot empty; none with *err set.
 Variable *new_array(ExecuteObject *pEo, uint64_t count, Mortals &m, int *err) {
   Variable *a = memory_NewMortalArray(pEo->Memory, m.list(), 0, static_cast<int64_t>(count) - 1);
-  if (!a) *err = kErrNoMemory;
+  if (!a) *err = OV_ERR_NO_MEMORY;
   return a;
 }
 
@@ -167,7 +168,7 @@ Variable *bytes_array(ExecuteObject *pEo, const unsigned char *t, uint64_t tl, M
   Variable *a = new_array(pEo, tl, m, err);
   for (uint64_t i = 0; a && i < tl; i++)
     if (!(a->Value.Elements[i] = element_string(pEo, t + i, 1))) {
-      *err = kErrNoMemory;
+      *err = OV_ERR_NO_MEMORY;
       return nullptr;
     }
   return a;
@@ -250,7 +251,7 @@ void COMMAND_REPLACE(ExecuteObject *pEo) noexcept {
     uint64_t n = stringlib_ReplaceCount(b, bl, s, sl, st, limit, fold);
     uint64_t length = stringlib_ReplaceLength(bl, sl, rl, n);
     r = length == UINT64_MAX ? nullptr : memory_NewMortalString(pEo->Memory, length, result);
-    if (!r) err = kErrNoMemory;
+    if (!r) err = OV_ERR_NO_MEMORY;
     else stringlib_ReplaceWrite(r->Value.Bytes, b, bl, s, sl, rp, rl, st, n, fold);
   }
   Finish(pEo, r, err);
@@ -335,7 +336,7 @@ void COMMAND_STRREVERSE(ExecuteObject *pEo) noexcept {
   string_function(pEo, [&](MortalList *result, const unsigned char *s, uint64_t n, int *err) -> Variable * {
     Variable *r = memory_NewMortalString(pEo->Memory, n, result);
     if (!r) {
-      *err = kErrNoMemory;
+      *err = OV_ERR_NO_MEMORY;
       return nullptr;
     }
     for (uint64_t i = 0; i < n; i++) r->Value.Bytes[i] = s[n - 1 - i];
@@ -397,7 +398,7 @@ void COMMAND_JOIN(ExecuteObject *pEo) noexcept {
     if (!err && v && v->Type == VTYPE_ARRAY) {
       uint64_t n = static_cast<uint64_t>(v->HighBound - v->LowBound + 1);
       PointerBlock block(pEo, n);
-      if (n && !block.get()) err = kErrNoMemory;
+      if (n && !block.get()) err = OV_ERR_NO_MEMORY;
       for (uint64_t i = 0; !err && i < n; i++) block.get()[i] = memory_SelfOrRealUndef(v->Value.Elements[i]);
       if (!err) r = join_values(pEo, result, block.get(), n, sep, sl, m, &err);
     } else if (!err) {
@@ -405,7 +406,7 @@ void COMMAND_JOIN(ExecuteObject *pEo) noexcept {
     }
   } else if (!err) {
     PointerBlock block(pEo, count);
-    if (!block.get()) err = kErrNoMemory;
+    if (!block.get()) err = OV_ERR_NO_MEMORY;
     // One scan decides whether the values must be copied, so many arguments stay linear.
     bool code = false;
     for (FunctionArgs scan2 = args; scan2.More() && !code;) code = args_MayRunCode(pEo, scan2.Next());
@@ -432,7 +433,7 @@ void COMMAND_SPLITA(ExecuteObject *pEo) noexcept {
     StringSplitter split(t, tl, s, sl);
     uint64_t off, count, i = 0;
     while (a && !err && split.Next(&off, &count))
-      if (!(a->Value.Elements[i++] = element_string(pEo, t + off, count))) err = kErrNoMemory;
+      if (!(a->Value.Elements[i++] = element_string(pEo, t + off, count))) err = OV_ERR_NO_MEMORY;
   }
   Store(pEo, slot, a, m, &err);
   if (err) pEo->ErrorCode = err;
@@ -456,11 +457,11 @@ void COMMAND_SPLITAQ(ExecuteObject *pEo) noexcept {
     stringlib_SplitQuoted(t, tl, s, sl, q, ql, count);
     a = new_array(pEo, count.pieces, m, &err);
     auto *scratch = static_cast<unsigned char *>(alloc_Alloc(tl, args_WorkSegment(pEo)));
-    if (!scratch) err = kErrNoMemory;
+    if (!scratch) err = OV_ERR_NO_MEMORY;
     if (a && !err) {
       QuotedSink fill{pEo, a, scratch};
       stringlib_SplitQuoted(t, tl, s, sl, q, ql, fill);
-      if (fill.failed) err = kErrNoMemory;
+      if (fill.failed) err = OV_ERR_NO_MEMORY;
     }
     if (scratch) alloc_Free(scratch, args_WorkSegment(pEo));
   }
@@ -491,7 +492,7 @@ void COMMAND_SPLIT(ExecuteObject *pEo) noexcept {
       // every target becomes undef
     } else if (!sl) {
       if (pos < tl) v = memory_NewMortalString(pEo->Memory, last ? tl - pos : 1, m.list());
-      if (pos < tl && !v) err = kErrNoMemory;
+      if (pos < tl && !v) err = OV_ERR_NO_MEMORY;
       if (v) {
         std::memcpy(v->Value.Bytes, t + pos, v->Size);
         pos += v->Size;
@@ -500,7 +501,7 @@ void COMMAND_SPLIT(ExecuteObject *pEo) noexcept {
       uint64_t off = split.Position(), count = 0;
       if (last) count = split.RestEnd() - off;
       else split.Next(&off, &count);
-      if (!(v = memory_NewMortalString(pEo->Memory, count, m.list()))) err = kErrNoMemory;
+      if (!(v = memory_NewMortalString(pEo->Memory, count, m.list()))) err = OV_ERR_NO_MEMORY;
       else if (count) std::memcpy(v->Value.Bytes, t + off, count);
     }
     Variable **slot = Target(pEo, expr, m, &err);

@@ -12,11 +12,10 @@
 #include "orvela/alloc.h"
 #include "orvela/execute.h"
 #include "orvela/options.h"
+#include "orvela/report.h"
 #include "orvela/variable.h"
 
 namespace cmdlib {
-
-constexpr int kErrNoMemory = 1;
 
 // The argument values of the statement at ProgramCounter, in order.
 class StatementArgs {
@@ -57,7 +56,7 @@ inline Variable *Converted(ExecuteObject *pEo, Variable *v, Mortals &m, int *err
   if (*err || !v) return nullptr;
   Variable *c = convert(pEo, v, m.list());
   if (!c || c->Type != type) {
-    *err = kErrNoMemory;
+    *err = OV_ERR_NO_MEMORY;
     return nullptr;
   }
   return c;
@@ -131,7 +130,7 @@ inline void Store(ExecuteObject *pEo, Variable **slot, Variable *value, Mortals 
 inline Variable *NewString(ExecuteObject *pEo, MortalList *result, const void *p, uint64_t n, int *err) {
   Variable *v = memory_NewMortalString(pEo->Memory, n, result);
   if (!v) {
-    *err = kErrNoMemory;
+    *err = OV_ERR_NO_MEMORY;
     return nullptr;
   }
   if (n) std::memcpy(v->Value.Bytes, p, n);
@@ -139,13 +138,13 @@ inline Variable *NewString(ExecuteObject *pEo, MortalList *result, const void *p
 }
 inline Variable *NewLong(ExecuteObject *pEo, MortalList *result, int64_t value, int *err) {
   Variable *v = memory_NewMortalLong(pEo->Memory, result);
-  if (!v) *err = kErrNoMemory;
+  if (!v) *err = OV_ERR_NO_MEMORY;
   else v->Value.Long = value;
   return v;
 }
 inline Variable *NewDouble(ExecuteObject *pEo, MortalList *result, double value, int *err) {
   Variable *v = memory_NewMortalDouble(pEo->Memory, result);
-  if (!v) *err = kErrNoMemory;
+  if (!v) *err = OV_ERR_NO_MEMORY;
   else v->Value.Double = value;
   return v;
 }

@@ -5,12 +5,11 @@
 #include <cmath>
 
 #include "orvela/options.h"
+#include "orvela/report.h"
 
 namespace arith {
 
 namespace {
-
-constexpr int kErrorNoMemory = 1;
 
 // The long result of a checked operation; false when it does not fit a long.
 bool longResult(Arith op, int64_t a, int64_t b, int64_t *r) {
@@ -176,7 +175,7 @@ void compareCore(ExecuteObject *pEo, Cmp op, Variable *x, Variable *y, MortalLis
   if (x->Type == VTYPE_STRING || y->Type == VTYPE_STRING) {
     Variable *sx = mine ? execute_Convert2String(pEo, x, mine) : nullptr;
     Variable *sy = mine ? execute_Convert2String(pEo, y, mine) : nullptr;
-    if (!sx || !sy) return out.fail(kErrorNoMemory);
+    if (!sx || !sy) return out.fail(OV_ERR_NO_MEMORY);
     order = compareBytes(sx, sy, (options_Get(pEo, "compare") & OPTION_COMPARE_CASEINSENSITIVE) != 0);
   } else if (x->Type == VTYPE_DOUBLE || y->Type == VTYPE_DOUBLE) {
     const double a = execute_GetDoubleValue(pEo, x), b = execute_GetDoubleValue(pEo, y);

@@ -22,17 +22,11 @@
 #include "exec/memory_inline.h"
 #include "orvela/alloc.h"
 #include "orvela/config.h"
+#include "orvela/report.h"
 
 namespace decoded {
 
 namespace {
-
-constexpr int kErrorPcOutside = 78;
-constexpr int kErrorCommandOutside = 79;
-constexpr int kErrorNotList = 80;
-constexpr int kErrorBadOpcode = 81;
-constexpr int kErrorNoFunction = 82;
-constexpr int kErrorSteps = 99;
 
 enum Kind : uint8_t {
   kGeneric, // the command function
@@ -163,7 +157,7 @@ __attribute__((noinline)) Table *tableOf(ExecuteObject *pEo) {
   t->count = pEo->NodeCount;
   t->off = switchedOff(pEo) || !pEo->CommandArray;
   t->outside.kind = kFault;
-  t->outside.fault = kErrorPcOutside;
+  t->outside.fault = OV_ERR_PC_OUTSIDE;
   if (!t->off) {
     const size_t bytes = (t->count + 1) * sizeof(Entry *);
     if (t->count >= SIZE_MAX / sizeof(Entry *) || !(t->index = static_cast<Entry **>(alloc_Alloc(bytes, pEo->Segment)))) {
@@ -451,7 +445,7 @@ __attribute__((noinline)) Entry *decode(ExecuteObject *pEo, Table *t, uint64_t p
   e->next = list->Word2.Node;
   if (list->OpCode != NODE_LIST || command > pEo->NodeCount) {
     e->kind = kFault;
-    e->fault = list->OpCode != NODE_LIST ? kErrorNotList : kErrorCommandOutside;
+    e->fault = list->OpCode != NODE_LIST ? OV_ERR_NOT_LIST : OV_ERR_CORRUPT;
     return e;
   }
   if (!command) {
@@ -461,7 +455,7 @@ __attribute__((noinline)) Entry *decode(ExecuteObject *pEo, Table *t, uint64_t p
   const CodeNode *c = &pEo->CommandArray[command - 1];
   if (c->OpCode < VOCAB_OPCODE_FIRST || c->OpCode > VOCAB_OPCODE_LAST) {
     e->kind = kFault;
-    e->fault = kErrorBadOpcode;
+    e->fault = OV_ERR_BAD_OPCODE;
     return e;
   }
   e->code = static_cast<uint16_t>(c->OpCode - VOCAB_OPCODE_FIRST);
@@ -631,7 +625,7 @@ advance:
     const bool local = ++pEo->LocalStepCounter > pEo->MaxLocalSteps && pEo->MaxLocalSteps;
     if (local || (++pEo->GlobalStepCounter > pEo->MaxSteps && pEo->MaxSteps)) {
       pEo->ProgramCounter = e->pc;
-      *piErrorCode = kErrorSteps;
+      *piErrorCode = OV_ERR_TOO_MANY_STEPS;
       return;
     }
     room = roomOf(pEo);
@@ -892,7 +886,7 @@ generic: {
   pEo->JumpFlag = 0;
   CommandFunctionType function = pEo->CommandFunctions[e->code];
   if (!function) {
-    *piErrorCode = kErrorNoFunction;
+    *piErrorCode = OV_ERR_NO_COMMAND;
     return;
   }
   pEo->ErrorCode = 0;
@@ -901,11 +895,11 @@ generic: {
 done: {
   pEo->FunctionCallFlag = 0;
   if (++pEo->LocalStepCounter > pEo->MaxLocalSteps && pEo->MaxLocalSteps) {
-    *piErrorCode = kErrorSteps;
+    *piErrorCode = OV_ERR_TOO_MANY_STEPS;
     return;
   }
   if (++pEo->GlobalStepCounter > pEo->MaxSteps && pEo->MaxSteps) {
-    *piErrorCode = kErrorSteps;
+    *piErrorCode = OV_ERR_TOO_MANY_STEPS;
     return;
   }
   if (pEo->ErrorCode && !loop::trapError(pEo, pc, piErrorCode)) return;

@@ -8,6 +8,7 @@
 #include "exec/frame.h"
 #include "exec/memory_inline.h"
 #include "orvela/options.h"
+#include "orvela/report.h"
 
 namespace decoded {
 
@@ -16,12 +17,6 @@ namespace {
 bool isHead(int64_t op) {
   return op == CMD_FUNCTIONARG || op == CMD_FUNCTION || op == CMD_SUBARG || op == CMD_SUB;
 }
-
-constexpr int kErrorNoMemory = 1;
-constexpr int kErrorDivision = 3;
-constexpr int kErrorUndefOperand = 4;
-constexpr int kErrorCircular = 12;
-constexpr int kErrorCorrupt = 79;
 
 // Where the sum goes: the function's value ([left] 0), or the plain variable [left] whose slot,
 // found before the operands were evaluated, was [slot] in slot generation [generation].
@@ -56,7 +51,7 @@ void setResult(ExecuteObject *pEo, const arith::Outcome *out) {
   Variable *v = type == VTYPE_LONG ? mem::newNumber(pEo->Memory, MEMORY_CLASS_LONG, VTYPE_LONG)
                                    : mem::newNumber(pEo->Memory, MEMORY_CLASS_DOUBLE, VTYPE_DOUBLE);
   if (!v) {
-    pEo->ErrorCode = kErrorNoMemory;
+    pEo->ErrorCode = OV_ERR_NO_MEMORY;
     return;
   }
   v->Value = out->value;
@@ -72,7 +67,7 @@ void setVariable(ExecuteObject *pEo, const Into &into, const arith::Outcome *out
     v = out->kind == arith::Outcome::Long ? mem::newMortalLong(pEo->Memory, mortals)
                                           : mem::newMortalDouble(pEo->Memory, mortals);
     if (!v) {
-      pEo->ErrorCode = kErrorNoMemory;
+      pEo->ErrorCode = OV_ERR_NO_MEMORY;
       return;
     }
     v->Value = out->value;
@@ -82,12 +77,12 @@ void setVariable(ExecuteObject *pEo, const Into &into, const arith::Outcome *out
     int err = 0;
     s = execute_LeftValue(pEo, into.left, mortals, &err, 0);
     if (err || !s) {
-      pEo->ErrorCode = err ? err : kErrorCorrupt;
+      pEo->ErrorCode = err ? err : OV_ERR_CORRUPT;
       return;
     }
     for (int64_t steps = 0; *s && (*s)->Type == VTYPE_REF; s = (*s)->Value.Target) {
       if (++steps > pEo->Memory->MaxDereference) {
-        pEo->ErrorCode = kErrorCircular;
+        pEo->ErrorCode = OV_ERR_CIRCULAR;
         return;
       }
     }
@@ -103,7 +98,7 @@ void set(ExecuteObject *pEo, const Into &into, const arith::Outcome &out, Mortal
     return;
   }
   if (out.kind == arith::Outcome::DivZero && (arith::mathErrorBits(pEo) & OPTION_MATHERR_DIV)) {
-    pEo->ErrorCode = kErrorDivision;
+    pEo->ErrorCode = OV_ERR_MATH;
     return;
   }
   const bool number = out.kind == arith::Outcome::Long || out.kind == arith::Outcome::Double;
@@ -135,7 +130,7 @@ __attribute__((noinline)) void finish(ExecuteObject *pEo, bool subtract, const x
   }
   if (!a || !b) {
     // An undef operand: error 4 when "raisematherror" says so, else an undef value.
-    if (arith::mathErrorBits(pEo) & OPTION_MATHERR_UNDEF) pEo->ErrorCode = kErrorUndefOperand;
+    if (arith::mathErrorBits(pEo) & OPTION_MATHERR_UNDEF) pEo->ErrorCode = OV_ERR_UNDEF_OPERAND;
     else set(pEo, into, arith::Outcome{}, mortals);
     return;
   }

@@ -9,23 +9,12 @@
 #include "orvela/execute.h"
 #include "exec/memory_inline.h"
 #include "orvela/options.h"
+#include "orvela/report.h"
 #include "exec/fastpath.h"
 #include "exec/eval_internal.h"
 #include "exec/keyindex.h"
 
 namespace {
-
-constexpr int kErrorNoMemory = 1;
-constexpr int kErrorCircular = 12;
-constexpr int kErrorCorrupt = 79;
-constexpr int kErrorBadOpcode = 81;
-constexpr int kErrorNoFunction = 82;
-constexpr int kErrorListNode = 83;
-constexpr int kErrorArgNode = 84;
-constexpr int kErrorInternal = 88;
-constexpr int kErrorNoLocals = 89;
-constexpr int kErrorTooDeep = 98;
-constexpr int kErrorArrayKey = 126;
 
 // Indices of one access held without allocating; longer index lists use the segment.
 constexpr int kInlineIndices = 16;
@@ -76,7 +65,7 @@ inline bool stackExhausted() {
   return (here < stackWatch || !stackWatch) && deepCheck(here);
 }
 
-int stackError(const ExecuteObject *pEo) { return pEo->FunctionLevel > 0 ? kErrorTooDeep : kErrorCorrupt; }
+int stackError(const ExecuteObject *pEo) { return pEo->FunctionLevel > 0 ? OV_ERR_TOO_DEEP : OV_ERR_CORRUPT; }
 
 // ---- slot generation ----
 thread_local uint64_t slotGeneration = 0;
@@ -97,7 +86,7 @@ bool validNode(const ExecuteObject *pEo, uint64_t n) { return n && n <= pEo->Nod
 // A list node: checked to be in range and of kind NODE_LIST.
 const CodeNode *listAt(const ExecuteObject *pEo, uint64_t n, int *piErrorCode) {
   if (!validNode(pEo, n) || nodeAt(pEo, n)->OpCode != NODE_LIST) {
-    *piErrorCode = kErrorCorrupt;
+    *piErrorCode = OV_ERR_CORRUPT;
     return nullptr;
   }
   return nodeAt(pEo, n);
@@ -106,7 +95,7 @@ const CodeNode *listAt(const ExecuteObject *pEo, uint64_t n, int *piErrorCode) {
 // The slot of a variable serial in an array of variables (globals or locals).
 Variable **serialSlot(Variable *array, int64_t serial, int *piErrorCode) {
   if (!array || serial < array->LowBound || serial > array->HighBound) {
-    *piErrorCode = kErrorCorrupt;
+    *piErrorCode = OV_ERR_CORRUPT;
     return nullptr;
   }
   return &array->Value.Elements[serial - array->LowBound];
@@ -117,7 +106,7 @@ Variable **followSlot(const ExecuteObject *pEo, Variable **slot, int *piErrorCod
   int64_t steps = 0;
   while (*slot && (*slot)->Type == VTYPE_REF) {
     if (++steps > pEo->Memory->MaxDereference) {
-      *piErrorCode = kErrorCircular;
+      *piErrorCode = OV_ERR_CIRCULAR;
       return nullptr;
     }
     slot = (*slot)->Value.Target;
@@ -131,7 +120,7 @@ Variable **firstElementSlot(ExecuteObject *pEo, Variable **slot, int *piErrorCod
   while (*slot && (*slot)->Type == VTYPE_ARRAY) {
     Variable *array = *slot;
     if (array->HighBound < array->LowBound && !reach(pEo->Memory, array, array->LowBound)) {
-      *piErrorCode = kErrorNoMemory;
+      *piErrorCode = OV_ERR_NO_MEMORY;
       return nullptr;
     }
     keyindex::markStale(array);
@@ -177,13 +166,13 @@ bool copyKey(MemoryObject *pMo, Variable *key, Variable **slot, int *piErrorCode
     return true;
   }
   if (key->Type == VTYPE_ARRAY) {
-    *piErrorCode = kErrorArrayKey;
+    *piErrorCode = OV_ERR_DUP_ARRAY;
     return false;
   }
   int err = 0;
   Variable *c = memory_DupVar(pMo, key, nullptr, &err);
   if (!c) {
-    *piErrorCode = err ? err : kErrorNoMemory;
+    *piErrorCode = err ? err : OV_ERR_NO_MEMORY;
     return false;
   }
   memory_Immortalize(c, nullptr);
@@ -227,7 +216,7 @@ bool accessList(const ExecuteObject *pEo, uint64_t access, uint64_t *base, uint6
     const CodeNode *c = listAt(pEo, cell, piErrorCode);
     if (!c) return false;
     if (++n > pEo->NodeCount) {
-      *piErrorCode = kErrorCorrupt;
+      *piErrorCode = OV_ERR_CORRUPT;
       return false;
     }
     cell = c->Word2.Node;
@@ -247,19 +236,19 @@ using evalint::Step;
 // The slot of the variable an access starts from.
 Variable **rootSlot(ExecuteObject *pEo, uint64_t root, int *piErrorCode) {
   if (!validNode(pEo, root)) {
-    *piErrorCode = root ? kErrorCorrupt : kErrorInternal;
+    *piErrorCode = root ? OV_ERR_CORRUPT : OV_ERR_INTERNAL;
     return nullptr;
   }
   const CodeNode *n = nodeAt(pEo, root);
   switch (n->OpCode) {
     case NODE_LOCALVAR:
       if (!pEo->LocalVariables) {
-        *piErrorCode = kErrorNoLocals;
+        *piErrorCode = OV_ERR_NO_LOCALS;
         return nullptr;
       }
       return serialSlot(pEo->LocalVariables, n->Word1.Long, piErrorCode);
     case NODE_GLOBALVAR: return serialSlot(pEo->GlobalVariables, n->Word1.Long, piErrorCode);
-    default: *piErrorCode = kErrorInternal; return nullptr;
+    default: *piErrorCode = OV_ERR_INTERNAL; return nullptr;
   }
 }
 
@@ -284,7 +273,7 @@ bool measureAccess(const ExecuteObject *pEo, uint64_t access, AccessShape *shape
     if (!shape->levels) shape->outerCount = count;
     shape->total += count;
     if (++shape->levels > pEo->NodeCount || shape->total > pEo->NodeCount) {
-      *piErrorCode = kErrorCorrupt;
+      *piErrorCode = OV_ERR_CORRUPT;
       return false;
     }
     if (!isAccess(pEo, base)) {
@@ -331,7 +320,7 @@ bool evaluateStep(ExecuteObject *pEo, Step &step, bool keep, MortalList *pMyMort
   Variable *v = execute_Evaluate(pEo, step.expression, pMyMortal, piErrorCode, 0);
   if (*piErrorCode) return false;
   if (v && v->Type == VTYPE_ARRAY) {
-    *piErrorCode = kErrorArrayKey;
+    *piErrorCode = OV_ERR_DUP_ARRAY;
     return false;
   }
   if (v && v->State != VSTATE_MORTAL && keep) {
@@ -352,14 +341,14 @@ Variable **indexInto(MemoryObject *pMo, Variable **slot, int64_t index, int *piE
     else
       array = index > 0 ? memory_NewArray(pMo, 0, index) : memory_NewArray(pMo, index, 0);
     if (!array) {
-      *piErrorCode = kErrorNoMemory;
+      *piErrorCode = OV_ERR_NO_MEMORY;
       return nullptr;
     }
     wrapValue(pMo, slot, array, 0);
     v = array;
   }
   if (!reach(pMo, v, index)) {
-    *piErrorCode = kErrorNoMemory;
+    *piErrorCode = OV_ERR_NO_MEMORY;
     return nullptr;
   }
   keyindex::markStale(v); // the slot may be written: a key could change
@@ -374,7 +363,7 @@ Variable **keyInto(ExecuteObject *pEo, Variable **slot, Variable *key, int *fold
   if (!v || v->Type == VTYPE_UNDEF) {
     Variable *array = memory_NewArray(pMo, 0, 1);
     if (!array) {
-      *piErrorCode = kErrorNoMemory;
+      *piErrorCode = OV_ERR_NO_MEMORY;
       return nullptr;
     }
     if (!copyKey(pMo, key, &array->Value.Elements[0], piErrorCode)) {
@@ -387,7 +376,7 @@ Variable **keyInto(ExecuteObject *pEo, Variable **slot, Variable *key, int *fold
   if (v->Type != VTYPE_ARRAY) {
     Variable *array = memory_NewArray(pMo, 0, 3);
     if (!array) {
-      *piErrorCode = kErrorNoMemory;
+      *piErrorCode = OV_ERR_NO_MEMORY;
       return nullptr;
     }
     if (!copyKey(pMo, key, &array->Value.Elements[2], piErrorCode)) {
@@ -404,7 +393,7 @@ Variable **keyInto(ExecuteObject *pEo, Variable **slot, Variable *key, int *fold
   if (index) {
     found = keyindex::indexedFind(index, v, key, folded, pMo->MaxDereference);
   } else if (!keyindex::findKey(v, key, folded, pMo->MaxDereference, &found)) {
-    *piErrorCode = kErrorInternal;
+    *piErrorCode = OV_ERR_INTERNAL;
     return nullptr;
   }
   if (found) return found;
@@ -412,7 +401,7 @@ Variable **keyInto(ExecuteObject *pEo, Variable **slot, Variable *key, int *fold
   ++slotGeneration;
   if (index) keyindex::appending(index);
   if (!memory_ReDimArray(pMo, v, v->LowBound, top + 2)) {
-    *piErrorCode = kErrorNoMemory;
+    *piErrorCode = OV_ERR_NO_MEMORY;
     return nullptr;
   }
   if (!copyKey(pMo, key, &v->Value.Elements[top + 1 - v->LowBound], piErrorCode)) return nullptr;
@@ -466,7 +455,7 @@ Variable **accessSlot(ExecuteObject *pEo, uint64_t access, bool outerKeys, Morta
   if (!measureAccess(pEo, access, &shape, piErrorCode)) return nullptr;
   const Scratch<Step> steps(pEo->Segment, shape.total);
   if (!steps.get()) {
-    *piErrorCode = kErrorNoMemory;
+    *piErrorCode = OV_ERR_NO_MEMORY;
     return nullptr;
   }
   fillSteps(pEo, access, outerKeys, shape, steps.get());
@@ -536,11 +525,11 @@ __attribute__((noinline)) Variable *evaluateChain(ExecuteObject *pEo, uint64_t t
   for (uint64_t node = top; node; node = chainBelow(pEo, nodeAt(pEo, node))) {
     // A chain longer than the code loops back on itself.
     if (links.size() >= pEo->NodeCount) {
-      *piErrorCode = kErrorCorrupt;
+      *piErrorCode = OV_ERR_CORRUPT;
       return nullptr;
     }
     if (!links.push(node)) {
-      *piErrorCode = kErrorNoMemory;
+      *piErrorCode = OV_ERR_NO_MEMORY;
       return nullptr;
     }
   }
@@ -576,7 +565,7 @@ OV_API Variable *execute_Dereference(ExecuteObject *pEo, Variable *p, int *piErr
   const int64_t limit = pEo->Memory->MaxDereference;
   while (p && p->Type == VTYPE_REF) {
     if (++steps > limit) {
-      *piErrorCode = kErrorCircular;
+      *piErrorCode = OV_ERR_CIRCULAR;
       return nullptr;
     }
     p = *p->Value.Target;
@@ -588,7 +577,7 @@ OV_API int execute_DereferenceS(int64_t refcount, Variable **slot) noexcept {
   if (!slot) return 0;
   int64_t steps = 0;
   while (*slot && (*slot)->Type == VTYPE_REF) {
-    if (++steps > refcount) return kErrorCircular;
+    if (++steps > refcount) return OV_ERR_CIRCULAR;
     *slot = *(*slot)->Value.Target;
   }
   if (*slot && (*slot)->Type == VTYPE_UNDEF) *slot = nullptr;
@@ -599,7 +588,7 @@ OV_API Variable **execute_LeftValueArray(ExecuteObject *pEo, uint64_t lExpressio
                                          int *piErrorCode) noexcept {
   *piErrorCode = 0;
   if (!validNode(pEo, lExpressionRootNode) || !pMyMortal) {
-    *piErrorCode = lExpressionRootNode && pMyMortal ? kErrorCorrupt : kErrorInternal;
+    *piErrorCode = lExpressionRootNode && pMyMortal ? OV_ERR_CORRUPT : OV_ERR_INTERNAL;
     return nullptr;
   }
   if (stackExhausted()) {
@@ -613,7 +602,7 @@ OV_API Variable **execute_LeftValueSarray(ExecuteObject *pEo, uint64_t lExpressi
                                           int *piErrorCode) noexcept {
   *piErrorCode = 0;
   if (!validNode(pEo, lExpressionRootNode) || !pMyMortal) {
-    *piErrorCode = lExpressionRootNode && pMyMortal ? kErrorCorrupt : kErrorInternal;
+    *piErrorCode = lExpressionRootNode && pMyMortal ? OV_ERR_CORRUPT : OV_ERR_INTERNAL;
     return nullptr;
   }
   if (stackExhausted()) {
@@ -627,7 +616,7 @@ OV_API Variable **execute_LeftValue(ExecuteObject *pEo, uint64_t lExpressionRoot
                                     int *piErrorCode, int iArrayAccept) noexcept {
   *piErrorCode = 0;
   if (!validNode(pEo, lExpressionRootNode) || !pMyMortal) {
-    *piErrorCode = lExpressionRootNode && pMyMortal ? kErrorCorrupt : kErrorInternal;
+    *piErrorCode = lExpressionRootNode && pMyMortal ? OV_ERR_CORRUPT : OV_ERR_INTERNAL;
     return nullptr;
   }
   const CodeNode *n = nodeAt(pEo, lExpressionRootNode);
@@ -637,19 +626,19 @@ OV_API Variable **execute_LeftValue(ExecuteObject *pEo, uint64_t lExpressionRoot
     case NODE_SARRAY: return execute_LeftValueSarray(pEo, lExpressionRootNode, pMyMortal, piErrorCode);
     case NODE_LOCALVAR:
       if (!pEo->LocalVariables) {
-        *piErrorCode = kErrorNoLocals;
+        *piErrorCode = OV_ERR_NO_LOCALS;
         return nullptr;
       }
       slot = serialSlot(pEo->LocalVariables, n->Word1.Long, piErrorCode);
       break;
     case NODE_GLOBALVAR: slot = serialSlot(pEo->GlobalVariables, n->Word1.Long, piErrorCode); break;
-    case NODE_USERFUNC: *piErrorCode = 90; return nullptr;
-    case NODE_DOUBLE: *piErrorCode = 91; return nullptr;
-    case NODE_LONG: *piErrorCode = 92; return nullptr;
-    case NODE_STRING: *piErrorCode = 93; return nullptr;
-    case NODE_LIST: *piErrorCode = 94; return nullptr;
-    case NODE_ARG: *piErrorCode = 95; return nullptr;
-    default: *piErrorCode = 96; return nullptr;
+    case NODE_USERFUNC: *piErrorCode = OV_ERR_LVALUE_USERFUNC; return nullptr;
+    case NODE_DOUBLE: *piErrorCode = OV_ERR_LVALUE_DOUBLE; return nullptr;
+    case NODE_LONG: *piErrorCode = OV_ERR_LVALUE_LONG; return nullptr;
+    case NODE_STRING: *piErrorCode = OV_ERR_LVALUE_STRING; return nullptr;
+    case NODE_LIST: *piErrorCode = OV_ERR_LVALUE_LIST; return nullptr;
+    case NODE_ARG: *piErrorCode = OV_ERR_LVALUE_ARG; return nullptr;
+    default: *piErrorCode = OV_ERR_LVALUE_OTHER; return nullptr;
   }
   if (!slot) return nullptr;
   if (!iArrayAccept) slot = firstElementSlot(pEo, slot, piErrorCode);
@@ -671,12 +660,12 @@ OV_API Variable *execute_EvaluateSarray(ExecuteObject *pEo, uint64_t lExpression
 OV_API Variable *execute_Evaluate(ExecuteObject *pEo, uint64_t lExpressionRootNode, MortalList *pMyMortal,
                                   int *piErrorCode, int iArrayAccept) noexcept {
   if (!lExpressionRootNode || !pMyMortal) {
-    *piErrorCode = kErrorInternal;
+    *piErrorCode = OV_ERR_INTERNAL;
     return nullptr;
   }
   *piErrorCode = 0;
   if (lExpressionRootNode > pEo->NodeCount) {
-    *piErrorCode = kErrorCorrupt;
+    *piErrorCode = OV_ERR_CORRUPT;
     return nullptr;
   }
   if (stackExhausted()) {
@@ -699,7 +688,7 @@ OV_API Variable *execute_Evaluate(ExecuteObject *pEo, uint64_t lExpressionRootNo
     case NODE_LOCALVAR:
     case NODE_GLOBALVAR: {
       if (n->OpCode == NODE_LOCALVAR && !pEo->LocalVariables) {
-        *piErrorCode = kErrorNoLocals;
+        *piErrorCode = OV_ERR_NO_LOCALS;
         return nullptr;
       }
       Variable **slot = serialSlot(n->OpCode == NODE_LOCALVAR ? pEo->LocalVariables : pEo->GlobalVariables,
@@ -711,14 +700,14 @@ OV_API Variable *execute_Evaluate(ExecuteObject *pEo, uint64_t lExpressionRootNo
     case NODE_DOUBLE:
     case NODE_LONG: {
       if (!pEo->ConstantCache) {
-        *piErrorCode = kErrorInternal;
+        *piErrorCode = OV_ERR_INTERNAL;
         return nullptr;
       }
       Variable **cached = &pEo->ConstantCache[lExpressionRootNode - 1];
       if (!*cached) {
         Variable *c = n->OpCode == NODE_LONG ? memory_NewLong(pEo->Memory) : memory_NewDouble(pEo->Memory);
         if (!c) {
-          *piErrorCode = kErrorNoMemory;
+          *piErrorCode = OV_ERR_NO_MEMORY;
           return nullptr;
         }
         if (n->OpCode == NODE_LONG)
@@ -734,20 +723,20 @@ OV_API Variable *execute_Evaluate(ExecuteObject *pEo, uint64_t lExpressionRootNo
       // The set-up marks string nodes whose text lies outside the string table.
       if (!pEo->StringTable || index < CODE_STRING_HEADER ||
           (pEo->ConstantCache && pEo->ConstantCache[lExpressionRootNode - 1] == reinterpret_cast<Variable *>(uintptr_t{1}))) {
-        *piErrorCode = kErrorCorrupt;
+        *piErrorCode = OV_ERR_CORRUPT;
         return nullptr;
       }
       const uint64_t length = code_StringLength(pEo->StringTable, index);
       Variable *s = memory_NewMortalCString(pEo->Memory, length, pMyMortal);
       if (!s) {
-        *piErrorCode = kErrorNoMemory;
+        *piErrorCode = OV_ERR_NO_MEMORY;
         return nullptr;
       }
       s->Value.Bytes = pEo->StringTable + index;
       return s;
     }
-    case NODE_LIST: *piErrorCode = kErrorListNode; return nullptr;
-    case NODE_ARG: *piErrorCode = kErrorArgNode; return nullptr;
+    case NODE_LIST: *piErrorCode = OV_ERR_LIST_NODE; return nullptr;
+    case NODE_ARG: *piErrorCode = OV_ERR_ARG_NODE; return nullptr;
     default: {
       if (pendingOperand.node == lExpressionRootNode && pendingOperand.eo == pEo) {
         pendingOperand.node = 0;
@@ -755,12 +744,12 @@ OV_API Variable *execute_Evaluate(ExecuteObject *pEo, uint64_t lExpressionRootNo
       }
       const int64_t op = n->OpCode;
       if (op < VOCAB_OPCODE_FIRST || op > VOCAB_OPCODE_LAST) {
-        *piErrorCode = kErrorBadOpcode;
+        *piErrorCode = OV_ERR_BAD_OPCODE;
         return nullptr;
       }
       CommandFunctionType function = pEo->CommandFunctions[op - VOCAB_OPCODE_FIRST];
       if (!function) {
-        *piErrorCode = kErrorNoFunction;
+        *piErrorCode = OV_ERR_NO_COMMAND;
         return nullptr;
       }
       if (execute_IsFastOperator(op)) {
@@ -770,7 +759,7 @@ OV_API Variable *execute_Evaluate(ExecuteObject *pEo, uint64_t lExpressionRootNo
           Variable *r = number.Type == VTYPE_LONG ? mem::newMortalLong(pEo->Memory, pMyMortal)
                                                   : mem::newMortalDouble(pEo->Memory, pMyMortal);
           if (!r) {
-            *piErrorCode = kErrorNoMemory;
+            *piErrorCode = OV_ERR_NO_MEMORY;
             return nullptr;
           }
           r->Value = number.Value;
@@ -792,7 +781,7 @@ OV_API Variable *execute_Evaluate(ExecuteObject *pEo, uint64_t lExpressionRootNo
       v = v->HighBound >= v->LowBound ? v->Value.Elements[0] : nullptr;
     } else if (v && v->Type == VTYPE_REF) {
       if (++steps > limit) {
-        *piErrorCode = kErrorCircular;
+        *piErrorCode = OV_ERR_CIRCULAR;
         return nullptr;
       }
       v = *v->Value.Target;
@@ -850,7 +839,7 @@ Variable **leftValueOnce(ExecuteObject *pEo, uint64_t node, MortalList *pMyMorta
   if (!path->access) return execute_LeftValue(pEo, node, pMyMortal, piErrorCode, iArrayAccept);
   *piErrorCode = 0;
   if (!pMyMortal) {
-    *piErrorCode = kErrorInternal;
+    *piErrorCode = OV_ERR_INTERNAL;
     return nullptr;
   }
   if (stackExhausted()) {
@@ -860,7 +849,7 @@ Variable **leftValueOnce(ExecuteObject *pEo, uint64_t node, MortalList *pMyMorta
   AccessShape shape;
   if (!measureAccess(pEo, node, &shape, piErrorCode)) return nullptr;
   if (!path->reserve(pEo->Segment, shape.total)) {
-    *piErrorCode = kErrorNoMemory;
+    *piErrorCode = OV_ERR_NO_MEMORY;
     return nullptr;
   }
   path->root = shape.root;
@@ -877,7 +866,7 @@ Variable **leftValueAgain(ExecuteObject *pEo, const LeftPath &path, int *piError
   if (!path.access) return execute_LeftValue(pEo, path.node, path.mortals, piErrorCode, path.arrays);
   *piErrorCode = 0;
   if (!path.formed) {
-    *piErrorCode = kErrorInternal;
+    *piErrorCode = OV_ERR_INTERNAL;
     return nullptr;
   }
   Variable **slot = rewalk(pEo, path.root, path.steps(), path.total, piErrorCode);

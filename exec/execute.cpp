@@ -20,17 +20,6 @@ __attribute__((weak)) int modu_UnloadAllModules(ExecuteObject *pEo) noexcept;
 
 namespace {
 
-constexpr int kErrorNoMemory = 1;
-constexpr int kErrorBadStart = 52;
-constexpr int kErrorPcOutside = 78;
-constexpr int kErrorCommandOutside = 79;
-constexpr int kErrorNotList = 80;
-constexpr int kErrorBadOpcode = 81;
-constexpr int kErrorNoFunction = 82;
-constexpr int kErrorNoStartNode = 97;
-constexpr int kErrorTooDeep = 98;
-constexpr int kErrorSteps = 99;
-
 // Reads an integer key of the configuration; false when it is missing or not an integer.
 bool configInteger(const ExecuteObject *pEo, const char *key, int64_t *value) {
   if (!pEo->Configuration) return false;
@@ -210,28 +199,28 @@ void general(ExecuteObject *pEo, int *piErrorCode) noexcept {
     if (pc == 0) return;
     pEo->JumpFlag = 0;
     if (pc > pEo->NodeCount) {
-      *piErrorCode = kErrorPcOutside;
+      *piErrorCode = OV_ERR_PC_OUTSIDE;
       return;
     }
     const CodeNode *listNode = node(pEo, pc);
     if (listNode->OpCode != NODE_LIST) {
-      *piErrorCode = kErrorNotList;
+      *piErrorCode = OV_ERR_NOT_LIST;
       return;
     }
     const uint64_t command = listNode->Word1.Node;
     if (command > pEo->NodeCount) {
-      *piErrorCode = kErrorCommandOutside;
+      *piErrorCode = OV_ERR_CORRUPT;
       return;
     }
     CommandFunctionType function = nullptr;
     if (command) {
       const int64_t op = node(pEo, command)->OpCode;
       if (op < VOCAB_OPCODE_FIRST || op > VOCAB_OPCODE_LAST) {
-        *piErrorCode = kErrorBadOpcode;
+        *piErrorCode = OV_ERR_BAD_OPCODE;
         return;
       }
       if (!(function = pEo->CommandFunctions[op - VOCAB_OPCODE_FIRST])) {
-        *piErrorCode = kErrorNoFunction;
+        *piErrorCode = OV_ERR_NO_COMMAND;
         return;
       }
     }
@@ -254,11 +243,11 @@ void general(ExecuteObject *pEo, int *piErrorCode) noexcept {
 
     pEo->FunctionCallFlag = 0;
     if (++pEo->LocalStepCounter > pEo->MaxLocalSteps && pEo->MaxLocalSteps) {
-      *piErrorCode = kErrorSteps;
+      *piErrorCode = OV_ERR_TOO_MANY_STEPS;
       return;
     }
     if (++pEo->GlobalStepCounter > pEo->MaxSteps && pEo->MaxSteps) {
-      *piErrorCode = kErrorSteps;
+      *piErrorCode = OV_ERR_TOO_MANY_STEPS;
       return;
     }
 
@@ -277,7 +266,7 @@ void general(ExecuteObject *pEo, int *piErrorCode) noexcept {
 extern "C" {
 
 OV_API int execute_InitStructure(ExecuteObject *pEo, BuildObject *pBuild) noexcept {
-  if (!pEo || !pBuild) return kErrorNoMemory;
+  if (!pEo || !pBuild) return OV_ERR_NO_MEMORY;
   // Only the fields the caller filled survive; everything else starts cleared.
   auto *const alloc = pEo->AllocFunction;
   auto *const release = pEo->FreeFunction;
@@ -307,9 +296,9 @@ OV_API int execute_InitStructure(ExecuteObject *pEo, BuildObject *pBuild) noexce
   pEo->CommandFunctions = const_cast<CommandFunctionType *>(CommandFunction);
   pEo->CommandSymbols = COMMANDSYMBOLS;
 
-  if (!(pEo->Segment = alloc_InitSegment(pEo->AllocFunction, pEo->FreeFunction))) return kErrorNoMemory;
+  if (!(pEo->Segment = alloc_InitSegment(pEo->AllocFunction, pEo->FreeFunction))) return OV_ERR_NO_MEMORY;
   pEo->Memory = static_cast<MemoryObject *>(alloc_Alloc(sizeof(MemoryObject), pEo->Segment));
-  if (!pEo->Memory) return kErrorNoMemory;
+  if (!pEo->Memory) return OV_ERR_NO_MEMORY;
   std::memset(static_cast<void *>(pEo->Memory), 0, sizeof(MemoryObject));
   int64_t maxderef = MEMORY_DEFAULT_MAXDEREF;
   configInteger(pEo, "maxderef", &maxderef);
@@ -322,25 +311,25 @@ OV_API int execute_InitStructure(ExecuteObject *pEo, BuildObject *pBuild) noexce
   if (configInteger(pEo, "maxmem", &maxmem) && maxmem > 0)
     alloc_SegmentLimit(pEo->Memory->Segment, static_cast<uint64_t>(maxmem));
 
-  if (memory_RegisterTypes(pEo->Memory)) return kErrorNoMemory;
+  if (memory_RegisterTypes(pEo->Memory)) return OV_ERR_NO_MEMORY;
   if (hook_Init) {
-    if (hook_Init(pEo, &pEo->HookTable)) return kErrorNoMemory;
+    if (hook_Init(pEo, &pEo->HookTable)) return OV_ERR_NO_MEMORY;
   } else {
     // Without the hook unit the table exists with every slot empty.
     void *table = alloc_Alloc(EXECUTE_HOOK_SLOTS * sizeof(void *), pEo->Segment);
-    if (!table) return kErrorNoMemory;
+    if (!table) return OV_ERR_NO_MEMORY;
     std::memset(table, 0, EXECUTE_HOOK_SLOTS * sizeof(void *));
     pEo->HookTable = static_cast<struct HookTable *>(table);
   }
-  if (modu_Preload && modu_Preload(pEo)) return kErrorNoMemory;
+  if (modu_Preload && modu_Preload(pEo)) return OV_ERR_NO_MEMORY;
   pEo->GlobalVariables = nullptr;
   pEo->ConstantCache = nullptr;
-  if (!makeConstantCache(pEo, pBuild)) return kErrorNoMemory;
+  if (!makeConstantCache(pEo, pBuild)) return OV_ERR_NO_MEMORY;
   return 0;
 }
 
 OV_API int execute_ReInitStructure(ExecuteObject *pEo, BuildObject *) noexcept {
-  if (!pEo) return kErrorNoMemory;
+  if (!pEo) return OV_ERR_NO_MEMORY;
   pEo->GlobalStepCounter = 0;
   pEo->FunctionResult = nullptr;
   // The previous run's modules are finished and unloaded before their table is forgotten.
@@ -349,7 +338,7 @@ OV_API int execute_ReInitStructure(ExecuteObject *pEo, BuildObject *) noexcept {
   pEo->InheritedSupportTable = nullptr;
   pEo->ModuleList = nullptr;
   pEo->ModuleKeeper = nullptr;
-  if (modu_Preload && modu_Preload(pEo)) return kErrorNoMemory;
+  if (modu_Preload && modu_Preload(pEo)) return OV_ERR_NO_MEMORY;
   return 0;
 }
 
@@ -370,7 +359,7 @@ OV_API void execute_InitExecute(ExecuteObject *pEo, int *piErrorCode) noexcept {
   if (!pEo->GlobalVariables) {
     if (pEo->GlobalVariableCount < 0 ||
         !(pEo->GlobalVariables = memory_NewArray(pEo->Memory, 1, pEo->GlobalVariableCount))) {
-      *piErrorCode = kErrorNoMemory;
+      *piErrorCode = OV_ERR_NO_MEMORY;
       return;
     }
   }
@@ -380,7 +369,7 @@ OV_API void execute_InitExecute(ExecuteObject *pEo, int *piErrorCode) noexcept {
     const uint64_t slots = pEo->NodeCount ? pEo->NodeCount : 1;
     if (slots > SIZE_MAX / sizeof(Variable *) ||
         !(pEo->ConstantCache = static_cast<Variable **>(alloc_Alloc(slots * sizeof(Variable *), pEo->Segment)))) {
-      *piErrorCode = kErrorNoMemory;
+      *piErrorCode = OV_ERR_NO_MEMORY;
       return;
     }
     std::memset(static_cast<void *>(pEo->ConstantCache), 0, slots * sizeof(Variable *));
@@ -407,11 +396,11 @@ OV_API void execute_Execute_r(ExecuteObject *pEo, int *piErrorCode) noexcept {
 OV_API Variable *execute_CallUserFunction(ExecuteObject *pEo, uint64_t lStartNode, uint64_t lArguments,
                                           MortalList *pMyMortal, int *piErrorCode, int iArrayAccept) noexcept {
   if (pEo->MaxLevel && pEo->FunctionLevel > pEo->MaxLevel) {
-    *piErrorCode = kErrorTooDeep;
+    *piErrorCode = OV_ERR_TOO_DEEP;
     return nullptr;
   }
   if (!lStartNode) {
-    *piErrorCode = kErrorNoStartNode;
+    *piErrorCode = OV_ERR_NO_USER_FUNCTION;
     return nullptr;
   }
   Variable *value = nullptr;
@@ -485,21 +474,21 @@ OV_API void execute_ExecuteFunction(ExecuteObject *pEo, uint64_t lStartNode, lon
   if (pFunctionResult) *pFunctionResult = nullptr;
 
   if (!lStartNode || lStartNode > pEo->NodeCount || node(pEo, lStartNode)->OpCode != NODE_LIST) {
-    *piErrorCode = kErrorNotList;
+    *piErrorCode = OV_ERR_NOT_LIST;
     return;
   }
   const uint64_t head = node(pEo, lStartNode)->Word1.Node;
   if (head > pEo->NodeCount) {
-    *piErrorCode = kErrorCommandOutside;
+    *piErrorCode = OV_ERR_CORRUPT;
     return;
   }
   const int64_t op = head ? node(pEo, head)->OpCode : 0;
   if (op < VOCAB_OPCODE_FIRST || op > VOCAB_OPCODE_LAST) {
-    *piErrorCode = kErrorBadOpcode;
+    *piErrorCode = OV_ERR_BAD_OPCODE;
     return;
   }
   if (!isFunctionHead(op)) {
-    *piErrorCode = kErrorBadStart;
+    *piErrorCode = OV_ERR_BAD_START;
     return;
   }
   pEo->LocalVariableCount = node(pEo, head)->Word2.Long;
@@ -507,7 +496,7 @@ OV_API void execute_ExecuteFunction(ExecuteObject *pEo, uint64_t lStartNode, lon
     if (pEo->LocalVariableCount < 0 || !(pEo->LocalVariables = memory_NewArray(pEo->Memory, 1, pEo->LocalVariableCount))) {
       pEo->LocalVariables = nullptr;
       pEo->StopFlag = 2;
-      *piErrorCode = kErrorNoMemory;
+      *piErrorCode = OV_ERR_NO_MEMORY;
       return;
     }
   }
@@ -515,7 +504,7 @@ OV_API void execute_ExecuteFunction(ExecuteObject *pEo, uint64_t lStartNode, lon
   for (int64_t i = 0; i < bound && pArgv; ++i) {
     Variable **local = &pEo->LocalVariables->Value.Elements[i];
     if (!(*local = memory_NewRef(pEo->Memory))) {
-      *piErrorCode = kErrorNoMemory;
+      *piErrorCode = OV_ERR_NO_MEMORY;
       break;
     }
     if (int err = memory_SetRef(pEo->Memory, local, &pArgv[i])) {
@@ -544,11 +533,11 @@ OV_API void execute_ExecuteFunction(ExecuteObject *pEo, uint64_t lStartNode, lon
 }
 
 OV_API int execute_CopyCommandTable(ExecuteObject *pEo) noexcept {
-  if (!pEo) return kErrorNoMemory;
+  if (!pEo) return OV_ERR_NO_MEMORY;
   if (pEo->CommandTableCopied) return 0;
   const size_t bytes = (VOCAB_OPCODE_COUNT + 1) * sizeof(CommandFunctionType);
   auto *copy = static_cast<CommandFunctionType *>(alloc_Alloc(bytes, pEo->Segment));
-  if (!copy) return kErrorNoMemory;
+  if (!copy) return OV_ERR_NO_MEMORY;
   std::memcpy(static_cast<void *>(copy), static_cast<const void *>(pEo->CommandFunctions), bytes);
   pEo->CommandFunctions = copy;
   pEo->CommandTableCopied = 1;

@@ -1,5 +1,6 @@
 // Variable memory: records by size class recycled through free lists, mortal lists of
 // temporaries, reference chains, and arrays that grow in both directions.
+#include "orvela/report.h"
 #include "orvela/variable.h"
 
 #include <cstdint>
@@ -14,10 +15,6 @@ namespace {
 
 static_assert(sizeof(Variable) == 56, "a variable record is seven words");
 static_assert(sizeof(VariableValue) == 8, "the value word is one word");
-
-constexpr int kErrorNoMemory = 1;  // "Not enough memory"
-constexpr int kErrorCircular = 12; // "There is a circular reference in memory."
-constexpr int kErrorDupArray = 126; // "DupVar can not duplicate array. This is an internal error."
 
 constexpr uint64_t kStringClassSizes[] = {32, 64, 128, 256, 512, 1024};
 constexpr uint64_t kSlot = sizeof(Variable *);
@@ -208,7 +205,7 @@ int copyElement(MemoryObject *pMo, Variable *e, Variable **slot, bool owned_stri
   switch (e->Type) {
     case VTYPE_REF:
       // A copied reference joins the chain of what the original refers to.
-      if (!(c = memory_NewRef(pMo))) return kErrorNoMemory;
+      if (!(c = memory_NewRef(pMo))) return OV_ERR_NO_MEMORY;
       *slot = c;
       return e->Value.Target ? memory_SetRef(pMo, slot, e->Value.Target) : 0;
     case VTYPE_UNDEF:
@@ -216,10 +213,10 @@ int copyElement(MemoryObject *pMo, Variable *e, Variable **slot, bool owned_stri
       [[fallthrough]];
     default:
       if (owned_strings && e->Type == VTYPE_STRING) {
-        if (!(c = memory_NewString(pMo, e->Size))) return kErrorNoMemory;
+        if (!(c = memory_NewString(pMo, e->Size))) return OV_ERR_NO_MEMORY;
         if (e->Size) std::memcpy(c->Value.Bytes, e->Value.Bytes, e->Size);
       } else if (!(c = memory_DupVar(pMo, e, nullptr, &err))) {
-        return err ? err : kErrorNoMemory;
+        return err ? err : OV_ERR_NO_MEMORY;
       }
       break;
   }
@@ -241,7 +238,7 @@ struct CopyFrame {
 Variable *copyArrayDeep(MemoryObject *pMo, Variable *p, bool owned_strings, int *piError) {
   Variable *root = memory_NewArray(pMo, p->LowBound, p->HighBound);
   if (!root) {
-    *piError = kErrorNoMemory;
+    *piError = OV_ERR_NO_MEMORY;
     return nullptr;
   }
   CopyFrame inline_frames[16];
@@ -266,7 +263,7 @@ Variable *copyArrayDeep(MemoryObject *pMo, Variable *p, bool owned_strings, int 
       void *grown = frames == inline_frames ? std::malloc(2 * room * sizeof(CopyFrame))
                                             : std::realloc(frames, 2 * room * sizeof(CopyFrame));
       if (!grown) {
-        err = kErrorNoMemory;
+        err = OV_ERR_NO_MEMORY;
         break;
       }
       if (frames == inline_frames) std::memcpy(grown, inline_frames, sizeof inline_frames);
@@ -275,7 +272,7 @@ Variable *copyArrayDeep(MemoryObject *pMo, Variable *p, bool owned_strings, int 
     }
     Variable *a = memory_NewArray(pMo, e->LowBound, e->HighBound);
     if (!a) {
-      err = kErrorNoMemory;
+      err = OV_ERR_NO_MEMORY;
       break;
     }
     a->State = VSTATE_IMMORTAL;
@@ -323,7 +320,7 @@ OV_API int memory_InitStructure(MemoryObject *pMo) noexcept {
   pMo->FirstStringClass = 0;
   pMo->LastStringClass = 0;
   pMo->Segment = pMo->AllocFunction ? alloc_InitSegment(pMo->AllocFunction, pMo->FreeFunction) : nullptr;
-  return pMo->Segment ? 0 : kErrorNoMemory;
+  return pMo->Segment ? 0 : OV_ERR_NO_MEMORY;
 }
 
 OV_API int memory_RegisterType(MemoryObject *pMo, uint64_t size) noexcept {
@@ -333,7 +330,7 @@ OV_API int memory_RegisterType(MemoryObject *pMo, uint64_t size) noexcept {
 }
 
 OV_API int memory_RegisterTypes(MemoryObject *pMo) noexcept {
-  if (pMo->TypeCount + std::size(kStringClassSizes) > MEMORY_CLASS_COUNT) return kErrorNoMemory;
+  if (pMo->TypeCount + std::size(kStringClassSizes) > MEMORY_CLASS_COUNT) return OV_ERR_NO_MEMORY;
   int first = -1, last = -1;
   for (uint64_t size : kStringClassSizes) {
     last = memory_RegisterType(pMo, size);
@@ -502,7 +499,7 @@ OV_API int memory_ReleaseVariable(MemoryObject *pMo, Variable *p) noexcept {
 }
 
 OV_API int memory_SetRef(MemoryObject *pMo, Variable **ref_slot, Variable **target_slot) noexcept {
-  if (!ref_slot || !target_slot || !*ref_slot || (*ref_slot)->Type != VTYPE_REF) return kErrorCircular;
+  if (!ref_slot || !target_slot || !*ref_slot || (*ref_slot)->Type != VTYPE_REF) return OV_ERR_CIRCULAR;
   Variable *r = *ref_slot;
   const int64_t limit = pMo->MaxDereference;
 
@@ -510,10 +507,10 @@ OV_API int memory_SetRef(MemoryObject *pMo, Variable **ref_slot, Variable **targ
   Variable **s = target_slot;
   int64_t steps = 0;
   while (*s && (*s)->Type == VTYPE_REF) {
-    if (s == ref_slot || ++steps > limit || !(*s)->Value.Target) return kErrorCircular;
+    if (s == ref_slot || ++steps > limit || !(*s)->Value.Target) return OV_ERR_CIRCULAR;
     s = (*s)->Value.Target;
   }
-  if (!*s && !(*s = memory_NewUndef(pMo))) return kErrorNoMemory;
+  if (!*s && !(*s = memory_NewUndef(pMo))) return OV_ERR_NO_MEMORY;
   Variable *v = *s;
   if (v->State == VSTATE_FRESH) v->State = VSTATE_IMMORTAL; // it lives in a slot now
 
@@ -522,7 +519,7 @@ OV_API int memory_SetRef(MemoryObject *pMo, Variable **ref_slot, Variable **targ
   Variable *last = v;
   steps = 0;
   while (last->Prev && *slotOf(last->Prev)) {
-    if (++steps > limit) return kErrorCircular;
+    if (++steps > limit) return OV_ERR_CIRCULAR;
     last = *slotOf(last->Prev);
   }
   last->Prev = ref_slot;
@@ -531,7 +528,7 @@ OV_API int memory_SetRef(MemoryObject *pMo, Variable **ref_slot, Variable **targ
   // References that pointed at the reference's own slot now point at the final slot as well.
   steps = 0;
   for (Variable **q = slotOf(r->Prev); q && *q; q = slotOf((*q)->Prev)) {
-    if (++steps > limit) return kErrorCircular;
+    if (++steps > limit) return OV_ERR_CIRCULAR;
     (*q)->Value.Target = s;
   }
   return 0;
@@ -554,7 +551,7 @@ OV_API int memory_ReplaceVariable(MemoryObject *pMo, Variable **slot, Variable *
   if (value && value == old) return 0; // storing a variable into its own slot
   if (old) {
     const bool chained = hasChain(old);
-    if (!value && chained && !(value = memory_NewUndef(pMo))) return kErrorNoMemory;
+    if (!value && chained && !(value = memory_NewUndef(pMo))) return OV_ERR_NO_MEMORY;
     if (chained) {
       value->Prev = old->Prev;
       value->Next = old->Next;
@@ -574,7 +571,7 @@ OV_API Variable *memory_DupVar(MemoryObject *pMo, Variable *p, MortalList *list,
   *piError = 0;
   if (!p) return nullptr;
   if (p->Type == VTYPE_ARRAY) {
-    *piError = kErrorDupArray;
+    *piError = OV_ERR_DUP_ARRAY;
     return nullptr;
   }
   if (p->SizeClass < MEMORY_FIRST_REGISTERED_CLASS && !pMo->TypeSize[p->SizeClass] && pMo->FreeLists[0]) {
@@ -589,7 +586,7 @@ OV_API Variable *memory_DupVar(MemoryObject *pMo, Variable *p, MortalList *list,
   }
   Variable *c = memory_NewMortal(pMo, p->SizeClass, p->Size, list);
   if (!c) {
-    *piError = kErrorNoMemory;
+    *piError = OV_ERR_NO_MEMORY;
     return nullptr;
   }
   c->Type = p->Type;

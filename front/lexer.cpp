@@ -9,15 +9,9 @@
 
 #include "front/front_report.h"
 #include "orvela/reader.h"
+#include "orvela/report.h"
 
 namespace {
-
-constexpr int kErrMemory = 1;
-constexpr int kErrSymbolTooLong = 73;
-constexpr int kErrStringEof = 74;
-constexpr int kErrStringEol = 75;
-constexpr int kErrBadRadix = 76;
-constexpr int kErrBadBaseDigit = 77;
 
 constexpr int64_t kBufferStep = 1024;
 constexpr int64_t kDefaultOptions = LEX_OPTION_NUMERIC_ESCAPE | LEX_OPTION_OCTAL_ESCAPE | LEX_OPTION_HEX_ESCAPE;
@@ -289,7 +283,7 @@ bool Reading::store(int64_t &n, int c) {
       lx_->Buffer[n] = 0;
       char *file = lx_->CurrentFileName ? lx_->CurrentFileName(lx_->Input) : kNoFile;
       int64_t line = lx_->CurrentLineNumber ? lx_->CurrentLineNumber(lx_->Input) : 0;
-      report(kErrMemory, lx_->Buffer, file, line);
+      report(OV_ERR_NO_MEMORY, lx_->Buffer, file, line);
       return false;
     }
     std::memcpy(p, lx_->Buffer, static_cast<size_t>(n));
@@ -386,10 +380,10 @@ int Reading::name(int c, bool &retry, int &nextc) {
     }
   } while (chars_.has(lx_->SymbolCharacters, c));
   buf[n] = 0;
-  if (cut) report(kErrSymbolTooLong, buf, file_, line_);
-  if (!push(c)) return kErrMemory;
+  if (cut) report(OV_ERR_SYMBOL_LONG, buf, file_, line_);
+  if (!push(c)) return OV_ERR_NO_MEMORY;
   while (n > 0 && !end_.has(lx_->SymbolEndCharacters, buf[n - 1])) {
-    if (!push(buf[n - 1])) return kErrMemory;
+    if (!push(buf[n - 1])) return OV_ERR_NO_MEMORY;
     buf[--n] = 0;
   }
   if (n == 0) {
@@ -399,17 +393,17 @@ int Reading::name(int c, bool &retry, int &nextc) {
   }
   if (const VocabSymbol *t = keyword(buf, n)) {
     Lexeme *l = append(LEX_CODE);
-    if (!l) return kErrMemory;
+    if (!l) return OV_ERR_NO_MEMORY;
     l->Value.lValue = t->Code;
     return phase(PREPROC_LEX_KEYWORD);
   }
   char *text = static_cast<char *>(lx_->AllocFunction(static_cast<size_t>(n + 1), lx_->Segment));
-  if (!text) return kErrMemory;
+  if (!text) return OV_ERR_NO_MEMORY;
   std::memcpy(text, buf, static_cast<size_t>(n + 1));
   Lexeme *l = append(LEX_SYMBOL);
   if (!l) {
     lx_->FreeFunction(text, lx_->Segment);
-    return kErrMemory;
+    return OV_ERR_NO_MEMORY;
   }
   l->Value.sValue = text;
   return phase(PREPROC_LEX_NAME);
@@ -424,7 +418,7 @@ int Reading::string(int q) {
   if (c == q) {
     int d = get();
     if (d != q) {
-      if (!push(d)) return kErrMemory;
+      if (!push(d)) return OV_ERR_NO_MEMORY;
       c = q;  // the empty string: nothing is stored
     } else {
       multi = true;
@@ -435,13 +429,13 @@ int Reading::string(int q) {
     for (;;) {
       if (c == -1) {
         lx_->Buffer[n] = 0;
-        report(kErrStringEof, lx_->Buffer, file_, line_);
+        report(OV_ERR_STRING_EOF, lx_->Buffer, file_, line_);
         break;
       }
       if (c == q) break;
       if (c == '\n') {
         lx_->Buffer[n] = 0;
-        report(kErrStringEol, lx_->Buffer, file_, line_);
+        report(OV_ERR_STRING_EOL, lx_->Buffer, file_, line_);
         break;
       }
       if (c == esc) {
@@ -461,7 +455,7 @@ int Reading::string(int q) {
     for (;;) {
       if (c == -1) {
         lx_->Buffer[n] = 0;
-        report(kErrStringEof, lx_->Buffer, file_, line_);
+        report(OV_ERR_STRING_EOF, lx_->Buffer, file_, line_);
         break;
       }
       if (c == q) {
@@ -488,12 +482,12 @@ int Reading::string(int q) {
   }
   lx_->Buffer[n] = 0;
   char *text = static_cast<char *>(lx_->AllocFunction(static_cast<size_t>(n + 1), lx_->Segment));
-  if (!text) return kErrMemory;
+  if (!text) return OV_ERR_NO_MEMORY;
   std::memcpy(text, lx_->Buffer, static_cast<size_t>(n + 1));
   Lexeme *l = append(LEX_STRING);
   if (!l) {
     lx_->FreeFunction(text, lx_->Segment);
-    return kErrMemory;
+    return OV_ERR_NO_MEMORY;
   }
   l->Value.sValue = text;
   l->StringLength = n;
@@ -508,9 +502,9 @@ int Reading::integer(uint64_t base, const char *digits, int c) {
     value = value * base + static_cast<uint64_t>(digitValue(c));
     c = get();
   }
-  if (!push(c)) return kErrMemory;
+  if (!push(c)) return OV_ERR_NO_MEMORY;
   Lexeme *l = append(LEX_LONG);
-  if (!l) return kErrMemory;
+  if (!l) return OV_ERR_NO_MEMORY;
   l->Value.lValue = static_cast<int64_t>(value);
   return phase(PREPROC_LEX_INTEGER);
 }
@@ -532,14 +526,14 @@ int Reading::number(int c) {
   }
   if (c == '#') {
     if (whole < 2.0 || whole > 36.0) {
-      report(kErrBadRadix, nullptr, file_, line_);
-      return kErrBadRadix;
+      report(OV_ERR_BAD_RADIX, nullptr, file_, line_);
+      return OV_ERR_BAD_RADIX;
     }
     const uint64_t base = static_cast<uint64_t>(whole);
     c = get();
     if (!in(kBaseDigits, c)) {
-      report(kErrBadBaseDigit, nullptr, file_, line_);
-      return kErrBadBaseDigit;
+      report(OV_ERR_BAD_BASE_DIGIT, nullptr, file_, line_);
+      return OV_ERR_BAD_BASE_DIGIT;
     }
     return integer(base, kBaseDigits, c);
   }
@@ -564,11 +558,11 @@ int Reading::number(int c) {
     }
     for (; c >= '0' && c <= '9'; c = get()) exponent = exponent * 10.0 + (c - '0');
   }
-  if (!push(c)) return kErrMemory;
+  if (!push(c)) return OV_ERR_NO_MEMORY;
   // An integer is read exactly; one beyond the range of a long is the real it stands for.
   if (!real && fits) {
     Lexeme *l = append(LEX_LONG);
-    if (!l) return kErrMemory;
+    if (!l) return OV_ERR_NO_MEMORY;
     l->Value.lValue = static_cast<int64_t>(exact);
     return phase(PREPROC_LEX_INTEGER);
   }
@@ -580,7 +574,7 @@ int Reading::number(int c) {
     value = negative ? mantissa / p : mantissa * p;
   }
   Lexeme *l = append(LEX_DOUBLE);
-  if (!l) return kErrMemory;
+  if (!l) return OV_ERR_NO_MEMORY;
   l->Value.dValue = value;
   return phase(PREPROC_LEX_REAL);
 }
@@ -595,7 +589,7 @@ int Reading::symbol(int c) {
   char *got = small;
   if (want > static_cast<int64_t>(sizeof small)) {
     got = static_cast<char *>(lx_->AllocFunction(static_cast<size_t>(want), lx_->Segment));
-    if (!got) return kErrMemory;
+    if (!got) return OV_ERR_NO_MEMORY;
   }
   int64_t k = 0;
   got[k++] = static_cast<char>(c);
@@ -631,15 +625,15 @@ int Reading::symbol(int c) {
   bool ok = true;
   for (int64_t i = k - 1; i >= keep; i--) ok = ok && push(static_cast<signed char>(got[i]));
   if (got != small) lx_->FreeFunction(got, lx_->Segment);
-  if (!ok) return kErrMemory;
+  if (!ok) return OV_ERR_NO_MEMORY;
   Lexeme *l = append(matched ? LEX_CODE : LEX_CHARACTER);
-  if (!l) return kErrMemory;
+  if (!l) return OV_ERR_NO_MEMORY;
   l->Value.lValue = matched ? code : static_cast<int64_t>(static_cast<signed char>(c));
   return phase(matched ? PREPROC_LEX_OPERATOR : PREPROC_LEX_CHARACTER);
 }
 
 int Reading::run() {
-  if (!lx_->Buffer || lx_->BufferSize < 2) return kErrMemory;
+  if (!lx_->Buffer || lx_->BufferSize < 2) return OV_ERR_NO_MEMORY;
   capacity_ = 0;
   tail_ = &lx_->Lexemes;
   last_ = tail_;
@@ -673,7 +667,7 @@ int Reading::run() {
           rc = hexNumber();
           break;
         }
-        if (!push(d)) return kErrMemory;
+        if (!push(d)) return OV_ERR_NO_MEMORY;
       }
       if ((c >= '0' && c <= '9') || c == '.') {
         rc = number(c);

@@ -10,14 +10,10 @@
 #include "orvela/config.h"
 #include "orvela/dynlolib.h"
 #include "orvela/orvela.h"
+#include "orvela/report.h"
 #include "orvela/support.h"
 
 namespace {
-
-constexpr int kErrMemory = 1;
-constexpr int kErrNameTooLong = 65;
-constexpr int kErrNotAvailable = 66;
-constexpr int kErrInvalid = 67;
 constexpr size_t kMaxNameLength = 1008;   // names of this many characters or more are refused
 constexpr size_t kMaxLibraryName = 1024;  // longest "<module directory><name><dll>" tried
 constexpr const char *kInternalKey = "preproc.internal.";
@@ -65,10 +61,10 @@ int load_library(const PreprocessorList *list, const char *name, void **library)
   key[prefix + word] = '\0';
   if (const char *file = config_string(config, key)) {
     *library = dynlolib_LoadLibrary(file);
-    return *library ? 0 : kErrNotAvailable;
+    return *library ? 0 : OV_ERR_PREPROC_NOT_AVAILABLE;
   }
 
-  if (!config) return kErrNotAvailable;
+  if (!config) return OV_ERR_PREPROC_NOT_AVAILABLE;
   // The repeated top-level key "module": every value from its first occurrence on that carries
   // the key; the walk ends at the first sibling that is not a string or a branch.
   CFT_NODE node = 0;
@@ -84,7 +80,7 @@ int load_library(const PreprocessorList *list, const char *name, void **library)
     const char *key_of_node = cft_GetKey(config, node);
     if (kind == CFT_NODE_STRING && directory && key_of_node && std::strcmp(key_of_node, "module") == 0) {
       const size_t directory_length = std::strlen(directory);
-      if (directory_length + name_length + extension_length > kMaxLibraryName) return kErrNameTooLong;
+      if (directory_length + name_length + extension_length > kMaxLibraryName) return OV_ERR_PREPROC_NAME_LONG;
       std::memcpy(candidate, directory, directory_length);
       std::memcpy(candidate + directory_length, name, name_length);
       std::memcpy(candidate + directory_length + name_length, extension, extension_length + 1);
@@ -92,7 +88,7 @@ int load_library(const PreprocessorList *list, const char *name, void **library)
     }
     node = cft_EnumNext(config, node);
   }
-  return kErrNotAvailable;
+  return OV_ERR_PREPROC_NOT_AVAILABLE;
 }
 
 // The support table shared by every preprocessor of the list, made with the first one from the
@@ -164,11 +160,11 @@ OV_API void ipreproc_PurgePreprocessorMemory(PreprocessorList *list) {
 }
 
 OV_API int ipreproc_LoadInternalPreprocessor(PreprocessorList *list, char *name) {
-  if (!list || !name) return kErrNotAvailable;
+  if (!list || !name) return OV_ERR_PREPROC_NOT_AVAILABLE;
   for (PreprocessorRecord *r = list->FirstPreprocessor; r; r = r->NextPreprocessor)
     if (r->PreprocessorName && std::strcmp(r->PreprocessorName, name) == 0) return 0;
   const size_t length = std::strlen(name);
-  if (length >= kMaxNameLength) return kErrNameTooLong;
+  if (length >= kMaxNameLength) return OV_ERR_PREPROC_NAME_LONG;
 
   void *library = nullptr;
   if (int r = load_library(list, name, &library)) return r;
@@ -176,13 +172,13 @@ OV_API int ipreproc_LoadInternalPreprocessor(PreprocessorList *list, char *name)
   if (!entry) {
     // Nothing else holds the library: unloading it keeps a bad name from pinning it for good.
     dynlolib_FreeLibrary(library);
-    return kErrInvalid;
+    return OV_ERR_PREPROC_INVALID;
   }
 
   PreprocessorRecord *record = ipreproc_InsertPreprocessor(list);
   if (!record) {
     dynlolib_FreeLibrary(library);
-    return kErrMemory;
+    return OV_ERR_NO_MEMORY;
   }
   record->PreprocessorLibrary = library;
   record->PreprocessorEntry = entry;
@@ -192,13 +188,13 @@ OV_API int ipreproc_LoadInternalPreprocessor(PreprocessorList *list, char *name)
   record->Context.PreprocessorSegment = new_segment(list);
   if (!record->PreprocessorName || !record->Context.PreprocessorSegment) {
     unload(list, record);
-    return kErrMemory;
+    return OV_ERR_NO_MEMORY;
   }
   std::memcpy(record->PreprocessorName, name, length + 1);
   record->Context.PreprocessorSupport = support_table(list);
   if (!record->Context.PreprocessorSupport) {
     unload(list, record);
-    return kErrMemory;
+    return OV_ERR_NO_MEMORY;
   }
 
   int64_t word = PREPROC_LOAD;

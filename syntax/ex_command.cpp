@@ -136,7 +136,7 @@ struct Statement {
   // A new argument node; out of memory the statement fails with that error.
   eNODE *argument() {
     eNODE *n = append(_new_eNODE(pEx));
-    if (!n) hardError = kNoMemory;
+    if (!n) hardError = OV_ERR_NO_MEMORY;
     return n;
   }
   bool makeSegment() {
@@ -168,12 +168,12 @@ SymbolLABEL *Statement::labelSymbol(const std::string &text) {
   }
   void **slot = lookupText(pEx->LabelTable, pEx->NameBuffer, 1, pEx->GlobalSegment);
   if (!slot) {
-    hardError = kNoMemory;
+    hardError = OV_ERR_NO_MEMORY;
     return nullptr;
   }
   if (!*slot && !(*slot = _new_SymbolLABEL(pEx))) {
     deleteText(pEx->LabelTable, pEx->NameBuffer, pEx->GlobalSegment);
-    hardError = kNoMemory;
+    hardError = OV_ERR_NO_MEMORY;
     return nullptr;
   }
   return static_cast<SymbolLABEL *>(*slot);
@@ -188,13 +188,13 @@ bool Statement::func() {
   }
   void **slot = ex_LookupUserFunction(pEx, 1);
   if (!slot) {
-    hardError = kNoMemory;
+    hardError = OV_ERR_NO_MEMORY;
     return false;
   }
   SymbolUF *f = static_cast<SymbolUF *>(*slot);
   // A second definition leaves the first one as it is.
   if (f && f->StartNode) {
-    hardError = kFunctionTwice;
+    hardError = OV_ERR_FUNCTION_TWICE;
     return false;
   }
   std::string key = pEx->NameBuffer;
@@ -202,13 +202,13 @@ bool Statement::func() {
   if (!f) {
     if (!name || !(f = _new_SymbolUF(pEx))) {
       deleteText(pEx->FunctionTable, key.c_str(), pEx->GlobalSegment);
-      hardError = kNoMemory;
+      hardError = OV_ERR_NO_MEMORY;
       return false;
     }
     *slot = f;
     createdFunction = true;
   } else if (!name) {
-    hardError = kNoMemory;
+    hardError = OV_ERR_NO_MEMORY;
     return false;
   }
   function = f;
@@ -335,7 +335,7 @@ bool Statement::item(const SyntaxItem &it) {
                : it.Type == ITEM_LOCALS ? ex_LocalList(pEx)
                : it.Type == ITEM_GLOBAL ? ex_Global(pEx)
                                         : ex_GlobalList(pEx);
-      if (rc == kNameLong) hardError = rc;
+      if (rc == OV_ERR_NAME_LONG) hardError = rc;
       return rc == 0;
     }
     case ITEM_FUNC:
@@ -385,7 +385,7 @@ bool Statement::item(const SyntaxItem &it) {
       if (!n) return false;
       n->Param1.pLabel = label;
       if (_ex_PushLabel(pEx, label, it.Kind[0], pEx->GlobalSegment)) {
-        hardError = kNoMemory;
+        hardError = OV_ERR_NO_MEMORY;
         return false;
       }
       ++pushed;
@@ -402,7 +402,7 @@ bool Statement::item(const SyntaxItem &it) {
     }
     case ITEM_LAND_HERE: {
       if (!pEx->ConstructStack) {
-        hardError = kNesting;
+        hardError = OV_ERR_NESTING;
         return false;
       }
       int64_t kinds[3];
@@ -418,7 +418,7 @@ bool Statement::item(const SyntaxItem &it) {
       if (!label) return false;
       if (int rc = ex_PushWaitingLabel(pEx, label)) softError = rc;
       if (_ex_PushLabel(pEx, label, it.Kind[0], pEx->GlobalSegment)) {
-        hardError = kNoMemory;
+        hardError = OV_ERR_NO_MEMORY;
         return false;
       }
       ++pushed;
@@ -433,7 +433,7 @@ bool Statement::item(const SyntaxItem &it) {
       pEx->DeclaredGlobalTable = newTable(pEx->LocalSegment);
       madeLocals = true;
       if (!pEx->LocalVariableTable || !pEx->DeclaredGlobalTable) {
-        hardError = kNoMemory;
+        hardError = OV_ERR_NO_MEMORY;
         return false;
       }
       pEx->InFunction = 1;
@@ -474,7 +474,7 @@ bool Statement::item(const SyntaxItem &it) {
       return true;
     }
     default:
-      hardError = kInternal;
+      hardError = OV_ERR_ANALYSER_INTERNAL;
       return false;
   }
 }
@@ -484,7 +484,7 @@ bool Statement::finish() {
     int rc = 0;
     if (globalConst) {
       if (constName.size() + 1 > static_cast<size_t>(pEx->NameBufferSize))
-        rc = kNameLong;
+        rc = OV_ERR_NAME_LONG;
       else
         std::memcpy(pEx->NameBuffer, constName.c_str(), constName.size() + 1);
     } else {
@@ -496,7 +496,7 @@ bool Statement::finish() {
     }
     void **slot = lookupText(pEx->ConstantTable, pEx->NameBuffer, 1, pEx->GlobalSegment);
     if (!slot) {
-      hardError = kNoMemory;
+      hardError = OV_ERR_NO_MEMORY;
       return false;
     }
     if (constValue && constSign < 0) {
@@ -513,7 +513,7 @@ bool Statement::finish() {
     if (!label) return false;
     // A label placed (or waiting to be placed) already keeps its first place.
     if (label->Node != 0 || isWaiting(pEx, label))
-      softError = kLabelTwice;
+      softError = OV_ERR_LABEL_TWICE;
     else if (int rc = ex_PushWaitingLabel(pEx, label))
       softError = rc;
   }
@@ -538,11 +538,11 @@ bool Statement::finish() {
   }
   if (haveModName) {
     if (static_cast<int64_t>(modName.size()) + 2 >= pEx->NameSpaceSize) {
-      hardError = kNameSpaceLong;
+      hardError = OV_ERR_NAME_SPACE_LONG;
       return false;
     }
     if (expression_PushNameSpace(pEx)) {
-      hardError = kNoMemory;
+      hardError = OV_ERR_NO_MEMORY;
       return false;
     }
     std::string ns = modName + "::";
@@ -550,7 +550,7 @@ bool Statement::finish() {
   }
 
   if (!first && !noNode && !argument()) {
-    hardError = kNoMemory;
+    hardError = OV_ERR_NO_MEMORY;
     return false;
   }
   if (first) first->OpCode = line->OpCode;
@@ -718,19 +718,19 @@ OV_API SymbolLABEL *_ex_PopLabel(AnalyserObject *pEx, const int64_t *kinds) noex
   pEx->FreeStackCells = cell;
   if (kinds && (kinds[0] || kinds[1] || kinds[2]) && cell->Kind != kinds[0] && cell->Kind != kinds[1] &&
       cell->Kind != kinds[2])
-    report(pEx, kNesting);
+    report(pEx, OV_ERR_NESTING);
   return cell->Label;
 }
 
 OV_API void _ex_CleanLabelStack(AnalyserObject *pEx) noexcept {
   if (!pEx || !pEx->ConstructStack) return;
-  report(pEx, kUnclosed);
+  report(pEx, OV_ERR_UNCLOSED);
   while (pEx->ConstructStack) _ex_PopLabel(pEx, nullptr);
 }
 
 OV_API int ex_PushWaitingLabel(AnalyserObject *pEx, SymbolLABEL *label) noexcept {
   if (!pEx) return 1;
-  if (pEx->WaitingLabelCount >= EX_MAX_SAME_LABEL) return kTooManyLabels;
+  if (pEx->WaitingLabelCount >= EX_MAX_SAME_LABEL) return OV_ERR_TOO_MANY_LABELS;
   pEx->WaitingLabels[pEx->WaitingLabelCount++] = label;
   return 0;
 }
@@ -756,7 +756,7 @@ OV_API void ex_CheckUndefinedLabels(AnalyserObject *pEx) noexcept {
         const SymbolLABEL *label = static_cast<const SymbolLABEL *>(value);
         if (label && label->Node) return;
         if (p->ReportFunction)
-          reportAt(p, "", 0, kLabelUndefined, key);
+          reportAt(p, "", 0, OV_ERR_LABEL_UNDEFINED, key);
         else
           ++p->ErrorCount;
       },
@@ -798,10 +798,10 @@ OV_API int ex_init(AnalyserObject *pEx) noexcept {
                   pEx->BuiltinFunctions && pEx->Binaries;
   if (!ok) {
     ex_free(pEx);
-    return kNoMemory;
+    return OV_ERR_NO_MEMORY;
   }
   if (pEx->NameSpaceSize <= 6 || !pEx->NameSpace) {
-    const int rc = pEx->NameSpaceSize <= 6 ? kNameSpaceLong : kNoMemory;
+    const int rc = pEx->NameSpaceSize <= 6 ? OV_ERR_NAME_SPACE_LONG : OV_ERR_NO_MEMORY;
     ex_free(pEx);
     return rc;
   }
@@ -809,14 +809,14 @@ OV_API int ex_init(AnalyserObject *pEx) noexcept {
   for (const VocabConstant *c = pEx->PredeclaredConstants; c && c->Name; ++c)
     if (ex_PredeclareGlobalLongConst(pEx, c->Name, c->Value)) {
       ex_free(pEx);
-      return kNoMemory;
+      return OV_ERR_NO_MEMORY;
     }
   return 0;
 }
 
 OV_API void ex_Command_r(AnalyserObject *pEx, eNODE **command, int *error) noexcept {
   eNODE *node = nullptr;
-  int code = kNoMatch;
+  int code = OV_ERR_NO_MATCH;
   if (pEx && pEx->SyntaxTable) {
     Lexeme *start = nullptr;
     lex_SavePosition(pEx->Lexer, &start);
@@ -825,7 +825,7 @@ OV_API void ex_Command_r(AnalyserObject *pEx, eNODE **command, int *error) noexc
       SyntaxMatcher matcher = line->Matcher ? line->Matcher : ex_IsCommandThis;
       pEx->ExpressionDepth = 0;
       node = matcher(pEx, line, &code);
-      return code != kNoMatch;
+      return code != OV_ERR_NO_MATCH;
     };
     if (const RunIndex *ix = RunIndex::forLines(pEx)) {
       const std::vector<const SyntaxLine *> &lines = ix->lines(pEx);
@@ -870,8 +870,8 @@ OV_API int ex_Command_l(AnalyserObject *pEx, eNODE_l **program) noexcept {
     ex_Command_r(pEx, &command, &error);
     // Out of memory the analysis stops: the statements after a half-made one would only bring
     // errors that are not in the program.
-    if (error == kNoMemory || failedAllocations) {
-      reportAt(pEx, file, line, kNoMemory);
+    if (error == OV_ERR_NO_MEMORY || failedAllocations) {
+      reportAt(pEx, file, line, OV_ERR_NO_MEMORY);
       return 1;
     }
     if (error) {
@@ -913,7 +913,7 @@ OV_API int ex_Command_l(AnalyserObject *pEx, eNODE_l **program) noexcept {
   }
   ex_CleanNameSpaceStack(pEx);
   if (pEx->ConstructStack) {
-    reportAt(pEx, file ? file : "", line, kUnclosed);
+    reportAt(pEx, file ? file : "", line, OV_ERR_UNCLOSED);
     while (pEx->ConstructStack) _ex_PopLabel(pEx, nullptr);
   }
   ex_CheckUndefinedLabels(pEx);
@@ -927,7 +927,7 @@ OV_API eNODE *ex_IsCommandThis(AnalyserObject *pEx, const SyntaxLine *line, int 
   int dummy = 0;
   if (!error) error = &dummy;
   *error = 0;
-  if (!pEx || !line) return fail(error, kInternal);
+  if (!pEx || !line) return fail(error, OV_ERR_ANALYSER_INTERNAL);
   Statement st(pEx, line);
   st.oldSegment = pEx->CurrentSegment;
   st.oldInFunction = pEx->InFunction;
@@ -941,24 +941,24 @@ OV_API eNODE *ex_IsCommandThis(AnalyserObject *pEx, const SyntaxLine *line, int 
   bool ok = true;
   for (int i = 0; i < VOCAB_SYNTAX_ITEMS && line->Items[i].Type != ITEM_END; ++i) {
     const int64_t type = line->Items[i].Type;
-    if (!st.segment && type != ITEM_KEYWORD && type != ITEM_CHAR && !st.makeSegment()) return fail(error, kNoMemory);
+    if (!st.segment && type != ITEM_KEYWORD && type != ITEM_CHAR && !st.makeSegment()) return fail(error, OV_ERR_NO_MEMORY);
     if (!st.item(line->Items[i])) {
       ok = false;
       break;
     }
   }
-  if (ok && !st.segment && !st.makeSegment()) return fail(error, kNoMemory);
+  if (ok && !st.segment && !st.makeSegment()) return fail(error, OV_ERR_NO_MEMORY);
   if (ok && st.finish()) {
     *error = st.softError;
     return st.noNode ? nullptr : st.first;
   }
-  *error = st.hardError ? st.hardError : st.softError ? st.softError : st.committed ? kWrong : kNoMatch;
+  *error = st.hardError ? st.hardError : st.softError ? st.softError : st.committed ? OV_ERR_WRONG_SYNTAX : OV_ERR_NO_MATCH;
   st.undo();
   return nullptr;
 }
 
 OV_API eNODE *ex_IsCommandSLIF(AnalyserObject *, const SyntaxLine *, int *error) noexcept {
-  if (error) *error = kNoMatch;
+  if (error) *error = OV_ERR_NO_MATCH;
   return nullptr;
 }
 
@@ -966,23 +966,23 @@ OV_API eNODE *ex_IsCommandIF(AnalyserObject *pEx, const SyntaxLine *line, int *e
   int dummy = 0;
   if (!error) error = &dummy;
   *error = 0;
-  if (!pEx || !line) return fail(error, kInternal);
+  if (!pEx || !line) return fail(error, OV_ERR_ANALYSER_INTERNAL);
   const int64_t kwIf = keywordItem(line, 0, KW_IF), kwThen = keywordItem(line, 1, KW_THEN);
   int64_t kind = CMD_IF;
   for (int i = 0; i < VOCAB_SYNTAX_ITEMS && line->Items[i].Type != ITEM_END; ++i)
     if (line->Items[i].Type == ITEM_JUMP_FORWARD) kind = line->Items[i].Kind[0];
-  if (!atCode(pEx, kwIf)) return fail(error, kNoMatch);
+  if (!atCode(pEx, kwIf)) return fail(error, OV_ERR_NO_MATCH);
   advance(pEx);
   eNODE *command = _new_eNODE(pEx);
-  if (!command) return fail(error, kNoMemory);
+  if (!command) return fail(error, OV_ERR_NO_MEMORY);
   ex_Expression_r(pEx, &command->Param1.pNode);
-  if (!command->Param1.pNode || !atCode(pEx, kwThen)) return fail(error, kWrong);
+  if (!command->Param1.pNode || !atCode(pEx, kwThen)) return fail(error, OV_ERR_WRONG_SYNTAX);
   advance(pEx);
   if (atChar(pEx, kNewline)) {
     advance(pEx);
     eNODE *target = _new_eNODE(pEx);
     SymbolLABEL *label = target ? _new_SymbolLABEL(pEx) : nullptr;
-    if (!label || _ex_PushLabel(pEx, label, kind, pEx->GlobalSegment)) return fail(error, kNoMemory);
+    if (!label || _ex_PushLabel(pEx, label, kind, pEx->GlobalSegment)) return fail(error, OV_ERR_NO_MEMORY);
     target->Param1.pLabel = label;
     command->NextArgument = target;
     command->OpCode = line->OpCode;
@@ -994,7 +994,7 @@ OV_API eNODE *ex_IsCommandIF(AnalyserObject *pEx, const SyntaxLine *line, int *e
                                               KW_UNTIL,  KW_REPEAT, KW_FOR,    KW_IF,      KW_ELSEIF, KW_ELSE,
                                               KW_ELIF,   KW_ELSIF,  KW_ENDIF};
   for (int64_t kw : kNotAfterThen)
-    if (atCode(pEx, kw)) return fail(error, kWrong);
+    if (atCode(pEx, kw)) return fail(error, OV_ERR_WRONG_SYNTAX);
   command->OpCode = CMD_SLIF;
   return command;
 }
@@ -1003,19 +1003,19 @@ OV_API eNODE *ex_IsCommandLET(AnalyserObject *pEx, const SyntaxLine *line, int *
   int dummy = 0;
   if (!error) error = &dummy;
   *error = 0;
-  if (!pEx || !line) return fail(error, kInternal);
+  if (!pEx || !line) return fail(error, OV_ERR_ANALYSER_INTERNAL);
   if (atCode(pEx, KW_LET)) advance(pEx);
-  if (!atName(pEx)) return fail(error, kNoMatch);
+  if (!atName(pEx)) return fail(error, OV_ERR_NO_MATCH);
   eNODE *command = _new_eNODE(pEx);
-  if (!command) return fail(error, kNoMemory);
-  if (!(command->Param1.pNode = ex_LeftValue(pEx)) || !atType(pEx, LEX_CODE)) return fail(error, kWrong);
+  if (!command) return fail(error, OV_ERR_NO_MEMORY);
+  if (!(command->Param1.pNode = ex_LeftValue(pEx)) || !atType(pEx, LEX_CODE)) return fail(error, OV_ERR_WRONG_SYNTAX);
   const int64_t opcode = assignmentOpcode(pEx->SyntaxTable, lex_Long(pEx->Lexer));
-  if (!opcode) return fail(error, kWrong);
+  if (!opcode) return fail(error, OV_ERR_WRONG_SYNTAX);
   advance(pEx);
   eNODE *value = _new_eNODE(pEx);
-  if (!value) return fail(error, kNoMemory);
+  if (!value) return fail(error, OV_ERR_NO_MEMORY);
   ex_Expression_r(pEx, &value->Param1.pNode);
-  if (!value->Param1.pNode || !atChar(pEx, kNewline)) return fail(error, kWrong);
+  if (!value->Param1.pNode || !atChar(pEx, kNewline)) return fail(error, OV_ERR_WRONG_SYNTAX);
   command->NextArgument = value;
   command->OpCode = opcode;
   return command;
@@ -1025,28 +1025,28 @@ OV_API eNODE *ex_IsCommandCALL(AnalyserObject *pEx, const SyntaxLine *line, int 
   int dummy = 0;
   if (!error) error = &dummy;
   *error = 0;
-  if (!pEx || !line) return fail(error, kInternal);
+  if (!pEx || !line) return fail(error, OV_ERR_ANALYSER_INTERNAL);
   const bool keyword = atCode(pEx, keywordItem(line, 0, KW_CALL));
   if (keyword) advance(pEx);
-  if (!atName(pEx)) return fail(error, kNoMatch);
+  if (!atName(pEx)) return fail(error, OV_ERR_NO_MATCH);
   const char *written = lex_String(pEx->Lexer);
   if (ex_ConvertName(pEx, written, pEx->NameBuffer, static_cast<size_t>(pEx->NameBufferSize)))
-    return fail(error, keyword ? kNameLong : kNoMatch);
+    return fail(error, keyword ? OV_ERR_NAME_LONG : OV_ERR_NO_MATCH);
   void **slot = ex_LookupUserFunction(pEx, keyword ? 1 : 0);
-  if (!keyword && (!slot || !*slot)) return fail(error, kNoMatch);
-  if (!slot) return fail(error, kNoMemory);
+  if (!keyword && (!slot || !*slot)) return fail(error, OV_ERR_NO_MATCH);
+  if (!slot) return fail(error, OV_ERR_NO_MEMORY);
   if (!*slot) {
     SymbolUF *f = _new_SymbolUF(pEx);
-    if (!f || !(f->Name = copyIn(pEx->GlobalSegment, written, std::strlen(written)))) return fail(error, kNoMemory);
+    if (!f || !(f->Name = copyIn(pEx->GlobalSegment, written, std::strlen(written)))) return fail(error, OV_ERR_NO_MEMORY);
     *slot = f;
   }
   SymbolUF *function = static_cast<SymbolUF *>(*slot);
   advance(pEx);
-  if (atCode(pEx, CMD_EQ) || atChar(pEx, '[')) return fail(error, kNoMatch);
+  if (atCode(pEx, CMD_EQ) || atChar(pEx, '[')) return fail(error, OV_ERR_NO_MATCH);
 
   eNODE *command = _new_eNODE(pEx);
   eNODE *call = command ? _new_eNODE(pEx) : nullptr;
-  if (!call) return fail(error, kNoMemory);
+  if (!call) return fail(error, OV_ERR_NO_MEMORY);
   call->OpCode = NODE_USERFUNC;
   call->Param1.pFunction = function;
   command->Param1.pNode = call;
@@ -1076,21 +1076,21 @@ OV_API eNODE *ex_IsCommandCALL(AnalyserObject *pEx, const SyntaxLine *line, int 
     advance(pEx);
     if (atChar(pEx, ')')) {
       advance(pEx);
-      if (!atChar(pEx, kNewline)) return fail(error, kWrong);
+      if (!atChar(pEx, kNewline)) return fail(error, OV_ERR_WRONG_SYNTAX);
       advance(pEx);
     } else {
-      if (!(call->Param2.pList = ex_ExpressionList(pEx))) return fail(error, kWrong);
+      if (!(call->Param2.pList = ex_ExpressionList(pEx))) return fail(error, OV_ERR_WRONG_SYNTAX);
       if (!atChar(pEx, ')')) {
-        report(pEx, kNoCloseParen);
-        return fail(error, kWrong);
+        report(pEx, OV_ERR_NO_CLOSE_PAREN);
+        return fail(error, OV_ERR_WRONG_SYNTAX);
       }
       advance(pEx);
-      if (!atChar(pEx, kNewline)) return fail(error, kWrong);
+      if (!atChar(pEx, kNewline)) return fail(error, OV_ERR_WRONG_SYNTAX);
     }
   } else if (atChar(pEx, kNewline)) {
     advance(pEx);
   } else {
-    if (!(call->Param2.pList = ex_ExpressionList(pEx)) || !atChar(pEx, kNewline)) return fail(error, kWrong);
+    if (!(call->Param2.pList = ex_ExpressionList(pEx)) || !atChar(pEx, kNewline)) return fail(error, OV_ERR_WRONG_SYNTAX);
   }
   command->OpCode = line->OpCode;
   return command;
@@ -1100,46 +1100,46 @@ OV_API eNODE *ex_IsCommandOPEN(AnalyserObject *pEx, const SyntaxLine *line, int 
   int dummy = 0;
   if (!error) error = &dummy;
   *error = 0;
-  if (!pEx || !line) return fail(error, kInternal);
+  if (!pEx || !line) return fail(error, OV_ERR_ANALYSER_INTERNAL);
   const int64_t kwOpen = keywordItem(line, 0, KW_OPEN), kwFor = keywordItem(line, 1, KW_FOR),
                 kwAs = keywordItem(line, 2, KW_AS), kwLen = keywordItem(line, 3, CMD_LEN),
                 kwEq = keywordItem(line, 4, CMD_EQ);
-  if (!atCode(pEx, kwOpen)) return fail(error, kNoMatch);
+  if (!atCode(pEx, kwOpen)) return fail(error, OV_ERR_NO_MATCH);
   advance(pEx);
   eNODE *command = _new_eNODE(pEx);
-  if (!command) return fail(error, kNoMemory);
+  if (!command) return fail(error, OV_ERR_NO_MEMORY);
   ex_Expression_r(pEx, &command->Param1.pNode);
-  if (!command->Param1.pNode || !atCode(pEx, kwFor)) return fail(error, kWrong);
+  if (!command->Param1.pNode || !atCode(pEx, kwFor)) return fail(error, OV_ERR_WRONG_SYNTAX);
   advance(pEx);
   const char *mode = symbolText(pEx);
-  if (!mode) return fail(error, kWrong);
+  if (!mode) return fail(error, OV_ERR_WRONG_SYNTAX);
   eNODE *modeNode = textNode(pEx, mode, std::strlen(mode));
-  if (!modeNode) return fail(error, kNoMemory);
+  if (!modeNode) return fail(error, OV_ERR_NO_MEMORY);
   advance(pEx);
-  if (!atCode(pEx, kwAs)) return fail(error, kWrong);
+  if (!atCode(pEx, kwAs)) return fail(error, OV_ERR_WRONG_SYNTAX);
   advance(pEx);
   if (atCode(pEx, CMD_EXTOPL)) advance(pEx);
   eNODE *number = _new_eNODE(pEx);
-  if (!number) return fail(error, kNoMemory);
+  if (!number) return fail(error, OV_ERR_NO_MEMORY);
   ex_Expression_r(pEx, &number->Param1.pNode);
-  if (!number->Param1.pNode) return fail(error, kWrong);
+  if (!number->Param1.pNode) return fail(error, OV_ERR_WRONG_SYNTAX);
   eNODE *length = nullptr;
   if (atCode(pEx, kwLen)) {
     advance(pEx);
-    if (!atCode(pEx, kwEq)) return fail(error, kWrong);
+    if (!atCode(pEx, kwEq)) return fail(error, OV_ERR_WRONG_SYNTAX);
     advance(pEx);
-    if (!(length = _new_eNODE(pEx))) return fail(error, kNoMemory);
+    if (!(length = _new_eNODE(pEx))) return fail(error, OV_ERR_NO_MEMORY);
     ex_Expression_r(pEx, &length->Param1.pNode);
-    if (!length->Param1.pNode) return fail(error, kWrong);
+    if (!length->Param1.pNode) return fail(error, OV_ERR_WRONG_SYNTAX);
   } else {
     length = _new_eNODE(pEx);
     eNODE *one = length ? _new_eNODE(pEx) : nullptr;
-    if (!one) return fail(error, kNoMemory);
+    if (!one) return fail(error, OV_ERR_NO_MEMORY);
     one->OpCode = NODE_LONG;
     one->Param1.lValue = 1;
     length->Param1.pNode = one;
   }
-  if (!atChar(pEx, kNewline)) return fail(error, kWrong);
+  if (!atChar(pEx, kNewline)) return fail(error, OV_ERR_WRONG_SYNTAX);
   advance(pEx);
   command->NextArgument = modeNode;
   modeNode->NextArgument = number;

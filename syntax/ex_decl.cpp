@@ -108,7 +108,7 @@ OV_API int ex_Local(AnalyserObject *pEx) noexcept {
   if (int rc = ex_ConvertName(pEx, lex_String(pEx->Lexer), pEx->NameBuffer, static_cast<size_t>(pEx->NameBufferSize)))
     return rc;
   if (!pEx->InFunction) return 2;
-  if (ex_LookupLocallyDeclaredGlobalVariable(pEx)) report(pEx, kGlobalLocal, pEx->NameBuffer);
+  if (ex_LookupLocallyDeclaredGlobalVariable(pEx)) report(pEx, OV_ERR_GLOBAL_LOCAL, pEx->NameBuffer);
   void **slot = ex_LookupLocalVariable(pEx, 1);
   if (!slot) return outOfMemory();
   if (!*slot) {
@@ -139,11 +139,11 @@ OV_API int ex_Global(AnalyserObject *pEx) noexcept {
   if (pEx->InFunction) {
     void **slot = ex_LookupGlobalVariable(pEx, 0);
     if (!slot) {
-      if (pEx->DeclareVars) report(pEx, kUndeclared);
+      if (pEx->DeclareVars) report(pEx, OV_ERR_UNDECLARED);
       if (!(slot = ex_LookupGlobalVariable(pEx, 1))) return outOfMemory();
     }
     if (ex_LookupLocalVariable(pEx, 0)) {
-      report(pEx, kGlobalLocal, pEx->NameBuffer);
+      report(pEx, OV_ERR_GLOBAL_LOCAL, pEx->NameBuffer);
       // The global table never keeps a name without a record.
       if (!*slot) deleteText(pEx->GlobalVariableTable, pEx->NameBuffer, pEx->GlobalSegment);
       advance(pEx);
@@ -164,7 +164,7 @@ OV_API int ex_Global(AnalyserObject *pEx) noexcept {
     void **slot = ex_LookupGlobalVariable(pEx, 1);
     if (!slot) return outOfMemory();
     if (*slot) {
-      report(pEx, kGlobalTwice, pEx->NameBuffer);
+      report(pEx, OV_ERR_GLOBAL_TWICE, pEx->NameBuffer);
     } else {
       uint64_t *record = _new_SymbolVAR(pEx, 0);
       if (!record) {
@@ -210,7 +210,7 @@ OV_API int ex_Pragma(AnalyserObject *pEx, const char *option) noexcept {
   else if (std::strcmp(option, "DefaultGlobal") == 0)
     pEx->DefaultLocal = 0;
   else {
-    report(pEx, kBadPragma, option);
+    report(pEx, OV_ERR_COMPILER_OPTION, option);
     return 1;
   }
   return 0;
@@ -230,7 +230,7 @@ OV_API int expression_PushNameSpace(AnalyserObject *pEx) noexcept {
 }
 
 OV_API int expression_PopNameSpace(AnalyserObject *pEx) noexcept {
-  if (!pEx || !pEx->NameSpaceStack) return kNoModule;
+  if (!pEx || !pEx->NameSpaceStack) return OV_ERR_NO_MODULE;
   NameSpaceCell *cell = pEx->NameSpaceStack;
   const size_t len = std::strlen(cell->NameSpace);
   if (pEx->NameSpace && len + 1 <= static_cast<size_t>(pEx->NameSpaceSize))
@@ -243,7 +243,7 @@ OV_API int expression_PopNameSpace(AnalyserObject *pEx) noexcept {
 
 OV_API void ex_CleanNameSpaceStack(AnalyserObject *pEx) noexcept {
   if (!pEx || !pEx->NameSpaceStack) return;
-  report(pEx, kModuleOpen);
+  report(pEx, OV_ERR_MODULE_OPEN);
   while (pEx->NameSpaceStack) expression_PopNameSpace(pEx);
 }
 

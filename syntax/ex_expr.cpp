@@ -44,7 +44,7 @@ int scopedKey(AnalyserObject *pEx, const char *name, bool withFunction) {
   if (rc) return rc;
   const char *function = withFunction ? functionName(pEx) : nullptr;
   const size_t length = std::strlen(pEx->NameBuffer);
-  return joinInto(pEx->NameBuffer + length, size - length, "'", function ? function : "") ? 0 : kNameLong;
+  return joinInto(pEx->NameBuffer + length, size - length, "'", function ? function : "") ? 0 : OV_ERR_NAME_LONG;
 }
 
 bool resolveVariable(AnalyserObject *pEx, uint64_t *serial, bool *local) {
@@ -62,7 +62,7 @@ bool resolveVariable(AnalyserObject *pEx, uint64_t *serial, bool *local) {
   }
   if (!slot) return false;
   if (!*slot) {
-    if (pEx->DeclareVars) report(pEx, kUndeclared);
+    if (pEx->DeclareVars) report(pEx, OV_ERR_UNDECLARED);
     uint64_t *record = _new_SymbolVAR(pEx, isLocal ? 1 : 0);
     if (!record) {  // never leave a name without a record in a variable table
       deleteText(isLocal ? pEx->LocalVariableTable : pEx->GlobalVariableTable, pEx->NameBuffer,
@@ -127,7 +127,7 @@ eNODE *constantNode(AnalyserObject *pEx, int type, int64_t l, double d, const ch
       return n;
     }
     default:
-      report(pEx, kInternal);
+      report(pEx, OV_ERR_ANALYSER_INTERNAL);
       return nullptr;
   }
 }
@@ -174,7 +174,7 @@ eNODE *arrayElement(AnalyserObject *pEx, eNODE *n) {
     if (atChar(pEx, close))
       advance(pEx);
     else
-      report(pEx, square ? kNoCloseBracket : kNoCloseBrace);
+      report(pEx, square ? OV_ERR_NO_CLOSE_BRACKET : OV_ERR_NO_CLOSE_BRACE);
     a->Param1.pList = cell;
     base = a;
   }
@@ -211,14 +211,14 @@ eNODE *builtinCall(AnalyserObject *pEx, const VocabFunction *f) {
       if (atChar(pEx, ')'))
         advance(pEx);
       else
-        report(pEx, kNoCloseParen);
+        report(pEx, OV_ERR_NO_CLOSE_PAREN);
       const int64_t count = cellCount(n->Param1.pList);
-      if (count < f->MinArgs) report(pEx, kBfunFewArgs);
-      if (count > f->MaxArgs) report(pEx, kBfunManyArgs);
+      if (count < f->MinArgs) report(pEx, OV_ERR_BFUN_FEW_ARGS);
+      if (count > f->MaxArgs) report(pEx, OV_ERR_BFUN_MANY_ARGS);
       return n;
     }
   }
-  if (f->MinArgs > 0) report(pEx, kBfunNeedsArgs);
+  if (f->MinArgs > 0) report(pEx, OV_ERR_BFUN_NEEDS_ARGS);
   return n;
 }
 
@@ -309,7 +309,7 @@ OV_API void ex_CleanNamePath(AnalyserObject *, char *buffer) noexcept {
 }
 
 OV_API int ex_ConvertName(AnalyserObject *pEx, const char *name, char *buffer, size_t buffer_size) noexcept {
-  if (!pEx || !name || !buffer) return kNameLong;
+  if (!pEx || !name || !buffer) return OV_ERR_NAME_LONG;
   const char *prefix = pEx->NameSpace ? pEx->NameSpace : "";
   const char *rest = name;
   bool clean = true;
@@ -325,16 +325,16 @@ OV_API int ex_ConvertName(AnalyserObject *pEx, const char *name, char *buffer, s
     if (clean) ex_CleanNamePath(pEx, buffer);
     return 0;
   }
-  if (!clean) return kNameLong;
+  if (!clean) return OV_ERR_NAME_LONG;
   // Too long as written, but removing the parent steps may make it fit: cleaned in a scratch copy.
   const size_t length = std::strlen(prefix) + std::strlen(rest) + 1;
   char *scratch = static_cast<char *>(allocIn(pEx->CurrentSegment, length));
-  if (!scratch) return kNoMemory;
+  if (!scratch) return OV_ERR_NO_MEMORY;
   joinInto(scratch, length, prefix, rest);
   ex_CleanNamePath(pEx, scratch);
   const bool fits = joinInto(buffer, buffer_size, scratch, "");
   alloc_Free(scratch, pEx->CurrentSegment);
-  return fits ? 0 : kNameLong;
+  return fits ? 0 : OV_ERR_NAME_LONG;
 }
 
 OV_API const VocabFunction *ex_IsBFun(AnalyserObject *pEx) noexcept {
@@ -436,7 +436,7 @@ OV_API eNODE *ex_Tag(AnalyserObject *pEx) noexcept {
     if (atChar(pEx, ')'))
       advance(pEx);
     else
-      report(pEx, kNoCloseParen);
+      report(pEx, OV_ERR_NO_CLOSE_PAREN);
     return inner;
   }
 
@@ -452,7 +452,7 @@ OV_API eNODE *ex_Tag(AnalyserObject *pEx) noexcept {
 
   const char *written = lex_String(pEx->Lexer);
   if (ex_ConvertName(pEx, written, pEx->NameBuffer, static_cast<size_t>(pEx->NameBufferSize))) {
-    report(pEx, kNameLong);
+    report(pEx, OV_ERR_NAME_LONG);
     return nullptr;
   }
   if (void **slot = findConstant(pEx, written); slot && *slot) {
@@ -486,7 +486,7 @@ OV_API eNODE *ex_Tag(AnalyserObject *pEx) noexcept {
     if (atChar(pEx, ')'))
       advance(pEx);
     else
-      report(pEx, kNoCloseParen);
+      report(pEx, OV_ERR_NO_CLOSE_PAREN);
     return n;
   }
   return variableOrElement(pEx, n);
@@ -513,10 +513,10 @@ OV_API eNODE *ex_LeftValue(AnalyserObject *pEx) noexcept {
   DepthGuard depth(pEx);
   if (depth.tooDeep()) return nullptr;
   if (ex_ConvertName(pEx, lex_String(pEx->Lexer), pEx->NameBuffer, static_cast<size_t>(pEx->NameBufferSize))) {
-    report(pEx, kNameLong);
+    report(pEx, OV_ERR_NAME_LONG);
     return nullptr;
   }
-  if (ex_IsSymbolValidLval(pEx)) report(pEx, kConstant);
+  if (ex_IsSymbolValidLval(pEx)) report(pEx, OV_ERR_CONSTANT);
   eNODE *n = newNode(pEx, 0);
   if (!n) return nullptr;
   advance(pEx);

@@ -13,38 +13,10 @@
 #include "orvela/lexer.h"
 #include "orvela/opcodes.h"
 #include "orvela/preproc.h"
+#include "orvela/report.h"
 #include "orvela/sym.h"
 
 namespace ex {
-
-// Error codes of the analyser.
-enum : int {
-  kNoMemory = 1,
-  kInternal = 100,
-  kLabelTwice = 101,
-  kLabelUndefined = 102,
-  kFunctionTwice = 103,
-  kNoModule = 105,
-  kModuleOpen = 106,
-  kNameSpaceLong = 107,
-  kNameLong = 108,
-  kNoCloseParen = 109,
-  kNoCloseBracket = 111,
-  kNoCloseBrace = 112,
-  kBfunNeedsArgs = 113,
-  kBfunFewArgs = 114,
-  kBfunManyArgs = 115,
-  kNesting = 116,
-  kUnclosed = 117,
-  kNoMatch = 118,
-  kWrong = 119,
-  kTooManyLabels = 120,
-  kUndeclared = 121,
-  kBadPragma = 122,
-  kGlobalTwice = 123,
-  kGlobalLocal = 124,
-  kConstant = 125,
-};
 
 // The allocations of the running analysis that failed. Parts of the matching read a failure as
 // "this syntax does not match" and report what would follow from that; once memory has run out,
@@ -54,10 +26,10 @@ inline thread_local bool reportedNoMemory = false;
 
 // Reports through the installed report function (severity 2); without one nothing happens.
 inline void reportAt(AnalyserObject *pEx, const char *file, int64_t line, int code, const char *extra = nullptr) {
-  if (failedAllocations || code == kNoMemory) {
+  if (failedAllocations || code == OV_ERR_NO_MEMORY) {
     if (reportedNoMemory) return;
     reportedNoMemory = true;
-    code = kNoMemory;
+    code = OV_ERR_NO_MEMORY;
     extra = nullptr;
   }
   if (!pEx->ReportFunction) return;
@@ -75,7 +47,7 @@ inline void report(AnalyserObject *pEx, int code, const char *extra = nullptr) {
 // Notes a failure met outside allocIn (in a symbol table) and gives its error code.
 inline int outOfMemory() {
   ++failedAllocations;
-  return kNoMemory;
+  return OV_ERR_NO_MEMORY;
 }
 
 inline void *allocIn(void *segment, size_t n) {
