@@ -17,6 +17,7 @@
 #include "orvela/filesys.h"
 #include "orvela/lines.h"
 #include "orvela/md5.h"
+#include "orvela/report.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ extern "C" int orvela_SaveCacheLines(OvProgram *pProgram) noexcept {
   h.count = t->Count;
   h.namesSize = t->NamesSize;
   FILE *f = file_fopen(name.c_str(), "wb");
-  if (!f) return 59;
+  if (!f) return OV_ERR_CANNOT_SAVE;
   bool ok = std::fwrite(&h, sizeof h, 1, f) == 1 &&
             std::fwrite(t->Entries, sizeof(LineEntry), static_cast<size_t>(t->Count), f) == t->Count &&
             std::fwrite(t->Names, 1, static_cast<size_t>(t->NamesSize), f) == t->NamesSize;

@@ -12,6 +12,7 @@
 #include "orvela/analyser.h"
 #include "orvela/builder.h"
 #include "orvela/lines.h"
+#include "orvela/report.h"
 #include "orvela/sym.h"
 #include "orvela/vocab.h"
 #include "runtime/alloc_arena.h"
@@ -432,8 +433,8 @@ extern "C" OV_API int build_Build(BuildObject *pBuild) noexcept {
   pBuild->StringTableSize = 0;
   pBuild->StringTableUsed = 0;
   if (pBuild->NodeCount == 0) {
-    reportError(pBuild, 58);
-    return 58;
+    reportError(pBuild, OV_ERR_NO_CODE);
+    return OV_ERR_NO_CODE;
   }
 
   pBuild->Segment = pBuild->AllocFunction ? alloc_InitArena(pBuild->AllocFunction, pBuild->FreeFunction) : nullptr;

@@ -9,6 +9,7 @@
 #include "orvela/alloc.h"
 #include "orvela/analyser.h"
 #include "orvela/builder.h"
+#include "orvela/report.h"
 
 namespace build {
 
@@ -174,7 +175,7 @@ extern "C" OV_API void build_AllocateStringTable(BuildObject *pBuild, int *error
     pBuild->StringTable = static_cast<unsigned char *>(alloc_Alloc(static_cast<size_t>(size), pBuild->Segment));
   if (!pBuild->StringTable) {
     pBuild->StringTableSize = 0;
-    if (error) *error = 1;
+    if (error) *error = OV_ERR_NO_MEMORY;
     return;
   }
   std::memset(pBuild->StringTable, 0, static_cast<size_t>(size));
