@@ -62,7 +62,7 @@ bool active_preprocessors(const OvProgram *p) noexcept {
 
 extern "C" {
 
-OvProgram *orvela_new(void *(*alloc_fn)(size_t), void (*free_fn)(void *)) {
+OvProgram *orvela_new(void *(*alloc_fn)(size_t), void (*free_fn)(void *)) noexcept {
   void *segment = alloc_InitSegment(alloc_fn, free_fn);
   if (!segment) return nullptr;
   auto *p = static_cast<OvProgram *>(alloc_Alloc(sizeof(OvProgram), segment));
@@ -79,7 +79,7 @@ OvProgram *orvela_new(void *(*alloc_fn)(size_t), void (*free_fn)(void *)) {
   return p;
 }
 
-void orvela_destroy(OvProgram *pProgram) {
+void orvela_destroy(OvProgram *pProgram) noexcept {
   if (!pProgram) return;
   orvela_PurgeReaderMemory(pProgram);
   orvela_PurgeLexerMemory(pProgram);
@@ -93,7 +93,7 @@ void orvela_destroy(OvProgram *pProgram) {
   alloc_FinishSegment(pProgram->Segment);
 }
 
-int orvela_SetFileName(OvProgram *pProgram, const char *pszFileName) {
+int orvela_SetFileName(OvProgram *pProgram, const char *pszFileName) noexcept {
   if (pProgram->FileName) alloc_Free(pProgram->FileName, pProgram->Segment);
   pProgram->FileName = nullptr;
   if (!pszFileName) return 0;
@@ -101,41 +101,41 @@ int orvela_SetFileName(OvProgram *pProgram, const char *pszFileName) {
   return pProgram->FileName ? 0 : OV_ERR_NO_MEMORY;
 }
 
-void orvela_SetCgiFlag(OvProgram *pProgram) { pProgram->ReportFlags |= REPORT_F_CGI; }
+void orvela_SetCgiFlag(OvProgram *pProgram) noexcept { pProgram->ReportFlags |= REPORT_F_CGI; }
 
 // Each setting is stored in the object and, once a run has made it, in the execution state.
-void orvela_SetReportFunction(OvProgram *pProgram, ReportFunction fpReport) {
+void orvela_SetReportFunction(OvProgram *pProgram, ReportFunction fpReport) noexcept {
   pProgram->ReportFunction = fpReport;
   if (pProgram->Execution) pProgram->Execution->ReportFunction = fpReport;
 }
-void orvela_SetReportPointer(OvProgram *pProgram, void *pReportPointer) {
+void orvela_SetReportPointer(OvProgram *pProgram, void *pReportPointer) noexcept {
   pProgram->ReportPointer = pReportPointer;
   if (pProgram->Execution) pProgram->Execution->ReportPointer = pReportPointer;
 }
-void orvela_SetStdin(OvProgram *pProgram, orvela_StdinFn fpStdin) {
+void orvela_SetStdin(OvProgram *pProgram, orvela_StdinFn fpStdin) noexcept {
   pProgram->StdinFunction = fpStdin;
   if (pProgram->Execution) pProgram->Execution->StdinFunction = fpStdin;
 }
-void orvela_SetStdout(OvProgram *pProgram, orvela_StdoutFn fpStdout) {
+void orvela_SetStdout(OvProgram *pProgram, orvela_StdoutFn fpStdout) noexcept {
   pProgram->StdoutFunction = fpStdout;
   if (pProgram->Execution) pProgram->Execution->StdoutFunction = fpStdout;
 }
-void orvela_SetEnvironment(OvProgram *pProgram, orvela_EnvironmentFn fpEnvironment) {
+void orvela_SetEnvironment(OvProgram *pProgram, orvela_EnvironmentFn fpEnvironment) noexcept {
   pProgram->EnvironmentFunction = fpEnvironment;
   if (pProgram->Execution) pProgram->Execution->EnvironmentFunction = fpEnvironment;
 }
-void orvela_SetEmbedPointer(OvProgram *pProgram, void *pEmbedPointer) {
+void orvela_SetEmbedPointer(OvProgram *pProgram, void *pEmbedPointer) noexcept {
   pProgram->EmbedPointer = pEmbedPointer;
   if (pProgram->Execution) pProgram->Execution->EmbedPointer = pEmbedPointer;
 }
 
-int orvela_InheritConfiguration(OvProgram *pProgram, OvProgram *pProcess) {
+int orvela_InheritConfiguration(OvProgram *pProgram, OvProgram *pProcess) noexcept {
   if (!pProcess || !pProcess->Configuration) return 1;
   pProgram->Configuration = pProcess->Configuration;
   return 0;
 }
 
-int orvela_LoadConfiguration(OvProgram *pProgram, const char *pszForcedConfigurationFileName) {
+int orvela_LoadConfiguration(OvProgram *pProgram, const char *pszForcedConfigurationFileName) noexcept {
   CompiledConfig *config = pProgram->Configuration;
   if (config) {
     cft_DropConfig(config); // a second load replaces the first one
@@ -149,12 +149,12 @@ int orvela_LoadConfiguration(OvProgram *pProgram, const char *pszForcedConfigura
                    pszForcedConfigurationFileName);
 }
 
-int orvela_GetConfigFileName(OvProgram *pProgram, char **ppszConfigFile) {
+int orvela_GetConfigFileName(OvProgram *pProgram, char **ppszConfigFile) noexcept {
   if (!pProgram->Configuration) return 1;
   return cft_GetConfigFileName(pProgram->Configuration, ppszConfigFile, kConfigEnvironment, kConfigDefault);
 }
 
-int orvela_LoadInternalPreprocessor(OvProgram *pProgram, char **ppszPreprocessorName) {
+int orvela_LoadInternalPreprocessor(OvProgram *pProgram, char **ppszPreprocessorName) noexcept {
   if (make_preprocessors(pProgram)) return OV_ERR_NO_MEMORY;
   for (char **name = ppszPreprocessorName; name && *name; name++) {
     int r = ipreproc_LoadInternalPreprocessor(pProgram->Preprocessors, *name);
@@ -163,7 +163,7 @@ int orvela_LoadInternalPreprocessor(OvProgram *pProgram, char **ppszPreprocessor
   return 0;
 }
 
-int orvela_RunExternalPreprocessor(OvProgram *pProgram, char **ppszPreprocessorName) {
+int orvela_RunExternalPreprocessor(OvProgram *pProgram, char **ppszPreprocessorName) noexcept {
   char *processed = nullptr;
   int r = epreproc(pProgram->Configuration, pProgram->FileName, &processed, ppszPreprocessorName,
                    pProgram->AllocFunction, pProgram->FreeFunction);
@@ -275,12 +275,12 @@ int build_from_reader(OvProgram *p) noexcept {
 
 extern "C" {
 
-int orvela_ReadSource(OvProgram *pProgram) {
+int orvela_ReadSource(OvProgram *pProgram) noexcept {
   if (!make_reader(pProgram)) return OV_ERR_NO_MEMORY;
   return read_lines(pProgram);
 }
 
-int orvela_LoadProgramString(OvProgram *pProgram, const char *pszSourceCode, long cbSourceCode) {
+int orvela_LoadProgramString(OvProgram *pProgram, const char *pszSourceCode, long cbSourceCode) noexcept {
   if (!pProgram->FileName && orvela_SetFileName(pProgram, "")) return OV_ERR_NO_MEMORY;
   SourceReader *reader = make_reader(pProgram);
   if (!reader) return OV_ERR_NO_MEMORY;
@@ -296,7 +296,7 @@ int orvela_LoadProgramString(OvProgram *pProgram, const char *pszSourceCode, lon
   return build_from_reader(pProgram);
 }
 
-int orvela_DoLexicalAnalysis(OvProgram *pProgram) {
+int orvela_DoLexicalAnalysis(OvProgram *pProgram) noexcept {
   auto *lexer = static_cast<Lexer *>(alloc_Alloc(sizeof(Lexer), pProgram->Segment));
   if (!lexer) return OV_ERR_NO_MEMORY;
   std::memset(lexer, 0, sizeof *lexer);
@@ -330,7 +330,7 @@ int orvela_DoLexicalAnalysis(OvProgram *pProgram) {
   return lexer->ErrorCount;
 }
 
-int orvela_DoSyntaxAnalysis(OvProgram *pProgram) {
+int orvela_DoSyntaxAnalysis(OvProgram *pProgram) noexcept {
   auto *analyser = static_cast<AnalyserObject *>(alloc_Alloc(sizeof(AnalyserObject), pProgram->Segment));
   if (!analyser) return OV_ERR_NO_MEMORY;
   std::memset(analyser, 0, sizeof *analyser);
@@ -366,7 +366,7 @@ int orvela_DoSyntaxAnalysis(OvProgram *pProgram) {
   return analyser->ErrorCount;
 }
 
-int orvela_BuildCode(OvProgram *pProgram) {
+int orvela_BuildCode(OvProgram *pProgram) noexcept {
   auto *builder = static_cast<BuildObject *>(alloc_Alloc(sizeof(BuildObject), pProgram->Segment));
   if (!builder) return OV_ERR_NO_MEMORY;
   std::memset(builder, 0, sizeof *builder);
@@ -382,12 +382,12 @@ int orvela_BuildCode(OvProgram *pProgram) {
   return builder->ErrorCount ? builder->ErrorCount : r;
 }
 
-int orvela_LoadSourceProgram(OvProgram *pProgram) {
+int orvela_LoadSourceProgram(OvProgram *pProgram) noexcept {
   if (int r = orvela_ReadSource(pProgram)) return r;
   return build_from_reader(pProgram);
 }
 
-void orvela_PurgeReaderMemory(OvProgram *pProgram) {
+void orvela_PurgeReaderMemory(OvProgram *pProgram) noexcept {
   SourceReader *reader = pProgram->Reader;
   if (!reader) return;
   if (reader->Segment) alloc_FinishSegment(reader->Segment);
@@ -395,7 +395,7 @@ void orvela_PurgeReaderMemory(OvProgram *pProgram) {
   pProgram->Reader = nullptr;
 }
 
-void orvela_PurgeLexerMemory(OvProgram *pProgram) {
+void orvela_PurgeLexerMemory(OvProgram *pProgram) noexcept {
   Lexer *lexer = pProgram->Lexer;
   if (!lexer) return;
   if (lexer->Segment) alloc_FinishSegment(lexer->Segment);
@@ -405,7 +405,7 @@ void orvela_PurgeLexerMemory(OvProgram *pProgram) {
 
 // The copy shares the other object's code; its Segment is left none, so that purging this
 // object does not release the code, which belongs to the object that built or loaded it.
-int orvela_InheritBinaryProgram(OvProgram *pProgram, OvProgram *pOther) {
+int orvela_InheritBinaryProgram(OvProgram *pProgram, OvProgram *pOther) noexcept {
   if (!pOther || !pOther->Builder) return 1;
   auto *builder = static_cast<BuildObject *>(alloc_Alloc(sizeof(BuildObject), pProgram->Segment));
   if (!builder) return OV_ERR_NO_MEMORY;
@@ -423,7 +423,7 @@ int orvela_InheritBinaryProgram(OvProgram *pProgram, OvProgram *pOther) {
   return 0;
 }
 
-void orvela_PurgeBuilderMemory(OvProgram *pProgram) {
+void orvela_PurgeBuilderMemory(OvProgram *pProgram) noexcept {
   BuildObject *builder = pProgram->Builder;
   if (!builder) return;
   if (builder->Segment) alloc_FinishSegment(builder->Segment);
@@ -431,7 +431,7 @@ void orvela_PurgeBuilderMemory(OvProgram *pProgram) {
   pProgram->Builder = nullptr;
 }
 
-void orvela_PurgeSyntaxerMemory(OvProgram *pProgram) {
+void orvela_PurgeSyntaxerMemory(OvProgram *pProgram) noexcept {
   AnalyserObject *analyser = pProgram->Analyser;
   if (!analyser) return;
   ex_free(analyser);
@@ -462,9 +462,9 @@ BuildObject *new_loading_builder(OvProgram *pProgram) noexcept {
 
 extern "C" {
 
-int orvela_IsFileBinaryFormat(OvProgram *pProgram) { return build_IsFileBinaryFormat(pProgram->FileName); }
+int orvela_IsFileBinaryFormat(OvProgram *pProgram) noexcept { return build_IsFileBinaryFormat(pProgram->FileName); }
 
-int orvela_LoadBinaryProgramWithOffset(OvProgram *pProgram, long lOffset, long lEOFfset) {
+int orvela_LoadBinaryProgramWithOffset(OvProgram *pProgram, long lOffset, long lEOFfset) noexcept {
   BuildObject *builder = new_loading_builder(pProgram);
   if (!builder) return OV_ERR_NO_MEMORY;
   build_LoadCodeWithOffset(builder, pProgram->FileName, lOffset, lEOFfset);
@@ -472,21 +472,21 @@ int orvela_LoadBinaryProgramWithOffset(OvProgram *pProgram, long lOffset, long l
   return builder->ErrorCount;
 }
 
-int orvela_LoadBinaryProgram(OvProgram *pProgram) { return orvela_LoadBinaryProgramWithOffset(pProgram, 0, 0); }
+int orvela_LoadBinaryProgram(OvProgram *pProgram) noexcept { return orvela_LoadBinaryProgramWithOffset(pProgram, 0, 0); }
 
 // Saving needs built or loaded code; without it nothing can be written (59).
-int orvela_SaveCode(OvProgram *pProgram, const char *pszCodeFileName) {
+int orvela_SaveCode(OvProgram *pProgram, const char *pszCodeFileName) noexcept {
   if (!pProgram->Builder) return OV_ERR_CANNOT_SAVE;
   return build_SaveCode(pProgram->Builder, pszCodeFileName);
 }
 
-int orvela_SaveCCode(OvProgram *pProgram, const char *pszCodeFileName) {
+int orvela_SaveCCode(OvProgram *pProgram, const char *pszCodeFileName) noexcept {
   if (!pProgram->Builder) return OV_ERR_CANNOT_SAVE;
   return build_SaveCCode(pProgram->Builder, pszCodeFileName);
 }
 
 // The errors of the executable writer are reported; the result is their number.
-int orvela_SaveECode(OvProgram *pProgram, const char *pszInterpreter, const char *pszCodeFileName) {
+int orvela_SaveECode(OvProgram *pProgram, const char *pszInterpreter, const char *pszCodeFileName) noexcept {
   BuildObject *builder = pProgram->Builder;
   if (!builder) return OV_ERR_CANNOT_SAVE;
   const int before = builder->ErrorCount;
@@ -496,7 +496,7 @@ int orvela_SaveECode(OvProgram *pProgram, const char *pszInterpreter, const char
 
 // The cache file of a program is the configured cache directory text followed by the 32
 // letters that the MD5 digest of the program's file name (its bytes exactly as given) makes.
-int orvela_GetCacheFileName(OvProgram *pProgram) {
+int orvela_GetCacheFileName(OvProgram *pProgram) noexcept {
   const char *cache = pProgram->Configuration ? cft_GetString(pProgram->Configuration, "cache") : nullptr;
   if (!pProgram->FileName || !cache) return OV_ERR_FAILED;
   size_t cache_length = std::strlen(cache);
@@ -512,7 +512,7 @@ int orvela_GetCacheFileName(OvProgram *pProgram) {
   return 0;
 }
 
-int orvela_UseCacheFile(OvProgram *pProgram) {
+int orvela_UseCacheFile(OvProgram *pProgram) noexcept {
   int r = orvela_GetCacheFileName(pProgram);
   if (r) return r;
   long source_time = file_time_modified(pProgram->FileName);
@@ -523,7 +523,7 @@ int orvela_UseCacheFile(OvProgram *pProgram) {
   return orvela_SetFileName(pProgram, pProgram->CacheFileName);
 }
 
-int orvela_SaveCacheFile(OvProgram *pProgram) {
+int orvela_SaveCacheFile(OvProgram *pProgram) noexcept {
   if (!pProgram->CacheFileName) orvela_GetCacheFileName(pProgram);
   if (!pProgram->CacheFileName) return 0;
   int r = orvela_SaveCode(pProgram, pProgram->CacheFileName);
@@ -532,7 +532,7 @@ int orvela_SaveCacheFile(OvProgram *pProgram) {
 }
 
 // Makes the execution state on the first run and reinitialises it for later ones.
-int orvela_PreRun(OvProgram *pProgram) {
+int orvela_PreRun(OvProgram *pProgram) noexcept {
   if (!pProgram->Builder) return 1; // nothing was built or loaded: the executor refuses that too
   ExecuteObject *eo = pProgram->Execution;
   if (eo && eo->ModuleKeeper == eo) return 1; // a process object keeps modules; it runs nothing
@@ -558,7 +558,7 @@ int orvela_PreRun(OvProgram *pProgram) {
   return 0;
 }
 
-int orvela_Run(OvProgram *pProgram, const char *pszCommandLineArgument) {
+int orvela_Run(OvProgram *pProgram, const char *pszCommandLineArgument) noexcept {
   if (int r = orvela_PreRun(pProgram)) return r;
   ExecuteObject *eo = pProgram->Execution;
   eo->CommandLine = const_cast<char *>(pszCommandLineArgument); // only read by the run
@@ -578,7 +578,7 @@ int orvela_Run(OvProgram *pProgram, const char *pszCommandLineArgument) {
   return error;
 }
 
-int orvela_NoRun(OvProgram *pProgram) {
+int orvela_NoRun(OvProgram *pProgram) noexcept {
   if (int r = orvela_PreRun(pProgram)) return r;
   int error = 0;
   execute_InitExecute(pProgram->Execution, &error);
@@ -588,14 +588,14 @@ int orvela_NoRun(OvProgram *pProgram) {
 }
 
 // Drops the global variables: the next run starts with fresh ones.
-void orvela_ResetVariables(OvProgram *pProgram) {
+void orvela_ResetVariables(OvProgram *pProgram) noexcept {
   ExecuteObject *eo = pProgram->Execution;
   if (!eo) return;
   if (eo->GlobalVariables) memory_ReleaseVariable(eo->Memory, eo->GlobalVariables);
   eo->GlobalVariables = nullptr;
 }
 
-void orvela_PurgeExecuteMemory(OvProgram *pProgram) {
+void orvela_PurgeExecuteMemory(OvProgram *pProgram) noexcept {
   ExecuteObject *eo = pProgram->Execution;
   if (!eo) return;
   orvela_FinishKeeper(pProgram);

@@ -114,7 +114,7 @@ int run(int argc, char **argv) {
 
 } // namespace
 
-extern "C" OV_API int stndlone(int argc, char **argv, char **env) {
+extern "C" OV_API int stndlone(int argc, char **argv, char **env) noexcept {
   (void)env; // the process environment is the program's environment
   std::exit(run(argc, argv));
 }

@@ -45,7 +45,7 @@ int64_t **lookup(ExecuteObject *pEo, const char *name, bool insert) {
 
 extern "C" {
 
-OV_API int options_Set(ExecuteObject *pEo, const char *name, int64_t value) {
+OV_API int options_Set(ExecuteObject *pEo, const char *name, int64_t value) noexcept {
   if (!pEo || !name) return 0;
   if (!pEo->OptionTable && !(pEo->OptionTable = sym_NewSymbolTable(segmentAlloc, pEo->Segment))) return 1;
   int64_t **cell = lookup(pEo, name, true);
@@ -55,7 +55,7 @@ OV_API int options_Set(ExecuteObject *pEo, const char *name, int64_t value) {
   return 0;
 }
 
-OV_API int options_Reset(ExecuteObject *pEo, const char *name) {
+OV_API int options_Reset(ExecuteObject *pEo, const char *name) noexcept {
   int64_t **cell = lookup(pEo, name, false);
   if (cell && *cell) {
     alloc_Free(*cell, pEo->Segment);
@@ -64,12 +64,12 @@ OV_API int options_Reset(ExecuteObject *pEo, const char *name) {
   return 0;
 }
 
-OV_API int64_t options_Get(ExecuteObject *pEo, const char *name) {
+OV_API int64_t options_Get(ExecuteObject *pEo, const char *name) noexcept {
   int64_t **cell = lookup(pEo, name, false);
   return cell && *cell ? **cell : 0;
 }
 
-OV_API int64_t *options_GetR(ExecuteObject *pEo, const char *name) {
+OV_API int64_t *options_GetR(ExecuteObject *pEo, const char *name) noexcept {
   int64_t **cell = lookup(pEo, name, false);
   return cell ? *cell : nullptr;
 }

@@ -712,7 +712,7 @@ bool isCommentStart(const Lexeme *l) {
 
 }  // namespace
 
-extern "C" OV_API void lex_InitStructure(Lexer *pLex) {
+extern "C" OV_API void lex_InitStructure(Lexer *pLex) noexcept {
   if (!pLex) return;
   if (!pLex->AllocFunction || !pLex->FreeFunction) {
     pLex->AllocFunction = systemAlloc;
@@ -741,7 +741,7 @@ extern "C" OV_API void lex_InitStructure(Lexer *pLex) {
     ipreproc_Process(pLex->Preprocessors, PREPROC_LEX_INIT, pLex);
 }
 
-extern "C" OV_API int lex_ReadInput(Lexer *pLex) {
+extern "C" OV_API int lex_ReadInput(Lexer *pLex) noexcept {
   if (!pLex) return 0;
   if (pLex->LongestOperator == 0) {
     int64_t longest = 1;
@@ -760,7 +760,7 @@ extern "C" OV_API int lex_ReadInput(Lexer *pLex) {
   return reading.run();
 }
 
-extern "C" OV_API void lex_RemoveComments(Lexer *pLex) {
+extern "C" OV_API void lex_RemoveComments(Lexer *pLex) noexcept {
   if (!pLex) return;
   Lexeme **link = &pLex->Lexemes;
   while (*link) {
@@ -782,7 +782,7 @@ extern "C" OV_API void lex_RemoveComments(Lexer *pLex) {
   }
 }
 
-extern "C" OV_API void lex_RemoveSkipSymbols(Lexer *pLex) {
+extern "C" OV_API void lex_RemoveSkipSymbols(Lexer *pLex) noexcept {
   if (!pLex) return;
   Lexeme **link = &pLex->Lexemes;
   while (*link) {
@@ -791,7 +791,7 @@ extern "C" OV_API void lex_RemoveSkipSymbols(Lexer *pLex) {
   }
 }
 
-extern "C" OV_API void lex_HandleContinuationLines(Lexer *pLex) {
+extern "C" OV_API void lex_HandleContinuationLines(Lexer *pLex) noexcept {
   if (!pLex) return;
   Lexeme **link = &pLex->Lexemes;
   while (*link) {
@@ -807,53 +807,53 @@ extern "C" OV_API void lex_HandleContinuationLines(Lexer *pLex) {
   }
 }
 
-extern "C" OV_API void lex_StartIteration(Lexer *pLex) {
+extern "C" OV_API void lex_StartIteration(Lexer *pLex) noexcept {
   if (pLex) pLex->CurrentLexeme = pLex->Lexemes;
 }
 
-extern "C" OV_API void lex_NextLexeme(Lexer *pLex) {
+extern "C" OV_API void lex_NextLexeme(Lexer *pLex) noexcept {
   if (pLex && pLex->CurrentLexeme) pLex->CurrentLexeme = pLex->CurrentLexeme->Next;
 }
 
-extern "C" OV_API int lex_EOF(Lexer *pLex) { return !pLex || !pLex->CurrentLexeme; }
+extern "C" OV_API int lex_EOF(Lexer *pLex) noexcept { return !pLex || !pLex->CurrentLexeme; }
 
-extern "C" OV_API void lex_SavePosition(Lexer *pLex, Lexeme **position) {
+extern "C" OV_API void lex_SavePosition(Lexer *pLex, Lexeme **position) noexcept {
   if (pLex && position) *position = pLex->CurrentLexeme;
 }
 
-extern "C" OV_API void lex_RestorePosition(Lexer *pLex, Lexeme **position) {
+extern "C" OV_API void lex_RestorePosition(Lexer *pLex, Lexeme **position) noexcept {
   if (pLex && position) pLex->CurrentLexeme = *position;
 }
 
-extern "C" OV_API int lex_Type(Lexer *pLex) {
+extern "C" OV_API int lex_Type(Lexer *pLex) noexcept {
   return pLex && pLex->CurrentLexeme ? pLex->CurrentLexeme->Type : 0;
 }
 
-extern "C" OV_API double lex_Double(Lexer *pLex) {
+extern "C" OV_API double lex_Double(Lexer *pLex) noexcept {
   return pLex && pLex->CurrentLexeme ? pLex->CurrentLexeme->Value.dValue : 0.0;
 }
 
-extern "C" OV_API int64_t lex_Long(Lexer *pLex) {
+extern "C" OV_API int64_t lex_Long(Lexer *pLex) noexcept {
   return pLex && pLex->CurrentLexeme ? pLex->CurrentLexeme->Value.lValue : 0;
 }
 
-extern "C" OV_API char *lex_String(Lexer *pLex) {
+extern "C" OV_API char *lex_String(Lexer *pLex) noexcept {
   return pLex && pLex->CurrentLexeme ? pLex->CurrentLexeme->Value.sValue : nullptr;
 }
 
-extern "C" OV_API int64_t lex_StrLen(Lexer *pLex) {
+extern "C" OV_API int64_t lex_StrLen(Lexer *pLex) noexcept {
   return pLex && pLex->CurrentLexeme ? pLex->CurrentLexeme->StringLength : 0;
 }
 
-extern "C" OV_API int64_t lex_LineNumber(Lexer *pLex) {
+extern "C" OV_API int64_t lex_LineNumber(Lexer *pLex) noexcept {
   return pLex && pLex->CurrentLexeme ? pLex->CurrentLexeme->LineNumber : 0;
 }
 
-extern "C" OV_API char *lex_FileName(Lexer *pLex) {
+extern "C" OV_API char *lex_FileName(Lexer *pLex) noexcept {
   return pLex && pLex->CurrentLexeme && pLex->CurrentLexeme->FileName ? pLex->CurrentLexeme->FileName : kEmpty;
 }
 
-extern "C" OV_API const char *lex_SymbolicName(Lexer *pLex, int64_t code) {
+extern "C" OV_API const char *lex_SymbolicName(Lexer *pLex, int64_t code) noexcept {
   if (!pLex) return kInternalError;
   for (const VocabSymbol *table : {pLex->OperatorTable, pLex->KeywordTable, pLex->CodeNameTable}) {
     if (!table) continue;

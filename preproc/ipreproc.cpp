@@ -113,7 +113,7 @@ void unload(PreprocessorList *list, PreprocessorRecord *record) {
 
 extern "C" {
 
-OV_API void ipreproc_InitStructure(PreprocessorList *list) {
+OV_API void ipreproc_InitStructure(PreprocessorList *list) noexcept {
   if (!list) return;
   list->PreprocessorCount = 0;
   list->FirstPreprocessor = nullptr;
@@ -121,7 +121,7 @@ OV_API void ipreproc_InitStructure(PreprocessorList *list) {
   std::memset(&list->SupportHost, 0, sizeof list->SupportHost);
 }
 
-OV_API PreprocessorRecord *ipreproc_InsertPreprocessor(PreprocessorList *list) {
+OV_API PreprocessorRecord *ipreproc_InsertPreprocessor(PreprocessorList *list) noexcept {
   if (!list) return nullptr;
   auto *record = static_cast<PreprocessorRecord *>(alloc_Alloc(sizeof(PreprocessorRecord), list->ListSegment));
   if (!record) return nullptr;
@@ -134,7 +134,7 @@ OV_API PreprocessorRecord *ipreproc_InsertPreprocessor(PreprocessorList *list) {
   return record;
 }
 
-OV_API void ipreproc_DeletePreprocessor(PreprocessorList *list, PreprocessorRecord *record) {
+OV_API void ipreproc_DeletePreprocessor(PreprocessorList *list, PreprocessorRecord *record) noexcept {
   if (!list || !record) return;
   if (record->PrevPreprocessor) record->PrevPreprocessor->NextPreprocessor = record->NextPreprocessor;
   else list->FirstPreprocessor = record->NextPreprocessor;
@@ -146,7 +146,7 @@ OV_API void ipreproc_DeletePreprocessor(PreprocessorList *list, PreprocessorReco
   alloc_Free(record, list->ListSegment);
 }
 
-OV_API void ipreproc_PurgePreprocessorMemory(PreprocessorList *list) {
+OV_API void ipreproc_PurgePreprocessorMemory(PreprocessorList *list) noexcept {
   if (!list) return;
   for (PreprocessorRecord *r = list->FirstPreprocessor; r; r = r->NextPreprocessor)
     alloc_FinishSegment(r->Context.PreprocessorSegment);
@@ -159,7 +159,7 @@ OV_API void ipreproc_PurgePreprocessorMemory(PreprocessorList *list) {
   list->SupportHost.SupportTable = nullptr;
 }
 
-OV_API int ipreproc_LoadInternalPreprocessor(PreprocessorList *list, char *name) {
+OV_API int ipreproc_LoadInternalPreprocessor(PreprocessorList *list, char *name) noexcept {
   if (!list || !name) return OV_ERR_PREPROC_NOT_AVAILABLE;
   for (PreprocessorRecord *r = list->FirstPreprocessor; r; r = r->NextPreprocessor)
     if (r->PreprocessorName && std::strcmp(r->PreprocessorName, name) == 0) return 0;
@@ -204,7 +204,7 @@ OV_API int ipreproc_LoadInternalPreprocessor(PreprocessorList *list, char *name)
   return result;
 }
 
-OV_API int ipreproc_Process(PreprocessorList *list, int64_t phase, void *data) {
+OV_API int ipreproc_Process(PreprocessorList *list, int64_t phase, void *data) noexcept {
   if (!list) return 0;
   const evalint::ForeignCall foreign; // a preprocessor may change the run's variables
   PreprocessorRecord *record = list->FirstPreprocessor;

@@ -91,37 +91,37 @@ typedef struct Lexer {
 /* Sets the initial values (keeping the memory fields, the input and the preprocessors that the
    caller set before), allocates Buffer (BufferSize 0 when that fails), and calls the
    preprocessors with PREPROC_LEX_INIT. */
-OV_API void lex_InitStructure(Lexer *pLex);
+OV_API void lex_InitStructure(Lexer *pLex) OV_NOEXCEPT;
 
 /* Builds the lexeme list from the input. Returns 0; 1 out of memory; 76 or 77 for a bad
    BASE#NNN number; or a preprocessor's result. Errors 73, 74, 75 are reported and counted in
    ErrorCount without ending the reading. */
-OV_API int lex_ReadInput(Lexer *pLex);
+OV_API int lex_ReadInput(Lexer *pLex) OV_NOEXCEPT;
 
 /* The three passes, in this order after a reading without errors. */
-OV_API void lex_RemoveComments(Lexer *pLex);
-OV_API void lex_RemoveSkipSymbols(Lexer *pLex);
-OV_API void lex_HandleContinuationLines(Lexer *pLex);
+OV_API void lex_RemoveComments(Lexer *pLex) OV_NOEXCEPT;
+OV_API void lex_RemoveSkipSymbols(Lexer *pLex) OV_NOEXCEPT;
+OV_API void lex_HandleContinuationLines(Lexer *pLex) OV_NOEXCEPT;
 
 /* Iteration for the syntax analyser. */
-OV_API void lex_StartIteration(Lexer *pLex);
-OV_API void lex_NextLexeme(Lexer *pLex); /* moves on unless at the end */
-OV_API int lex_EOF(Lexer *pLex);         /* 1 when there is no current lexeme */
-OV_API void lex_SavePosition(Lexer *pLex, Lexeme **position);
-OV_API void lex_RestorePosition(Lexer *pLex, Lexeme **position);
+OV_API void lex_StartIteration(Lexer *pLex) OV_NOEXCEPT;
+OV_API void lex_NextLexeme(Lexer *pLex) OV_NOEXCEPT; /* moves on unless at the end */
+OV_API int lex_EOF(Lexer *pLex) OV_NOEXCEPT;         /* 1 when there is no current lexeme */
+OV_API void lex_SavePosition(Lexer *pLex, Lexeme **position) OV_NOEXCEPT;
+OV_API void lex_RestorePosition(Lexer *pLex, Lexeme **position) OV_NOEXCEPT;
 
 /* Accessors of the current lexeme (0, or none, when there is none). */
-OV_API int lex_Type(Lexer *pLex);
-OV_API double lex_Double(Lexer *pLex);
-OV_API int64_t lex_Long(Lexer *pLex);
-OV_API char *lex_String(Lexer *pLex);
-OV_API int64_t lex_StrLen(Lexer *pLex);
-OV_API int64_t lex_LineNumber(Lexer *pLex); /* 0 with no current lexeme */
-OV_API char *lex_FileName(Lexer *pLex);     /* "" with no current lexeme */
+OV_API int lex_Type(Lexer *pLex) OV_NOEXCEPT;
+OV_API double lex_Double(Lexer *pLex) OV_NOEXCEPT;
+OV_API int64_t lex_Long(Lexer *pLex) OV_NOEXCEPT;
+OV_API char *lex_String(Lexer *pLex) OV_NOEXCEPT;
+OV_API int64_t lex_StrLen(Lexer *pLex) OV_NOEXCEPT;
+OV_API int64_t lex_LineNumber(Lexer *pLex) OV_NOEXCEPT; /* 0 with no current lexeme */
+OV_API char *lex_FileName(Lexer *pLex) OV_NOEXCEPT;     /* "" with no current lexeme */
 
 /* The text of a code for messages: first in OperatorTable, else KeywordTable, else
    CodeNameTable, else "INTERNAL ERROR". */
-OV_API const char *lex_SymbolicName(Lexer *pLex, int64_t code);
+OV_API const char *lex_SymbolicName(Lexer *pLex, int64_t code) OV_NOEXCEPT;
 
 OV_END_DECLS
 

@@ -20,13 +20,13 @@ struct ExecuteObject;
 
 /* Stores [value] under [name], creating the table, the name and its cell as needed. Returns 0,
    or 1 when memory runs out. */
-OV_API int options_Set(struct ExecuteObject *pEo, const char *name, int64_t value);
+OV_API int options_Set(struct ExecuteObject *pEo, const char *name, int64_t value) OV_NOEXCEPT;
 /* Frees the cell of an existing option; the name stays, its value is none. Returns 0. */
-OV_API int options_Reset(struct ExecuteObject *pEo, const char *name);
+OV_API int options_Reset(struct ExecuteObject *pEo, const char *name) OV_NOEXCEPT;
 /* The value, or 0 when there is no such option or it has no cell. */
-OV_API int64_t options_Get(struct ExecuteObject *pEo, const char *name);
+OV_API int64_t options_Get(struct ExecuteObject *pEo, const char *name) OV_NOEXCEPT;
 /* The address of the value cell, or none when there is no such option or it has no cell. */
-OV_API int64_t *options_GetR(struct ExecuteObject *pEo, const char *name);
+OV_API int64_t *options_GetR(struct ExecuteObject *pEo, const char *name) OV_NOEXCEPT;
 
 OV_END_DECLS
 

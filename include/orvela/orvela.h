@@ -79,32 +79,33 @@ typedef struct OvData {
 
 /* A new object whose segment is made with [alloc_fn] and [free_fn]; none when the segment or
    the object cannot be allocated. */
-OV_API OvProgram *orvela_new(void *(*alloc_fn)(size_t), void (*free_fn)(void *));
+OV_API OvProgram *orvela_new(void *(*alloc_fn)(size_t), void (*free_fn)(void *)) OV_NOEXCEPT;
 
 /* Purges every phase and finishes the object's segment; the object is gone afterwards. */
-OV_API void orvela_destroy(OvProgram *pProgram);
+OV_API void orvela_destroy(OvProgram *pProgram) OV_NOEXCEPT;
 
 /* Releases the old name and stores a copy of [pszFileName] (none clears it). 0, or 1 when the
    copy cannot be allocated. */
-OV_API int orvela_SetFileName(OvProgram *pProgram, const char *pszFileName);
+OV_API int orvela_SetFileName(OvProgram *pProgram, const char *pszFileName) OV_NOEXCEPT;
 
 /* Sets bit 0 of ReportFlags: error reports then begin with the CGI page header. */
-OV_API void orvela_SetCgiFlag(OvProgram *pProgram);
+OV_API void orvela_SetCgiFlag(OvProgram *pProgram) OV_NOEXCEPT;
 
-OV_API void orvela_SetReportFunction(OvProgram *pProgram, ReportFunction fpReport);
-OV_API void orvela_SetReportPointer(OvProgram *pProgram, void *pReportPointer);
-OV_API void orvela_SetStdin(OvProgram *pProgram, orvela_StdinFn fpStdin);
-OV_API void orvela_SetStdout(OvProgram *pProgram, orvela_StdoutFn fpStdout);
-OV_API void orvela_SetEnvironment(OvProgram *pProgram, orvela_EnvironmentFn fpEnvironment);
-OV_API void orvela_SetEmbedPointer(OvProgram *pProgram, void *pEmbedPointer);
+OV_API void orvela_SetReportFunction(OvProgram *pProgram, ReportFunction fpReport) OV_NOEXCEPT;
+OV_API void orvela_SetReportPointer(OvProgram *pProgram, void *pReportPointer) OV_NOEXCEPT;
+OV_API void orvela_SetStdin(OvProgram *pProgram, orvela_StdinFn fpStdin) OV_NOEXCEPT;
+OV_API void orvela_SetStdout(OvProgram *pProgram, orvela_StdoutFn fpStdout) OV_NOEXCEPT;
+OV_API void orvela_SetEnvironment(OvProgram *pProgram, orvela_EnvironmentFn fpEnvironment) OV_NOEXCEPT;
+OV_API void orvela_SetEmbedPointer(OvProgram *pProgram, void *pEmbedPointer) OV_NOEXCEPT;
 
 /* Allocates the configuration from the object's segment (failure: 1) and loads it with
    cft_start: [pszForcedConfigurationFileName], else the file named by the environment variable
    ZODIZIDURA, else /etc/orvela/basic.conf. Returns cft_start's result. */
-OV_API int orvela_LoadConfiguration(OvProgram *pProgram, const char *pszForcedConfigurationFileName);
+OV_API int orvela_LoadConfiguration(OvProgram *pProgram,
+                                    const char *pszForcedConfigurationFileName) OV_NOEXCEPT;
 
 /* Uses the configuration of the process object [pProcess]; 1 when there is none, else 0. */
-OV_API int orvela_InheritConfiguration(OvProgram *pProgram, OvProgram *pProcess);
+OV_API int orvela_InheritConfiguration(OvProgram *pProgram, OvProgram *pProcess) OV_NOEXCEPT;
 
 /* Sharing with a process object: an object that lives as long as a multi-threaded host and keeps
    the extension modules that ask for it ("keepmodu") loaded for all the objects of the host's
@@ -130,17 +131,17 @@ OV_API int orvela_ShutdownMtModules(OvProgram *pProcess) OV_NOEXCEPT;
 /* Stores into [*ppszConfigFile] the name of the configuration file (ZODIZIDURA, else
    /etc/orvela/basic.conf), a copy made with the configuration's allocator. Result of
    cft_GetConfigFileName; 1 when the object has no configuration object. */
-OV_API int orvela_GetConfigFileName(OvProgram *pProgram, char **ppszConfigFile);
+OV_API int orvela_GetConfigFileName(OvProgram *pProgram, char **ppszConfigFile) OV_NOEXCEPT;
 
 /* ---- preprocessors ---- */
 
 /* Loads the internal preprocessors named in [ppszPreprocessorName] (ending with none), in
    order; the first non-zero result is returned. */
-OV_API int orvela_LoadInternalPreprocessor(OvProgram *pProgram, char **ppszPreprocessorName);
+OV_API int orvela_LoadInternalPreprocessor(OvProgram *pProgram, char **ppszPreprocessorName) OV_NOEXCEPT;
 
 /* Runs the external preprocessors named in [ppszPreprocessorName] (ending with none) and those
    configured for the file's extension; the processed file then replaces FileName. */
-OV_API int orvela_RunExternalPreprocessor(OvProgram *pProgram, char **ppszPreprocessorName);
+OV_API int orvela_RunExternalPreprocessor(OvProgram *pProgram, char **ppszPreprocessorName) OV_NOEXCEPT;
 
 /* ---- the pipeline and the built program ---- */
 
@@ -148,73 +149,75 @@ OV_API int orvela_RunExternalPreprocessor(OvProgram *pProgram, char **ppszPrepro
    read FileName with its included files, split it into lexemes, analyse it into a syntax tree,
    build the code. Each returns 0, 1 when memory runs out, its phase's result or its error count
    (the errors were reported through ReportFunction). */
-OV_API int orvela_ReadSource(OvProgram *pProgram);
-OV_API int orvela_DoLexicalAnalysis(OvProgram *pProgram);
-OV_API int orvela_DoSyntaxAnalysis(OvProgram *pProgram);
-OV_API int orvela_BuildCode(OvProgram *pProgram);
+OV_API int orvela_ReadSource(OvProgram *pProgram) OV_NOEXCEPT;
+OV_API int orvela_DoLexicalAnalysis(OvProgram *pProgram) OV_NOEXCEPT;
+OV_API int orvela_DoSyntaxAnalysis(OvProgram *pProgram) OV_NOEXCEPT;
+OV_API int orvela_BuildCode(OvProgram *pProgram) OV_NOEXCEPT;
 
 /* The four phases above, stopping at the first non-zero result, which is returned; after a
    build the memory of the reader, the lexer and the analyser is released. */
-OV_API int orvela_LoadSourceProgram(OvProgram *pProgram);
+OV_API int orvela_LoadSourceProgram(OvProgram *pProgram) OV_NOEXCEPT;
 
 /* The same for a program given as [cbSourceCode] bytes of text at [pszSourceCode], which stand
    for the file FileName (the empty name when none is set); included files are read from files.
    A "#!" first line is removed and kept in FirstLine. */
-OV_API int orvela_LoadProgramString(OvProgram *pProgram, const char *pszSourceCode, long cbSourceCode);
+OV_API int orvela_LoadProgramString(OvProgram *pProgram, const char *pszSourceCode,
+                                    long cbSourceCode) OV_NOEXCEPT;
 
 /* Release one phase object and its memory; nothing for a phase that does not exist. */
-OV_API void orvela_PurgeReaderMemory(OvProgram *pProgram);
-OV_API void orvela_PurgeLexerMemory(OvProgram *pProgram);
-OV_API void orvela_PurgeSyntaxerMemory(OvProgram *pProgram);
-OV_API void orvela_PurgeBuilderMemory(OvProgram *pProgram);
+OV_API void orvela_PurgeReaderMemory(OvProgram *pProgram) OV_NOEXCEPT;
+OV_API void orvela_PurgeLexerMemory(OvProgram *pProgram) OV_NOEXCEPT;
+OV_API void orvela_PurgeSyntaxerMemory(OvProgram *pProgram) OV_NOEXCEPT;
+OV_API void orvela_PurgeBuilderMemory(OvProgram *pProgram) OV_NOEXCEPT;
 
 /* 1 when FileName holds a binary program file, else 0. */
-OV_API int orvela_IsFileBinaryFormat(OvProgram *pProgram);
+OV_API int orvela_IsFileBinaryFormat(OvProgram *pProgram) OV_NOEXCEPT;
 
 /* Loads the binary program in FileName from [lOffset] up to [lEOFfset] (0: the file's end);
    returns the loader's error count (errors were reported). */
-OV_API int orvela_LoadBinaryProgramWithOffset(OvProgram *pProgram, long lOffset, long lEOFfset);
-OV_API int orvela_LoadBinaryProgram(OvProgram *pProgram);
+OV_API int orvela_LoadBinaryProgramWithOffset(OvProgram *pProgram, long lOffset, long lEOFfset) OV_NOEXCEPT;
+OV_API int orvela_LoadBinaryProgram(OvProgram *pProgram) OV_NOEXCEPT;
 
 /* Shares the built code of [pOther], which must outlive this object and release the code
    itself. 0, or 1 when [pOther] has no built program or memory runs out. */
-OV_API int orvela_InheritBinaryProgram(OvProgram *pProgram, OvProgram *pOther);
+OV_API int orvela_InheritBinaryProgram(OvProgram *pProgram, OvProgram *pOther) OV_NOEXCEPT;
 
 /* Save the built program as a binary program file, as C source, or appended to a copy of the
    interpreter executable [pszInterpreter]. */
-OV_API int orvela_SaveCode(OvProgram *pProgram, const char *pszCodeFileName);
-OV_API int orvela_SaveCCode(OvProgram *pProgram, const char *pszCodeFileName);
-OV_API int orvela_SaveECode(OvProgram *pProgram, const char *pszInterpreter, const char *pszCodeFileName);
+OV_API int orvela_SaveCode(OvProgram *pProgram, const char *pszCodeFileName) OV_NOEXCEPT;
+OV_API int orvela_SaveCCode(OvProgram *pProgram, const char *pszCodeFileName) OV_NOEXCEPT;
+OV_API int orvela_SaveECode(OvProgram *pProgram, const char *pszInterpreter,
+                            const char *pszCodeFileName) OV_NOEXCEPT;
 
 /* ---- the cache ---- */
 
 /* Computes CacheFileName: the "cache" directory text of the configuration followed by 32
    letters made from the MD5 digest of FileName. 0; 131 without FileName or "cache"; 132 when the
    cache text and FileName together exceed 255 characters; 1 when memory runs out. */
-OV_API int orvela_GetCacheFileName(OvProgram *pProgram);
+OV_API int orvela_GetCacheFileName(OvProgram *pProgram) OV_NOEXCEPT;
 /* 0 when the cache file exists, is a binary program and is newer than the source file; FileName
    then names the cache file. Otherwise 131 (or the error of computing the name). */
-OV_API int orvela_UseCacheFile(OvProgram *pProgram);
+OV_API int orvela_UseCacheFile(OvProgram *pProgram) OV_NOEXCEPT;
 /* Saves the built program to the cache file with orvela_SaveCode; 0 when no cache is configured. */
-OV_API int orvela_SaveCacheFile(OvProgram *pProgram);
+OV_API int orvela_SaveCacheFile(OvProgram *pProgram) OV_NOEXCEPT;
 
 /* ---- running ---- */
 
 /* Makes the execution state for the built or loaded program (or reinitialises the one of an
    earlier run); 0 or an error code. */
-OV_API int orvela_PreRun(OvProgram *pProgram);
+OV_API int orvela_PreRun(OvProgram *pProgram) OV_NOEXCEPT;
 
 /* Prepares and initialises a run without executing it, so that functions of the program can be
    called. 0 or an error code. */
-OV_API int orvela_NoRun(OvProgram *pProgram);
+OV_API int orvela_NoRun(OvProgram *pProgram) OV_NOEXCEPT;
 
 /* Releases the global variables of the execution state, so that the next run starts with fresh
    ones; without it they keep their values from one run to the next. */
-OV_API void orvela_ResetVariables(OvProgram *pProgram);
+OV_API void orvela_ResetVariables(OvProgram *pProgram) OV_NOEXCEPT;
 
 /* Finishes the execution state: the command families' finish functions close the run's files,
    modules are unloaded, and its memory is released. */
-OV_API void orvela_PurgeExecuteMemory(OvProgram *pProgram);
+OV_API void orvela_PurgeExecuteMemory(OvProgram *pProgram) OV_NOEXCEPT;
 /* Releases the internal preprocessor list with the memory of its preprocessors; their libraries
    stay loaded. */
 OV_API void orvela_PurgePreprocessorMemory(OvProgram *pProgram) OV_NOEXCEPT;
@@ -222,7 +225,7 @@ OV_API void orvela_PurgePreprocessorMemory(OvProgram *pProgram) OV_NOEXCEPT;
 /* Runs the built or loaded program with [pszCommandLineArgument] as its command line. 0, an
    error code above 0 (to be reported by the caller), or below 0 (already handled; its absolute
    value is the exit status). */
-OV_API int orvela_Run(OvProgram *pProgram, const char *pszCommandLineArgument);
+OV_API int orvela_Run(OvProgram *pProgram, const char *pszCommandLineArgument) OV_NOEXCEPT;
 
 /* ---- the standalone runner ---- */
 
@@ -232,7 +235,7 @@ OV_API int orvela_Run(OvProgram *pProgram, const char *pszCommandLineArgument);
    configuration (ZODIZIDURA, else /etc/orvela/basic.conf), argv[1] and later joined with single
    spaces as the command line, errors reported on the standard error. It does not return: the
    process exits with the status basic would give. [env] is not used. */
-OV_API int stndlone(int argc, char **argv, char **env);
+OV_API int stndlone(int argc, char **argv, char **env) OV_NOEXCEPT;
 
 OV_END_DECLS
 

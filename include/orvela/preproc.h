@@ -80,7 +80,7 @@ typedef struct PreprocessorList {
 } PreprocessorList;
 
 /* Count 0, empty list, SupportHost zeroed; ListSegment and Program are kept. */
-OV_API void ipreproc_InitStructure(PreprocessorList *list);
+OV_API void ipreproc_InitStructure(PreprocessorList *list) OV_NOEXCEPT;
 
 /* Loads the preprocessor [name] and calls it with PREPROC_LOAD. The library is the file named by
    the configuration key "preproc.internal.<name>" (the name up to its first white space), else
@@ -88,23 +88,23 @@ OV_API void ipreproc_InitStructure(PreprocessorList *list);
    (also when a preprocessor of this exact name is already loaded), 1 memory, 65 name too long,
    66 not available, 67 no "preproc" entry, or the entry's non-zero result for PREPROC_LOAD. On
    every failure the list is as it was and the library is unloaded again. None as list: 66. */
-OV_API int ipreproc_LoadInternalPreprocessor(PreprocessorList *list, char *name);
+OV_API int ipreproc_LoadInternalPreprocessor(PreprocessorList *list, char *name) OV_NOEXCEPT;
 
 /* Calls every loaded preprocessor for the phase, first to last. Returns 0 or the first non-zero
    result; 0 when a preprocessor answers PREPROC_ANSWER_STOP. A preprocessor answering
    PREPROC_ANSWER_UNLOAD is deleted and unloaded and the walk goes on. None as list: nothing, 0. */
-OV_API int ipreproc_Process(PreprocessorList *list, int64_t phase, void *data);
+OV_API int ipreproc_Process(PreprocessorList *list, int64_t phase, void *data) OV_NOEXCEPT;
 
 /* Appends a zeroed record allocated from ListSegment (count + 1); none when memory runs out. */
-OV_API PreprocessorRecord *ipreproc_InsertPreprocessor(PreprocessorList *list);
+OV_API PreprocessorRecord *ipreproc_InsertPreprocessor(PreprocessorList *list) OV_NOEXCEPT;
 
 /* Unlinks the record (count - 1), finishes its PreprocessorSegment and releases the record and
    its name. The caller unloads the library. */
-OV_API void ipreproc_DeletePreprocessor(PreprocessorList *list, PreprocessorRecord *record);
+OV_API void ipreproc_DeletePreprocessor(PreprocessorList *list, PreprocessorRecord *record) OV_NOEXCEPT;
 
 /* Finishes every record's PreprocessorSegment, then ListSegment with all records in it; the list
    is empty afterwards and ListSegment none. The libraries stay loaded. */
-OV_API void ipreproc_PurgePreprocessorMemory(PreprocessorList *list);
+OV_API void ipreproc_PurgePreprocessorMemory(PreprocessorList *list) OV_NOEXCEPT;
 
 /* Runs the chain of external preprocessors over [pszInputFileName]: the names of
    [ppszPreprocessors] (ending with none), or, when there are none, the names that

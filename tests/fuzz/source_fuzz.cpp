@@ -2,9 +2,6 @@
 // small step and memory limits, in the sandbox.
 #include "fuzz_support.h"
 
-// Not exported, but part of the engine the target links.
-int orvela_LoadProgramString(OvProgram *pProgram, const char *pszSourceCode, long cbSourceCode);
-
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   fuzz::EnterScratchDirectory();
   fuzz::PrepareLimits();

@@ -10,9 +10,6 @@
 #include "execute_fixture.h"
 #include "orvela/orvela.h"
 
-// Not exported, but part of the engine the test links.
-int orvela_LoadProgramString(OvProgram *pProgram, const char *pszSourceCode, long cbSourceCode);
-
 namespace {
 
 std::string output;

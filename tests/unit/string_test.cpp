@@ -11,9 +11,6 @@
 #include "orvela/config.h"
 #include "orvela/orvela.h"
 
-// Not exported, but part of the engine the test links.
-int orvela_LoadProgramString(OvProgram *pProgram, const char *pszSourceCode, long cbSourceCode);
-
 namespace {
 
 const unsigned char *U(const std::string &s) { return reinterpret_cast<const unsigned char *>(s.data()); }
