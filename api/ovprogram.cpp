@@ -23,6 +23,7 @@
 #include "orvela/vocab.h"
 #include "orvela/report.h"
 #include "runtime/alloc_arena.h"
+#include "runtime/report_text.h"
 
 namespace {
 
@@ -208,9 +209,9 @@ SourceReader *make_reader(OvProgram *p) noexcept {
 // failed set-up) would otherwise end the build silently, as if the source were merely empty:
 // the code is reported here. An empty source (69) stays silent.
 int report_unreported(OvProgram *p, int code, int phase_errors) noexcept {
-  if (code && !phase_errors && code != OV_ERR_EMPTY_FILE && p->ReportFunction)
-    p->ReportFunction(p->ReportPointer, const_cast<char *>(""), 0, static_cast<unsigned>(code), 2, nullptr,
-                      nullptr, &p->ReportFlags);
+  if (code && !phase_errors && code != OV_ERR_EMPTY_FILE)
+    report_Write(p->ReportFunction, p->ReportPointer, "", 0, static_cast<unsigned>(code), nullptr, nullptr,
+                 &p->ReportFlags, p->Segment);
   return code;
 }
 

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "build/builder_internal.h"
 #include "orvela/alloc.h"
@@ -89,8 +88,7 @@ void reportError(BuildObject *b, unsigned code, const char *extra = nullptr) noe
     ++b->ErrorCount;
     return;
   }
-  char file[1] = {0};
-  report_Phase(b, file, 0, code, extra);
+  report_Phase(b, "", 0, code, extra);
 }
 
 uint64_t idOf(const eNODE *n) noexcept { return n ? n->NodeId : 0; }

@@ -5,7 +5,6 @@
 // file is refused with error 57 instead of being run.
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "build/progfile_info.h"
 #include "build/progfile_internal.h"
@@ -14,6 +13,7 @@
 #include "orvela/progfile.h"
 #include "orvela/report.h"
 #include "orvela/vocab.h"
+#include "runtime/report_text.h"
 
 static_assert(sizeof(CodeNode) == 24, "a code node is three 64-bit words");
 
@@ -44,8 +44,7 @@ void report(BuildObject *b, unsigned code, const char *file) noexcept {
     ++b->ErrorCount;
     return;
   }
-  std::string name = file ? file : ""; // the report function gets a text of its own
-  b->ReportFunction(b->ReportPointer, name.data(), 0, code, 2, &b->ErrorCount, nullptr, &b->ReportFlags);
+  report_Phase(b, file ? file : "", 0, code, nullptr);
 }
 
 void versionBytes(unsigned char out[72]) noexcept {

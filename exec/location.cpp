@@ -10,6 +10,7 @@
 #include "orvela/execute.h"
 #include "orvela/lines.h"
 #include "orvela/report.h"
+#include "runtime/report_text.h"
 
 namespace {
 
@@ -44,9 +45,9 @@ OV_API void execute_ReportError(ExecuteObject *pEo, int iErrorCode) noexcept {
   const char *file = nullptr;
   int64_t line = 0;
   execute_ErrorLocation(pEo, &file, &line);
-  char *module_text = iErrorCode > OV_MAX_ERROR_CODE ? pEo->ModuleErrorText : nullptr;
-  pEo->ReportFunction(pEo->ReportPointer, const_cast<char *>(file), line, static_cast<unsigned>(iErrorCode), 2, nullptr,
-                      module_text, &pEo->ReportFlags);
+  const char *module_text = iErrorCode > OV_MAX_ERROR_CODE ? pEo->ModuleErrorText : nullptr;
+  report_Write(pEo->ReportFunction, pEo->ReportPointer, file, line, static_cast<unsigned>(iErrorCode), nullptr,
+               module_text, &pEo->ReportFlags, pEo->Segment);
 }
 
 } // extern "C"

@@ -1,5 +1,5 @@
 // Writing an error through a phase's installed report function. The report function may cut the
-// extra text in place, so it always gets a private copy: on the stack when short, in the
+// texts it is given in place, so it always gets private copies: on the stack when short, in the
 // phase's segment when long, and cut to what the stack holds when the segment has no room.
 // C++ only, never in a public header.
 #ifndef ORVELA_RUNTIME_REPORT_TEXT_H
@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "orvela/alloc.h"
+#include "orvela/report.h"
 
 // A private, NUL-terminated copy of a report's extra text (none for none); a long one is taken
 // from [segment] with [alloc] and given back with [release].
@@ -43,24 +44,30 @@ class ReportText {
   char small_[128];
 };
 
-// Writes one error of severity 2 through the report function of [o], any phase object with the
-// fields ReportFunction, ReportPointer, ErrorCount, ReportFlags and Segment; counted in its
-// ErrorCount by the report function. Nothing without a report function. The front end's objects
-// allocate from their Segment with their own AllocFunction and FreeFunction; for the others
-// Segment is a segment of the segment allocator.
+// Writes one error of severity 2 through [fn] (nothing for none), handing it private copies of
+// [file] and [extra] taken with [alloc] from [segment]; [counter] is the error counter the report
+// function counts in (none: not counted).
+inline void report_Write(ReportFunction fn, void *pointer, const char *file, int64_t line, unsigned code, int *counter,
+                         const char *extra, uint64_t *flags, void *segment, ReportText::AllocFn alloc = alloc_Alloc,
+                         ReportText::ReleaseFn release = alloc_Free) noexcept {
+  if (!fn) return;
+  ReportText fileText(file, segment, alloc, release);
+  ReportText extraText(extra, segment, alloc, release);
+  fn(pointer, fileText.get(), line, code, 2, counter, extraText.get(), flags);
+}
+
+// The same for [o], any phase object with the fields ReportFunction, ReportPointer, ErrorCount,
+// ReportFlags and Segment, counted in its ErrorCount. The front end's objects allocate from their
+// Segment with their own AllocFunction and FreeFunction; for the others Segment is a segment of
+// the segment allocator.
 template <class Object>
-void report_Phase(Object *o, char *file, int64_t line, unsigned code, const char *extra) noexcept {
-  if (!o->ReportFunction) return;
-  auto write = [&](ReportText &text) {
-    o->ReportFunction(o->ReportPointer, file, line, code, 2, &o->ErrorCount, text.get(), &o->ReportFlags);
-  };
-  if constexpr (requires { o->AllocFunction(size_t{1}, o->Segment); }) {
-    ReportText text(extra, o->Segment, o->AllocFunction, o->FreeFunction);
-    write(text);
-  } else {
-    ReportText text(extra, o->Segment);
-    write(text);
-  }
+void report_Phase(Object *o, const char *file, int64_t line, unsigned code, const char *extra) noexcept {
+  if constexpr (requires { o->AllocFunction(size_t{1}, o->Segment); })
+    report_Write(o->ReportFunction, o->ReportPointer, file, line, code, &o->ErrorCount, extra, &o->ReportFlags,
+                 o->Segment, o->AllocFunction, o->FreeFunction);
+  else
+    report_Write(o->ReportFunction, o->ReportPointer, file, line, code, &o->ErrorCount, extra, &o->ReportFlags,
+                 o->Segment);
 }
 
 #endif

@@ -1,9 +1,9 @@
 // Statement matching: the program loop, the general matcher that interprets the syntax
 // definition lines item by item, the special matchers, the construct stack and the labels.
+#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "runtime/alloc_arena.h"
 #include "syntax/ex_internal.h"
@@ -47,17 +47,18 @@ eNODE *textNode(AnalyserObject *pEx, const char *text, size_t len) {
   return n;
 }
 
-// The text of a label name or number at the current lexeme, or false.
-bool labelText(AnalyserObject *pEx, std::string &text) {
-  if (atName(pEx)) {
-    text = lex_String(pEx->Lexer);
-    return true;
-  }
+// Room for a label number written in decimal.
+using LabelDigits = char[24];
+
+// The text of a label name or number at the current lexeme (a number is written into
+// [digits]), or none.
+const char *labelText(AnalyserObject *pEx, LabelDigits &digits) {
+  if (atName(pEx)) return lex_String(pEx->Lexer);
   if (atType(pEx, LEX_LONG)) {
-    text = std::to_string(lex_Long(pEx->Lexer));
-    return true;
+    std::snprintf(digits, sizeof digits, "%" PRId64, lex_Long(pEx->Lexer));
+    return digits;
   }
-  return false;
+  return nullptr;
 }
 
 // The construct kinds an item pops with. A plain LOOP closes a plain DO as well as a DO WHILE or
@@ -99,25 +100,23 @@ struct Statement {
   eNODE *last = nullptr;
   bool noNode = false;
 
-  bool haveConst = false;
   bool globalConst = false;
-  std::string constName;
+  const char *constName = nullptr;  // the lexeme's text
   Lexeme *constValue = nullptr;
   int constSign = 1;
 
-  bool haveLabel = false;
-  std::string labelName;
+  const char *labelName = nullptr;  // the lexeme's text or labelDigits
+  LabelDigits labelDigits{};
 
   bool modEnd = false;
-  bool haveModName = false;
-  std::string modName;
+  const char *modName = nullptr;  // the lexeme's text or a copy in the statement's memory
 
   int pushed = 0;
   bool madeLocals = false;
 
   SymbolUF *function = nullptr;  // record touched by ITEM_FUNC
   bool createdFunction = false;
-  std::string functionKey;
+  const char *functionKey = nullptr;  // in the statement's memory
   int64_t oldArgumentCount = 0;
   char *oldName = nullptr;
 
@@ -153,7 +152,7 @@ struct Statement {
 
   // Each returns true when the item matched.
   bool item(const SyntaxItem &it);
-  SymbolLABEL *labelSymbol(const std::string &text);
+  SymbolLABEL *labelSymbol(const char *text);
   bool func();
   bool finish();
   void undo();
@@ -161,8 +160,8 @@ struct Statement {
 
 // The label [text] in the scope of the statement, made when it is not known yet; none with
 // hardError set.
-SymbolLABEL *Statement::labelSymbol(const std::string &text) {
-  if (int rc = scopedKey(pEx, text.c_str(), true)) {
+SymbolLABEL *Statement::labelSymbol(const char *text) {
+  if (int rc = scopedKey(pEx, text, true)) {
     hardError = rc;
     return nullptr;
   }
@@ -197,17 +196,17 @@ bool Statement::func() {
     hardError = OV_ERR_FUNCTION_TWICE;
     return false;
   }
-  std::string key = pEx->NameBuffer;
+  const char *key = copyIn(pEx->CurrentSegment, pEx->NameBuffer, std::strlen(pEx->NameBuffer));
   char *name = copyIn(pEx->GlobalSegment, written, std::strlen(written));
   if (!f) {
-    if (!name || !(f = _new_SymbolUF(pEx))) {
-      deleteText(pEx->FunctionTable, key.c_str(), pEx->GlobalSegment);
+    if (!key || !name || !(f = _new_SymbolUF(pEx))) {
+      deleteText(pEx->FunctionTable, pEx->NameBuffer, pEx->GlobalSegment);
       hardError = OV_ERR_NO_MEMORY;
       return false;
     }
     *slot = f;
     createdFunction = true;
-  } else if (!name) {
+  } else if (!key || !name) {
     hardError = OV_ERR_NO_MEMORY;
     return false;
   }
@@ -292,11 +291,13 @@ bool Statement::item(const SyntaxItem &it) {
           hardError = rc;
           return false;
         }
-        modName = pEx->NameBuffer;
+        if (!(modName = copyIn(pEx->CurrentSegment, pEx->NameBuffer, std::strlen(pEx->NameBuffer)))) {
+          hardError = OV_ERR_NO_MEMORY;
+          return false;
+        }
       } else {
         modName = written;
       }
-      haveModName = true;
       advance(pEx);
       return true;
     }
@@ -350,13 +351,13 @@ bool Statement::item(const SyntaxItem &it) {
       return true;
     }
     case ITEM_LABEL:
-      if (!labelText(pEx, labelName)) return false;
-      haveLabel = true;
+      if (!(labelName = labelText(pEx, labelDigits))) return false;
       advance(pEx);
       return true;
     case ITEM_LABELREF: {
-      std::string text;
-      if (!labelText(pEx, text)) return false;
+      LabelDigits digits;
+      const char *text = labelText(pEx, digits);
+      if (!text) return false;
       SymbolLABEL *label = labelSymbol(text);
       if (!label) return false;
       eNODE *n = argument();
@@ -456,7 +457,6 @@ bool Statement::item(const SyntaxItem &it) {
       if (!atName(pEx)) return false;
       constName = lex_String(pEx->Lexer);
       globalConst = it.Type == ITEM_GCNAME;
-      haveConst = true;
       advance(pEx);
       return true;
     case ITEM_CVALUE: {
@@ -480,15 +480,16 @@ bool Statement::item(const SyntaxItem &it) {
 }
 
 bool Statement::finish() {
-  if (haveConst) {
+  if (constName) {
     int rc = 0;
     if (globalConst) {
-      if (constName.size() + 1 > static_cast<size_t>(pEx->NameBufferSize))
+      const size_t n = std::strlen(constName);
+      if (n + 1 > static_cast<size_t>(pEx->NameBufferSize))
         rc = OV_ERR_NAME_LONG;
       else
-        std::memcpy(pEx->NameBuffer, constName.c_str(), constName.size() + 1);
+        std::memcpy(pEx->NameBuffer, constName, n + 1);
     } else {
-      rc = scopedKey(pEx, constName.c_str(), true);
+      rc = scopedKey(pEx, constName, true);
     }
     if (rc) {
       hardError = rc;
@@ -508,7 +509,7 @@ bool Statement::finish() {
     *slot = constValue;
   }
 
-  if (haveLabel) {
+  if (labelName) {
     SymbolLABEL *label = labelSymbol(labelName);
     if (!label) return false;
     // A label placed (or waiting to be placed) already keeps its first place.
@@ -536,8 +537,9 @@ bool Statement::finish() {
       return false;
     }
   }
-  if (haveModName) {
-    if (static_cast<int64_t>(modName.size()) + 2 >= pEx->NameSpaceSize) {
+  if (modName) {
+    const size_t n = std::strlen(modName);
+    if (static_cast<int64_t>(n) + 2 >= pEx->NameSpaceSize) {
       hardError = OV_ERR_NAME_SPACE_LONG;
       return false;
     }
@@ -545,8 +547,8 @@ bool Statement::finish() {
       hardError = OV_ERR_NO_MEMORY;
       return false;
     }
-    std::string ns = modName + "::";
-    std::memcpy(pEx->NameSpace, ns.c_str(), ns.size() + 1);
+    std::memcpy(pEx->NameSpace, modName, n);
+    std::memcpy(pEx->NameSpace + n, "::", 3);
   }
 
   if (!first && !noNode && !argument()) {
@@ -564,7 +566,7 @@ bool Statement::finish() {
 void Statement::undo() {
   if (function) {
     if (createdFunction) {
-      deleteText(pEx->FunctionTable, functionKey.c_str(), pEx->GlobalSegment);
+      deleteText(pEx->FunctionTable, functionKey, pEx->GlobalSegment);
       for (SymbolUF **p = &pEx->FunctionList; *p; p = &(*p)->NextFunction)
         if (*p == function) {
           *p = function->NextFunction;

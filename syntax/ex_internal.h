@@ -4,7 +4,6 @@
 #define ORVELA_SYNTAX_EX_INTERNAL_H
 
 #include <cstring>
-#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "orvela/preproc.h"
 #include "orvela/report.h"
 #include "orvela/sym.h"
+#include "runtime/report_text.h"
 
 namespace ex {
 
@@ -32,11 +32,8 @@ inline void reportAt(AnalyserObject *pEx, const char *file, int64_t line, int co
     code = OV_ERR_NO_MEMORY;
     extra = nullptr;
   }
-  if (!pEx->ReportFunction) return;
-  std::string ex = extra ? extra : "";
-  std::string fn = file ? file : "";
-  pEx->ReportFunction(pEx->ReportPointer, file ? fn.data() : nullptr, line, static_cast<unsigned>(code), 2,
-                      &pEx->ErrorCount, extra ? ex.data() : nullptr, &pEx->ReportFlags);
+  report_Write(pEx->ReportFunction, pEx->ReportPointer, file, line, static_cast<unsigned>(code), &pEx->ErrorCount,
+               extra, &pEx->ReportFlags, pEx->GlobalSegment);
 }
 
 // Reports at the current lexeme.
@@ -72,17 +69,44 @@ inline char *copyIn(void *segment, const char *s, size_t n) {
   return p;
 }
 
-// Table lookups take a copy of the key, because the table lowers the name it is given in place.
+// A private copy of a table key, because the table lowers the name it is given in place: on the
+// stack when short, else from [segment]; get() is none when the segment has no room.
+class KeyCopy {
+ public:
+  KeyCopy(const char *key, void *segment) noexcept : segment_(segment) {
+    const size_t n = std::strlen(key);
+    if (n < sizeof small_) {
+      std::memcpy(small_, key, n + 1);
+      copy_ = small_;
+    } else {
+      copy_ = owned_ = copyIn(segment, key, n);
+    }
+  }
+  ~KeyCopy() {
+    if (owned_) alloc_Free(owned_, segment_);
+  }
+  KeyCopy(const KeyCopy &) = delete;
+  KeyCopy &operator=(const KeyCopy &) = delete;
+
+  char *get() const noexcept { return copy_; }
+
+ private:
+  void *segment_;
+  char *owned_ = nullptr;
+  char *copy_ = nullptr;
+  char small_[128];
+};
+
 inline void **lookupText(SymbolTable table, const char *key, int insert, void *segment) {
   if (!table || !key) return nullptr;
-  std::string k(key);
-  return sym_LookupSymbol(k.data(), table, insert, alloc_Alloc, alloc_Free, segment);
+  KeyCopy k(key, segment);
+  return k.get() ? sym_LookupSymbol(k.get(), table, insert, alloc_Alloc, alloc_Free, segment) : nullptr;
 }
 
 inline void deleteText(SymbolTable table, const char *key, void *segment) {
   if (!table || !key) return;
-  std::string k(key);
-  sym_DeleteSymbol(k.data(), table, alloc_Free, segment);
+  KeyCopy k(key, segment);
+  if (k.get()) sym_DeleteSymbol(k.get(), table, alloc_Free, segment);
 }
 
 inline void preprocess(AnalyserObject *pEx, int64_t phase) {

@@ -17,6 +17,7 @@
 #include "orvela/lexer.h"
 #include "orvela/reader.h"
 #include "orvela/vocab.h"
+#include "heap_count.h"
 #include "source_fixture.h"
 
 static_assert(sizeof(eNODE) == 56);
@@ -25,9 +26,16 @@ static_assert(sizeof(SymbolUF) == 40);
 static_assert(offsetof(eNODE, Param1) == 32);
 static_assert(offsetof(eNODE_l, Element) == 24);
 
+
 namespace {
 
 using namespace sourcetest;
+
+// capture, leaving the test's own records out of the heap count.
+int captureUncounted(void *ptr, char *file, int64_t line, unsigned code, int severity, int *counter, char *extra,
+                     uint64_t *flags) {
+  return heapcount::uncounted([&] { return capture(ptr, file, line, code, severity, counter, extra, flags); });
+}
 
 // Reads, lexes and analyses one program the way the interpreter object does.
 struct Analysis {
@@ -40,6 +48,7 @@ struct Analysis {
   eNODE_l *program = nullptr;
   int result = -1;
   int initResult = -1;
+  long heap = 0;  // heap blocks ex_Command_l took
   void *lexSegment = nullptr;
 
   explicit Analysis(const std::string &text, void *(*alloc)(size_t) = malloc, bool reporting = true,
@@ -50,13 +59,13 @@ struct Analysis {
     reports.clear();  // only the analyser's reports are looked at
 
     setUpAnalyser(&ex, &lexer, alloc, &reports);
-    if (!reporting) ex.ReportFunction = nullptr;
+    ex.ReportFunction = reporting ? captureUncounted : nullptr;
     if (table) ex.SyntaxTable = table;
     initResult = ex_init(&ex);
     if (alloc == malloc) {
       EXPECT_EQ(initResult, 0);
     }
-    if (initResult == 0) result = ex_Command_l(&ex, &program);
+    if (initResult == 0) heap = heapcount::during([&] { result = ex_Command_l(&ex, &program); });
   }
   ~Analysis() {
     ex_free(&ex);
@@ -642,6 +651,40 @@ TEST(Analyser, RunningOutOfMemoryAnywhereIsSafe) {
       EXPECT_EQ(a.dump(), full.dump()) << budget;
     }
   }
+}
+
+// The analysis takes its memory from its segments: what it takes from the heap (the index of its
+// tables) does not grow with the program, however long the names it keeps and reports are.
+TEST(Analyser, HeapUseDoesNotGrowWithTheProgram) {
+  auto analyse = [](int copies, long *heap, size_t *reports) {
+    std::string src;
+    for (int i = 0; i < copies; ++i) {
+      const std::string n = "_of_more_than_sixteen_letters_" + std::to_string(i);
+      src += "module a_module" + n + "\n"
+             "const a_constant" + n + " = 1\n"
+             "global const a_global" + n + " = 2\n"
+             "function a_function" + n + "(a)\n"
+             "a_label" + n + ":\n"
+             "goto a_label" + n + "\n"
+             "goto " + std::to_string(1000000000000 + i) + "\n"
+             "a_function" + n + " = a_constant" + n + "\n"
+             "end function\n"
+             "function a_function" + n + "(b)\n"
+             "end function\n"
+             "end module\n"
+             "goto a_missing_label" + n + "\n";
+    }
+    Analysis a(src);
+    *heap = a.heap;
+    *reports = a.reports.size();
+  };
+  long once = 0, thrice = 0;
+  size_t onceReports = 0, thriceReports = 0;
+  analyse(1, &once, &onceReports);
+  analyse(3, &thrice, &thriceReports);
+  EXPECT_EQ(thriceReports, 3 * onceReports);
+  EXPECT_GT(onceReports, 0u);
+  EXPECT_EQ(thrice, once);
 }
 
 // Without a report function the errors go unwritten; undefined labels are still counted.

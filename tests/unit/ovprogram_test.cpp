@@ -475,6 +475,41 @@ int capture_report(void *, char *file, int64_t line, unsigned code, int, int *, 
   return 0;
 }
 
+// A report function may cut the texts it is given in place, as report_report cuts a long extra
+// text. What it saw before cutting, in [reported] and [reported_extra].
+std::string reported_extra;
+int cutting_report(void *, char *file, int64_t line, unsigned code, int, int *, char *extra, uint64_t *) {
+  reported = {file ? file : "<none>", line, code};
+  reported_extra = extra ? extra : "<none>";
+  if (file) file[0] = '\0';
+  if (extra) extra[0] = '\0';
+  return 0;
+}
+
+// A run's report hands over copies: the line table's file name and the module's error text are
+// the same for the next report.
+TEST_F(OvProgramTest, RunErrorReportsHandOverCopiesOfTheirTexts) {
+  const std::string source = (dir / "prog.bas").string();
+  std::ofstream(source) << "print 1\nerror 7\n";
+  OvProgram *p = orvela_new(std::malloc, std::free);
+  orvela_SetReportFunction(p, cutting_report);
+  orvela_SetStdout(p, [](char, void *) {});
+  orvela_SetFileName(p, source.c_str());
+  ASSERT_EQ(orvela_LoadSourceProgram(p), 0);
+  ASSERT_EQ(orvela_Run(p, ""), 7);
+  std::string module_text(100, 'm');
+  p->Execution->ModuleErrorText = module_text.data();
+  for (int i = 0; i < 2; ++i) {
+    reported = {};
+    execute_ReportError(p->Execution, OV_MAX_ERROR_CODE + 1);
+    EXPECT_EQ(reported.file, source) << i;
+    EXPECT_EQ(reported.line, 2) << i;
+    EXPECT_EQ(reported_extra, std::string(100, 'm')) << i;
+  }
+  p->Execution->ModuleErrorText = nullptr;
+  orvela_destroy(p);
+}
+
 // An error that ends a run reaches the embedder's report function with the file and line of the
 // statement, also for an object sharing the built code; loaded from the cache, the program keeps
 // its lines through the table beside the cache file, and only a table that fits that file.

@@ -254,6 +254,14 @@ TEST(InternalPreprocessor, LoadPhaseAnswers) {
 // the run prints the changed text; one that fails the reading stops the build with its code.
 std::string gOut;
 void collect(char c, void *) { gOut += c; }
+// The codes reported; each text is cut in place after it is seen, as report_report may.
+std::vector<unsigned> gCodes;
+int cutting(void *, char *file, int64_t, unsigned code, int, int *, char *extra, uint64_t *) {
+  gCodes.push_back(code);
+  if (file) file[0] = '\0';
+  if (extra) extra[0] = '\0';
+  return 0;
+}
 
 TEST(InternalPreprocessor, ChangesTheProgramAndStopsTheBuild) {
   TempDir d;
@@ -283,8 +291,12 @@ TEST(InternalPreprocessor, ChangesTheProgramAndStopsTheBuild) {
     ASSERT_EQ(orvela_LoadInternalPreprocessor(program, names), 0);
     ASSERT_EQ(orvela_SetFileName(program, prog.c_str()), 0);
     orvela_SetStdout(program, collect);
+    orvela_SetReportFunction(program, cutting);
     gOut.clear();
+    gCodes.clear();
     EXPECT_EQ(orvela_ReadSource(program), c.read);
+    // a stop the preprocessor asked for is reported, as nobody else did
+    EXPECT_EQ(gCodes, c.read ? std::vector<unsigned>{static_cast<unsigned>(c.read)} : std::vector<unsigned>{});
     if (c.read == 0) {
       EXPECT_EQ(orvela_DoLexicalAnalysis(program), 0);
       EXPECT_EQ(orvela_DoSyntaxAnalysis(program), 0);

@@ -22,6 +22,7 @@
 #include "orvela/orvela.h"
 #include "orvela/progfile.h"
 #include "orvela/vocab.h"
+#include "heap_count.h"
 
 namespace {
 
@@ -569,6 +570,26 @@ TEST_F(ProgFileTest, LoadingIntoABareBuildObjectAndTheDump) {
   b.FreeFunction = std::free;
   build_LoadCode(&b, (dir / "missing.bin").string().c_str());
   EXPECT_EQ(b.ErrorCount, 1);
+  alloc_FinishSegment(b.Segment);
+}
+
+// The loader's report names the file; the copy the report function gets takes no heap.
+TEST_F(ProgFileTest, ReportingAFileTakesNoHeap) {
+  static char seen[512];
+  auto keep = [](void *, char *file, int64_t, unsigned, int, int *counter, char *, uint64_t *) {
+    std::snprintf(seen, sizeof seen, "%s", file ? file : "(none)");
+    ++*counter;
+    return 0;
+  };
+  const std::string file = (dir / "a_file_with_a_name_longer_than_the_short_string_room.bin").string();
+  BuildObject b;
+  std::memset(&b, 0, sizeof b);
+  b.AllocFunction = std::malloc;
+  b.FreeFunction = std::free;
+  b.ReportFunction = keep;
+  EXPECT_EQ(heapcount::during([&] { build_LoadCode(&b, file.c_str()); }), 0);
+  EXPECT_EQ(b.ErrorCount, 1);
+  EXPECT_EQ(seen, file);
   alloc_FinishSegment(b.Segment);
 }
 
