@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "commands/args.h"
+#include "commands/call.h"
 #include "orvela/alloc.h"
 #include "orvela/execute.h"
 #include "orvela/options.h"
@@ -154,24 +155,6 @@ inline void Finish(ExecuteObject *pEo, Variable *result, int err) {
   if (err) pEo->ErrorCode = err;
   else pEo->OpResult = result;
 }
-
-// A block of [n] pointers from the run's limited memory, released with the object.
-class PointerBlock {
- public:
-  PointerBlock(ExecuteObject *pEo, uint64_t n) noexcept : seg_(args_WorkSegment(pEo)) {
-    if (n && n < UINT64_MAX / sizeof(Variable *)) p_ = static_cast<Variable **>(alloc_Alloc(n * sizeof(Variable *), seg_));
-  }
-  ~PointerBlock() {
-    if (p_) alloc_Free(p_, seg_);
-  }
-  PointerBlock(const PointerBlock &) = delete;
-  PointerBlock &operator=(const PointerBlock &) = delete;
-  Variable **get() const noexcept { return p_; }
-
- private:
-  void *seg_;
-  Variable **p_ = nullptr;
-};
 
 // The remaining arguments of a function, each evaluated in order into a private mortal copy
 // (none for undef). The block must have room for Count() values.
