@@ -55,6 +55,8 @@ const Corrupt kCases[] = {
     {"string: LEN, a number for a list cell", false, [](Code &c) { return brokenList(c, CMD_LEN, {}); }},
     {"string: MID, list broken after two", false,
      [](Code &c) { return brokenList(c, CMD_MID, {c.str("abc"), c.lng(1)}); }},
+    {"date: ADDDAY, list broken after one", false, [](Code &c) { return brokenList(c, CMD_ADDDAY, {c.lng(0)}); }},
+    {"date: FORMATDATE, a number for a list cell", false, [](Code &c) { return brokenList(c, CMD_FORMATDATE, {}); }},
 };
 
 TEST(CorruptArguments, EveryFamilyRaises79) {
