@@ -197,6 +197,8 @@ class Call {
     if (!s) return std::nullopt;
     return Bytes(s->Value.Bytes ? s->Value.Bytes : kEmpty, s->Size);
   }
+  // The same with undef as the empty string.
+  Bytes textFrom(Variable *v) noexcept { return stringFrom(v).value_or(Bytes(kEmpty, 0)); }
 
   // ---- typed getters of the next argument ----
   std::optional<int64_t> integer() noexcept { return integerFrom(value()); }
@@ -210,7 +212,18 @@ class Call {
     return stringFrom(kept(valueOf(e), copy));
   }
   // The same with undef as the empty string.
-  Bytes text(Keep keep = Keep::IfLaterCode) noexcept { return string(keep).value_or(Bytes(kEmpty, 0)); }
+  Bytes text(Keep keep = Keep::IfLaterCode) noexcept {
+    const uint64_t e = next();
+    return textFrom(kept(valueOf(e), keep == Keep::Always || args_.laterMayRunCode()));
+  }
+  // The remaining [n] arguments, each evaluated in order into a private mortal copy (none for
+  // undef) in out[0..n-1].
+  void restInto(Variable **out, uint64_t n) noexcept {
+    for (uint64_t i = 0; i < n && !err_; i++) {
+      Variable *v = value();
+      out[i] = v && !err_ ? memory_DupMortalize(eo_->Memory, v, &mortals_, &err_) : nullptr;
+    }
+  }
   // Arguments that may be left out: none, reading nothing, when the arguments have ended.
   std::optional<int64_t> optionalInteger() noexcept { return more() ? integer() : std::nullopt; }
   std::optional<Bytes> optionalString() noexcept { return more() ? string() : std::nullopt; }

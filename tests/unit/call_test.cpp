@@ -57,6 +57,11 @@ const Corrupt kCases[] = {
      [](Code &c) { return brokenList(c, CMD_MID, {c.str("abc"), c.lng(1)}); }},
     {"date: ADDDAY, list broken after one", false, [](Code &c) { return brokenList(c, CMD_ADDDAY, {c.lng(0)}); }},
     {"date: FORMATDATE, a number for a list cell", false, [](Code &c) { return brokenList(c, CMD_FORMATDATE, {}); }},
+    {"format: FORMAT, list broken after the format", false,
+     [](Code &c) { return brokenList(c, CMD_FORMAT, {c.str("%d")}); }},
+    {"pack: UNPACK, link to a number", true,
+     [](Code &c) { return wrongKindLink(c, CMD_UNPACK, {c.str("ab"), c.str("s1"), c.list({c.global(1)})}); }},
+    {"pack: PACK, a number for a list cell", false, [](Code &c) { return brokenList(c, CMD_PACK, {}); }},
 };
 
 TEST(CorruptArguments, EveryFamilyRaises79) {
