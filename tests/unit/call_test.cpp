@@ -62,6 +62,9 @@ const Corrupt kCases[] = {
     {"pack: UNPACK, link to a number", true,
      [](Code &c) { return wrongKindLink(c, CMD_UNPACK, {c.str("ab"), c.str("s1"), c.list({c.global(1)})}); }},
     {"pack: PACK, a number for a list cell", false, [](Code &c) { return brokenList(c, CMD_PACK, {}); }},
+    {"like: SET JOKER, chain too short", true, [](Code &c) { return shortChain(c, CMD_SETJOKER, c.str("*")); }},
+    {"like: LIKE, list broken after the text", false,
+     [](Code &c) { return brokenList(c, CMD_LIKEOP, {c.str("abc")}); }},
 };
 
 TEST(CorruptArguments, EveryFamilyRaises79) {
