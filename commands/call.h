@@ -176,6 +176,16 @@ class Call {
     return err_ ? nullptr : v;
   }
   Variable *copy() noexcept { return copyOf(next()); }
+  // The forms of the file, process, option and error commands: the private copy converted in
+  // place, where node 0 (an argument left out) is undef too.
+  std::optional<int64_t> copiedIntegerOf(uint64_t expression) noexcept {
+    Variable *v = copiedOf(expression, execute_Convert2Long);
+    return v ? std::optional<int64_t>(v->Value.Long) : std::nullopt;
+  }
+  std::optional<int64_t> copiedInteger() noexcept { return copiedIntegerOf(next()); }
+  // A string record, none for undef.
+  Variable *copiedStringOf(uint64_t expression) noexcept { return copiedOf(expression, execute_Convert2String); }
+  Variable *copiedString() noexcept { return copiedStringOf(next()); }
   // [v] copied onto the private list when [keep] and it belongs to a variable.
   Variable *kept(Variable *v, bool keep) noexcept {
     if (!keep || err_ || !v || v->State == VSTATE_MORTAL || v->Type == VTYPE_ARRAY) return v;
@@ -291,6 +301,12 @@ class Call {
       return nullptr;
     }
     return c;
+  }
+  Variable *copiedOf(uint64_t expression, Variable *(*convert)(ExecuteObject *, Variable *, MortalList *)) noexcept {
+    Variable *v = expression ? copyOf(expression) : nullptr;
+    if (!v) return nullptr;
+    if (!(v = convert(eo_, v, &mortals_))) fail(OV_ERR_NO_MEMORY);
+    return v;
   }
   Variable *newResult(Variable *v) noexcept {
     if (!v) {

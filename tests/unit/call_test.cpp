@@ -65,6 +65,8 @@ const Corrupt kCases[] = {
     {"like: SET JOKER, chain too short", true, [](Code &c) { return shortChain(c, CMD_SETJOKER, c.str("*")); }},
     {"like: LIKE, list broken after the text", false,
      [](Code &c) { return brokenList(c, CMD_LIKEOP, {c.str("abc")}); }},
+    {"numeric: ABS, a number for a list cell", false, [](Code &c) { return brokenList(c, CMD_ABS, {}); }},
+    {"numeric: ROUND, list broken after one", false, [](Code &c) { return brokenList(c, CMD_ROUND, {c.dbl(1.25)}); }},
 };
 
 TEST(CorruptArguments, EveryFamilyRaises79) {
