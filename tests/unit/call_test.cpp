@@ -67,6 +67,10 @@ const Corrupt kCases[] = {
      [](Code &c) { return brokenList(c, CMD_LIKEOP, {c.str("abc")}); }},
     {"numeric: ABS, a number for a list cell", false, [](Code &c) { return brokenList(c, CMD_ABS, {}); }},
     {"numeric: ROUND, list broken after one", false, [](Code &c) { return brokenList(c, CMD_ROUND, {c.dbl(1.25)}); }},
+    {"error: ERROR$, a number for a list cell", false, [](Code &c) { return brokenList(c, CMD_ERRORDOLLAR, {}); }},
+    {"option: OPTION, chain too short", true,
+     [](Code &c) { return shortChain(c, CMD_OPTION, c.stringIndex("compare")); }},
+    {"option: OPTION(), a number for a list cell", false, [](Code &c) { return brokenList(c, CMD_OPTIONF, {}); }},
 };
 
 TEST(CorruptArguments, EveryFamilyRaises79) {
