@@ -31,6 +31,7 @@
 #include "orvela/opcodes.h"
 #include "orvela/options.h"
 #include "orvela/report.h"
+#include "syntax/vocab_commands.h"
 
 using Bytes = std::span<const unsigned char>;
 

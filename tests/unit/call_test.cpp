@@ -71,6 +71,12 @@ const Corrupt kCases[] = {
     {"option: OPTION, chain too short", true,
      [](Code &c) { return shortChain(c, CMD_OPTION, c.stringIndex("compare")); }},
     {"option: OPTION(), a number for a list cell", false, [](Code &c) { return brokenList(c, CMD_OPTIONF, {}); }},
+    {"conf: CONF, a number for a list cell", false, [](Code &c) { return brokenList(c, CMD_CONF, {}); }},
+    {"print: PRINT, a number for a list cell", true, [](Code &c) {
+       const uint64_t print = c.command(CMD_PRINT, {c.list({c.lng(1)})});
+       c.at(c.at(print).Word2.Node).Word2.Node = c.lng(2);
+       return print;
+     }},
 };
 
 TEST(CorruptArguments, EveryFamilyRaises79) {
