@@ -239,6 +239,13 @@ class Call {
   std::optional<int64_t> optionalInteger() noexcept { return more() ? integer() : std::nullopt; }
   std::optional<Bytes> optionalString() noexcept { return more() ? string() : std::nullopt; }
 
+  // The text a string-table index names (the keywords and names the builder stores as statement
+  // arguments); none for a value that cannot be one.
+  const char *word(uint64_t at) const noexcept {
+    if (!eo_->StringTable || at < CODE_STRING_HEADER) return nullptr;
+    return code_String(eo_->StringTable, at);
+  }
+
   // ---- left values ----
   // The slot the left value [expression] names (with [arrays], also a whole array), its
   // references followed; none with the error set.

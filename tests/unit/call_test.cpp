@@ -77,6 +77,8 @@ const Corrupt kCases[] = {
        c.at(c.at(print).Word2.Node).Word2.Node = c.lng(2);
        return print;
      }},
+    {"file: OPEN, chain too short", true, [](Code &c) { return shortChain(c, CMD_OPEN, c.str("x")); }},
+    {"file: EOF, a number for a list cell", false, [](Code &c) { return brokenList(c, CMD_EOFFUN, {}); }},
 };
 
 TEST(CorruptArguments, EveryFamilyRaises79) {
