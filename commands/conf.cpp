@@ -3,7 +3,7 @@
 // with a leading "$".
 #include <cstring>
 
-#include "commands/flow_support.h"
+#include "commands/call.h"
 #include "orvela/alloc.h"
 #include "orvela/config.h"
 #include "orvela/report.h"
@@ -60,24 +60,18 @@ class KeyCopy {
 }  // namespace
 
 extern "C" void COMMAND_CONF(ExecuteObject *pEo) noexcept {
-  MortalList *result_list = pEo->OpMortals;
-  Mortals mortals(pEo);
-  FunctionArgs args(pEo);
-  int error = 0;
-  Variable *key_value = flow_Copy(pEo, args.Next(), mortals.list(), &error);
-  if (error) {
-    pEo->ErrorCode = error;
-    return;
-  }
-  key_value = execute_Convert2String(pEo, key_value, mortals.list());
+  Call c(pEo);
+  Variable *key_value = c.copy();
+  if (c.failed()) return;
+  key_value = execute_Convert2String(pEo, key_value, c.mortals());
   KeyCopy key(pEo);
   if (!key_value || !key.assign(key_value)) {
-    pEo->ErrorCode = OV_ERR_NO_MEMORY;
+    c.fail(OV_ERR_NO_MEMORY);
     return;
   }
   const CompiledConfig *config = pEo->Configuration;
   if (!config || key.guarded(config)) {
-    pEo->ErrorCode = OV_ERR_OUT_OF_RANGE;
+    c.fail(OV_ERR_OUT_OF_RANGE);
     return;
   }
   CFT_NODE node = 0;
@@ -86,30 +80,13 @@ extern "C" void COMMAND_CONF(ExecuteObject *pEo) noexcept {
   double real = 0;
   int kind = 0;
   if (cft_GetEx(config, key.key(), &node, &text, &integer, &real, &kind) != CFT_ERROR_SUCCESS) {
-    pEo->ErrorCode = OV_ERR_OUT_OF_RANGE;
+    c.fail(OV_ERR_OUT_OF_RANGE);
     return;
   }
-  Variable *result = nullptr;
   switch (kind) {
-    case CFT_NODE_INTEGER:
-      if ((result = memory_NewMortalLong(pEo->Memory, result_list))) result->Value.Long = integer;
-      break;
-    case CFT_NODE_REAL:
-      if ((result = memory_NewMortalDouble(pEo->Memory, result_list))) result->Value.Double = real;
-      break;
-    case CFT_NODE_STRING: {
-      size_t length = std::strlen(text);
-      if ((result = memory_NewMortalString(pEo->Memory, length, result_list)) && length)
-        std::memcpy(result->Value.Bytes, text, length);
-      break;
-    }
-    default:
-      pEo->ErrorCode = OV_ERR_OUT_OF_RANGE;
-      return;
+    case CFT_NODE_INTEGER: return c.returnLong(integer);
+    case CFT_NODE_REAL: return c.returnDouble(real);
+    case CFT_NODE_STRING: return c.returnText(text);
+    default: c.fail(OV_ERR_OUT_OF_RANGE);
   }
-  if (!result) {
-    pEo->ErrorCode = OV_ERR_NO_MEMORY;
-    return;
-  }
-  pEo->OpResult = result;
 }

@@ -3,95 +3,60 @@
 // per-run state, no finish function; the calendar routines are in datelib.cpp.
 #include <ctime>
 
+#include "commands/call.h"
 #include "commands/datelib.h"
-#include "commands/string_cmd.h"
 #include "orvela/alloc.h"
 #include "orvela/report.h"
 #include "syntax/vocab_commands.h"
-
-using namespace cmdlib;
 
 namespace {
 
 int64_t universal_now() { return static_cast<int64_t>(std::time(nullptr)); }
 int64_t local_now() { return universal_now() + TimeDifference(); }
 
-void long_result(ExecuteObject *pEo, MortalList *result, int64_t v, int err) {
-  Variable *r = err ? nullptr : NewLong(pEo, result, v, &err);
-  Finish(pEo, r, err);
-}
-
 // A field of the breakdown of the optional time (absent or undef: local seconds of now). Times
 // before 1970 are broken down on the same calendar; a time whose year cannot be held is undef.
 template <class Field>
 void field_function(ExecuteObject *pEo, Field field) {
-  MortalList *result = pEo->OpMortals;
-  Mortals m(pEo);
-  FunctionArgs args(pEo);
-  int err = 0;
-  int64_t t;
-  bool given = args.More() && EvalLong(pEo, args.Next(), m, &err, &t);
-  if (!given) t = local_now();
+  Call c(pEo);
+  const int64_t t = c.optionalInteger().value_or(local_now());
   struct tm b;
-  if (!err && !datelib_Breakdown(t, &b)) {
-    Finish(pEo, nullptr, 0);
-    return;
-  }
-  long_result(pEo, result, err ? 0 : field(b), err);
+  if (!c.failed() && datelib_Breakdown(t, &b)) c.returnLong(field(b));
 }
 
 // time + count × unit; undef when either is undef or the sum does not fit.
 void add_units(ExecuteObject *pEo, int64_t unit) {
-  MortalList *result = pEo->OpMortals;
-  Mortals m(pEo);
-  FunctionArgs args(pEo);
-  int err = 0;
-  int64_t t, n, r;
-  bool has_t = EvalLong(pEo, args.Next(), m, &err, &t);
-  bool has_n = EvalLong(pEo, args.Next(), m, &err, &n);
-  if (!err && (!has_t || !has_n || __builtin_mul_overflow(n, unit, &n) || __builtin_add_overflow(t, n, &r))) {
-    Finish(pEo, nullptr, 0);
+  Call c(pEo);
+  std::optional<int64_t> t = c.integer();
+  std::optional<int64_t> n = c.integer();
+  int64_t scaled, r;
+  if (c.failed() || !t || !n || __builtin_mul_overflow(*n, unit, &scaled) || __builtin_add_overflow(*t, scaled, &r))
     return;
-  }
-  long_result(pEo, result, err ? 0 : r, err);
+  c.returnLong(r);
 }
 
 template <class Add>
 void add_calendar(ExecuteObject *pEo, Add add) {
-  MortalList *result = pEo->OpMortals;
-  Mortals m(pEo);
-  FunctionArgs args(pEo);
-  int err = 0;
-  int64_t t, n, r = 0;
-  bool has_t = EvalLong(pEo, args.Next(), m, &err, &t);
-  bool has_n = EvalLong(pEo, args.Next(), m, &err, &n);
-  if (!err && (!has_t || !has_n || !add(t, n, &r))) {
-    Finish(pEo, nullptr, 0);
-    return;
-  }
-  long_result(pEo, result, r, err);
+  Call c(pEo);
+  std::optional<int64_t> t = c.integer();
+  std::optional<int64_t> n = c.integer();
+  int64_t r = 0;
+  if (!c.failed() && t && n && add(*t, *n, &r)) c.returnLong(r);
 }
 
 void zone_shift(ExecuteObject *pEo, int sign) {
-  MortalList *result = pEo->OpMortals;
-  Mortals m(pEo);
-  FunctionArgs args(pEo);
-  int err = 0;
-  int64_t t, r = 0;
-  bool given = EvalLong(pEo, args.Next(), m, &err, &t);
-  if (!err && (!given || __builtin_add_overflow(t, sign * TimeDifference(), &r))) {
-    Finish(pEo, nullptr, 0);
-    return;
-  }
-  long_result(pEo, result, r, err);
+  Call c(pEo);
+  std::optional<int64_t> t = c.integer();
+  int64_t r = 0;
+  if (!c.failed() && t && !__builtin_add_overflow(*t, sign * TimeDifference(), &r)) c.returnLong(r);
 }
 
 }  // namespace
 
 extern "C" {
 
-void COMMAND_NOW(ExecuteObject *pEo) noexcept { long_result(pEo, pEo->OpMortals, local_now(), 0); }
-void COMMAND_GMTIME(ExecuteObject *pEo) noexcept { long_result(pEo, pEo->OpMortals, universal_now(), 0); }
+void COMMAND_NOW(ExecuteObject *pEo) noexcept { Call(pEo).returnLong(local_now()); }
+void COMMAND_GMTIME(ExecuteObject *pEo) noexcept { Call(pEo).returnLong(universal_now()); }
 
 void COMMAND_YEAR(ExecuteObject *pEo) noexcept {
   field_function(pEo, [](const struct tm &b) { return int64_t{b.tm_year} + 1900; });
@@ -119,23 +84,14 @@ void COMMAND_YDAY(ExecuteObject *pEo) noexcept {
 }
 
 void COMMAND_TIMEVALUE(ExecuteObject *pEo) noexcept {
-  MortalList *result = pEo->OpMortals;
-  Mortals m(pEo);
-  FunctionArgs args(pEo);
-  int err = 0;
+  Call c(pEo);
   int64_t f[6] = {1970, 1, 1, 0, 0, 0};  // year, month, day, hour, minute, second
-  for (int i = 0; i < 6 && args.More(); i++) {
-    int64_t v;
-    if (EvalLong(pEo, args.Next(), m, &err, &v)) f[i] = v;
-  }
-  if (err) {
-    pEo->ErrorCode = err;
-    return;
-  }
+  for (int i = 0; i < 6 && c.more(); i++) f[i] = c.integer().value_or(f[i]);
+  if (c.failed()) return;
   // Values beyond 32 bits cannot name a moment of the accepted range.
   for (int64_t &v : f)
     if (v > INT32_MAX || v < INT32_MIN) {
-      pEo->ErrorCode = OV_ERR_BAD_TIME;
+      c.fail(OV_ERR_BAD_TIME);
       return;
     }
   struct tm b {};
@@ -146,11 +102,8 @@ void COMMAND_TIMEVALUE(ExecuteObject *pEo) noexcept {
   b.tm_min = static_cast<int>(f[4]);
   b.tm_sec = static_cast<int>(f[5]);
   int64_t t = mygmktime(&b);
-  if (t == -1) {
-    pEo->ErrorCode = OV_ERR_BAD_TIME;
-    return;
-  }
-  long_result(pEo, result, t, 0);
+  if (t == -1) c.fail(OV_ERR_BAD_TIME);
+  else c.returnLong(t);
 }
 
 void COMMAND_GM2LOCAL(ExecuteObject *pEo) noexcept { zone_shift(pEo, 1); }
@@ -165,34 +118,20 @@ void COMMAND_ADDMINUTE(ExecuteObject *pEo) noexcept { add_units(pEo, 60); }
 void COMMAND_ADDSECOND(ExecuteObject *pEo) noexcept { add_units(pEo, 1); }
 
 void COMMAND_FORMATDATE(ExecuteObject *pEo) noexcept {
-  MortalList *result = pEo->OpMortals;
-  Mortals m(pEo);
-  FunctionArgs args(pEo);
-  int err = 0;
-  const unsigned char *f;
-  uint64_t fl;
-  bool has_format = EvalNextString(pEo, args, m, &err, &f, &fl);
-  int64_t t;
-  bool given = args.More() && EvalLong(pEo, args.Next(), m, &err, &t);
-  if (!err && !has_format) err = OV_ERR_TIME_FORMAT;
-  if (err) {
-    pEo->ErrorCode = err;
-    return;
-  }
-  if (!given) t = local_now();
-  else if (t < 0) t += local_now();  // a negative time counts back from now
+  Call c(pEo);
+  std::optional<Bytes> f = c.string();
+  std::optional<int64_t> given = c.optionalInteger();
+  if (!c.failed() && !f) c.fail(OV_ERR_TIME_FORMAT);
+  if (c.failed()) return;
+  int64_t t = given.value_or(local_now());
+  if (given && t < 0) t += local_now();  // a negative time counts back from now
   struct tm b;
-  if (!datelib_Breakdown(t, &b)) {
-    Finish(pEo, nullptr, 0);
-    return;
-  }
-  size_t room = datelib_FormatRoom(fl);
+  if (!datelib_Breakdown(t, &b)) return;
+  size_t room = datelib_FormatRoom(f->size());
   auto *out = static_cast<char *>(alloc_Alloc(room, args_WorkSegment(pEo)));
-  Variable *r = nullptr;
-  if (!out) err = OV_ERR_NO_MEMORY;
-  else r = NewString(pEo, result, out, datelib_FormatDate(reinterpret_cast<const char *>(f), fl, b, out), &err);
+  if (!out) c.fail(OV_ERR_NO_MEMORY);
+  else c.returnBytes(out, datelib_FormatDate(reinterpret_cast<const char *>(f->data()), f->size(), b, out));
   if (out) alloc_Free(out, args_WorkSegment(pEo));
-  Finish(pEo, r, err);
 }
 
 }  // extern "C"

@@ -54,12 +54,13 @@ void finishFiles(ExecuteObject *pEo) noexcept {
 }
 
 // The run's file table, created at the first use; none with error 1 without memory.
-FileEntry *fileTable(ExecuteObject *pEo) {
+FileEntry *fileTable(Call &c) {
+  ExecuteObject *pEo = c.eo();
   auto *table = static_cast<FileEntry *>(pEo->CommandData[kSlot]);
   if (table) return table;
   table = static_cast<FileEntry *>(alloc_Alloc(sizeof(FileEntry) * kFileCount, pEo->Segment));
   if (!table) {
-    pEo->ErrorCode = OV_ERR_NO_MEMORY;
+    c.fail(OV_ERR_NO_MEMORY);
     return nullptr;
   }
   std::memset(static_cast<void *>(table), 0, sizeof(FileEntry) * kFileCount);
@@ -69,13 +70,13 @@ FileEntry *fileTable(ExecuteObject *pEo) {
 }
 
 // The open entry of file number [n]: none with 20 out of range, 23 when free.
-FileEntry *openEntry(ExecuteObject *pEo, FileEntry *table, int64_t n) {
+FileEntry *openEntry(Call &c, FileEntry *table, int64_t n) {
   if (n < 1 || n > kFileCount) {
-    pEo->ErrorCode = OV_ERR_FILE_NUMBER;
+    c.fail(OV_ERR_FILE_NUMBER);
     return nullptr;
   }
   if (!table[n - 1].FileKind) {
-    pEo->ErrorCode = OV_ERR_NOT_OPEN;
+    c.fail(OV_ERR_NOT_OPEN);
     return nullptr;
   }
   return &table[n - 1];
@@ -87,31 +88,31 @@ FileEntry *quietEntry(FileEntry *table, int64_t n) {
   return &table[n - 1];
 }
 
-// Reads the file number argument [index] of the running statement and gives its open entry;
-// none when an error was raised.
-FileEntry *numberedEntry(ExecuteObject *pEo, int index, MortalList *mortals) {
-  int64_t n = 0;
-  if (integerArg(pEo, flow_Argument(pEo, index), mortals, &n) == Arg::Error) return nullptr;
-  FileEntry *table = fileTable(pEo);
-  return table ? openEntry(pEo, table, n) : nullptr;
+// Reads the next argument as a file number and gives its open entry; none when an error was
+// raised.
+FileEntry *numberedEntry(Call &c) {
+  const int64_t n = c.copiedInteger().value_or(0);
+  if (c.failed()) return nullptr;
+  FileEntry *table = fileTable(c);
+  return table ? openEntry(c, table, n) : nullptr;
 }
 
 // The same for a command on files only: a socket raises error 51.
-FileEntry *numberedFile(ExecuteObject *pEo, int index, MortalList *mortals) {
-  FileEntry *e = numberedEntry(pEo, index, mortals);
+FileEntry *numberedFile(Call &c) {
+  FileEntry *e = numberedEntry(c);
   if (e && isSocket(*e)) {
-    pEo->ErrorCode = OV_ERR_FILES_ONLY;
+    c.fail(OV_ERR_FILES_ONLY);
     return nullptr;
   }
   return e;
 }
 
 // The same without errors for a number that is out of range or free: *entry is none then.
-bool quietNumberedEntry(ExecuteObject *pEo, int index, MortalList *mortals, FileEntry **entry) {
+bool quietNumberedEntry(Call &c, FileEntry **entry) {
   *entry = nullptr;
-  int64_t n = 0;
-  if (integerArg(pEo, flow_Argument(pEo, index), mortals, &n) == Arg::Error) return false;
-  FileEntry *table = fileTable(pEo);
+  const int64_t n = c.copiedInteger().value_or(0);
+  if (c.failed()) return false;
+  FileEntry *table = fileTable(c);
   if (!table) return false;
   *entry = quietEntry(table, n);
   return true;
@@ -154,22 +155,15 @@ bool readLine(ExecuteObject *pEo, FileEntry *entry, SegmentBlock &line) {
 }
 
 // LINE INPUT: reads a line as readLine does and stores it as a new string into [slot].
-void inputLine(ExecuteObject *pEo, FileEntry *entry, Variable **slot) {
-  SegmentBlock line(pEo);
-  if (!readLine(pEo, entry, line)) {
-    pEo->ErrorCode = OV_ERR_NO_MEMORY;
-    return;
-  }
-  MortalList list = nullptr;
-  Variable *s = memory_NewMortalString(pEo->Memory, line.length(), &list);
+void inputLine(Call &c, FileEntry *entry, Variable **slot) {
+  SegmentBlock line(c.eo());
+  Variable *s = readLine(c.eo(), entry, line) ? memory_NewMortalString(c.memory(), line.length(), c.mortals()) : nullptr;
   if (!s) {
-    pEo->ErrorCode = OV_ERR_NO_MEMORY;
+    c.fail(OV_ERR_NO_MEMORY);
     return;
   }
   if (line.length()) std::memcpy(s->Value.Bytes, line.data(), line.length());
-  const int err = memory_ReplaceVariable(pEo->Memory, slot, s, &list, 0);
-  memory_ReleaseMortals(pEo->Memory, &list);
-  if (err) pEo->ErrorCode = err;
+  c.store(slot, s);
 }
 
 // Writes [n] bytes to an open entry.
@@ -205,9 +199,9 @@ void beginWriting(FileEntry &e) {
 }
 
 // Flushes a file entry after printing: 25 when that fails.
-void flushPrinted(ExecuteObject *pEo, FileEntry &e) {
+void flushPrinted(Call &c, FileEntry &e) {
   if (isSocket(e)) return;
-  if (std::fflush(streamOf(e)) != 0 && !pEo->ErrorCode) pEo->ErrorCode = OV_ERR_PRINT_FAILED;
+  if (std::fflush(streamOf(e)) != 0) c.fail(OV_ERR_PRINT_FAILED);
 }
 
 // a * b, or false when it overflows a long.
@@ -284,57 +278,51 @@ bool openEntryAs(ExecuteObject *pEo, FileEntry &e, char *name, const char *mode)
 extern "C" {
 
 void COMMAND_OPEN(ExecuteObject *pEo) noexcept {
-  Mortals mortals(pEo);
-  Variable *name = nullptr;
-  if (stringArg(pEo, flow_Argument(pEo, 0), mortals.list(), &name) == Arg::Error) return;
-  const uint64_t numberExpression = flow_Argument(pEo, 2);
-  int err = 0;
+  Call c(pEo, Call::statement);
+  const uint64_t nameExpression = c.next();
+  const char *mode = c.word(c.next());
+  const uint64_t numberExpression = c.next();
+  const uint64_t lengthExpression = c.next();
+  Variable *name = c.copiedStringOf(nameExpression);
   // A copy, so that evaluating the record length cannot change or release it.
-  Variable *number = flow_Copy(pEo, numberExpression, mortals.list(), &err);
-  if (err) {
-    pEo->ErrorCode = err;
-    return;
-  }
-  int64_t recordLength = 0;
-  const Arg length = integerArg(pEo, flow_Argument(pEo, 3), mortals.list(), &recordLength);
-  if (length == Arg::Error) return;
-  if (length == Arg::Undef || recordLength <= 0) {
-    pEo->ErrorCode = OV_ERR_RECORD_LENGTH;
+  Variable *number = c.copyOf(numberExpression);
+  std::optional<int64_t> recordLength = c.copiedIntegerOf(lengthExpression);
+  if (c.failed()) return;
+  if (!recordLength || *recordLength <= 0) {
+    c.fail(OV_ERR_RECORD_LENGTH);
     return;
   }
   if (!number) {
-    pEo->ErrorCode = OV_ERR_FILE_NUMBER;
+    c.fail(OV_ERR_FILE_NUMBER);
     return;
   }
-  FileEntry *table = fileTable(pEo);
+  FileEntry *table = fileTable(c);
   if (!table) return;
   int64_t n = 0;
-  if (!chosenNumber(pEo, number, numberExpression, mortals.list(),
-                    [table] { return firstFree(table, 1, kFileCount - 1); }, &n))
-    return;
+  if (!chosenNumber(c, number, numberExpression, [table] { return firstFree(table, 1, kFileCount - 1); }, &n)) return;
   if (n < 1 || n > kFileCount) {
-    pEo->ErrorCode = OV_ERR_FILE_NUMBER;
+    c.fail(OV_ERR_FILE_NUMBER);
     return;
   }
   FileEntry &e = table[n - 1];
   if (e.FileKind) {
-    pEo->ErrorCode = OV_ERR_FILE_NUMBER_USED;
+    c.fail(OV_ERR_FILE_NUMBER_USED);
     return;
   }
   SegmentBlock fileName(pEo);
-  if (!nameOf(pEo, name, fileName)) return;
-  if (!openEntryAs(pEo, e, fileName.data(), wordArg(pEo, 1))) {
+  if (!nameOf(c, name, fileName)) return;
+  if (!openEntryAs(pEo, e, fileName.data(), mode)) {
     e.FileKind = 0;
     e.FileStream = nullptr;
-    pEo->ErrorCode = OV_ERR_CANNOT_OPEN;
+    c.fail(OV_ERR_CANNOT_OPEN);
     return;
   }
-  e.RecordLength = recordLength;
+  e.RecordLength = *recordLength;
 }
 
 void COMMAND_CLOSE(ExecuteObject *pEo) noexcept {
-  Mortals mortals(pEo);
-  if (FileEntry *e = numberedEntry(pEo, 0, mortals.list())) closeEntry(pEo, *e);
+  Call c(pEo, Call::statement);
+  if (FileEntry *e = numberedEntry(c)) closeEntry(pEo, *e);
 }
 
 void COMMAND_CLOSEALL(ExecuteObject *pEo) noexcept {
@@ -347,139 +335,119 @@ void COMMAND_RESET(ExecuteObject *pEo) noexcept { COMMAND_CLOSEALL(pEo); }
 
 // line input # number, variable
 void COMMAND_LINPUTF(ExecuteObject *pEo) noexcept {
-  Mortals mortals(pEo);
-  int64_t n = 0;
-  if (integerArg(pEo, flow_Argument(pEo, 0), mortals.list(), &n) == Arg::Error) return;
-  Variable **slot = targetSlot(pEo, flow_Argument(pEo, 1), mortals.list());
+  Call c(pEo, Call::statement);
+  const int64_t n = c.copiedInteger().value_or(0);
+  Variable **slot = c.leftValue(0);
   if (!slot) return;
-  FileEntry *table = fileTable(pEo);
+  FileEntry *table = fileTable(c);
   if (!table) return;
-  FileEntry *e = openEntry(pEo, table, n);
-  if (!e) return;
-  inputLine(pEo, e, slot);
+  if (FileEntry *e = openEntry(c, table, n)) inputLine(c, e, slot);
 }
 
 // line input variable: one line of standard input
 void COMMAND_LINPUT(ExecuteObject *pEo) noexcept {
-  Mortals mortals(pEo);
-  Variable **slot = targetSlot(pEo, flow_Argument(pEo, 0), mortals.list());
-  if (!slot) return;
-  inputLine(pEo, nullptr, slot);
+  Call c(pEo, Call::statement);
+  if (Variable **slot = c.leftValue(0)) inputLine(c, nullptr, slot);
 }
 
 // input(count [, number]): at most count bytes (count records of a file) of a file, a socket or
 // standard input.
 void COMMAND_INPUTFUN(ExecuteObject *pEo) noexcept {
-  Result result(pEo);
-  FunctionArgs args(pEo);
-  Mortals mortals(pEo);
-  int64_t count = 0;
-  const Arg counted = integerArg(pEo, args.Next(), mortals.list(), &count);
-  if (counted == Arg::Error) return;
-  const uint64_t numberExpression = args.Next();
-  int err = 0;
-  Variable *number = numberExpression ? flow_Copy(pEo, numberExpression, mortals.list(), &err) : nullptr;
-  if (err) return result.error(err);
-  if (counted == Arg::Undef) return;
+  Call c(pEo);
+  std::optional<int64_t> counted = c.copiedInteger();
+  std::optional<int64_t> number = c.copiedInteger();
+  if (c.failed() || !counted) return;
+  int64_t count = *counted;
   FileEntry *e = nullptr;
   if (number) {
-    if (!(number = execute_Convert2Long(pEo, number, mortals.list()))) return result.error(OV_ERR_NO_MEMORY);
-    FileEntry *table = fileTable(pEo);
-    if (!table || !(e = openEntry(pEo, table, number->Value.Long))) return;
+    FileEntry *table = fileTable(c);
+    if (!table || !(e = openEntry(c, table, *number))) return;
     long records = 0;
     count = product(count, e->RecordLength, &records) ? records : INT64_MAX;
   }
   if (count < 0) count = 0;
   SegmentBlock bytes(pEo);
   if (e && isSocket(*e)) {
-    if (!bytes.reserve(count ? static_cast<size_t>(count) : 1)) return result.error(OV_ERR_NO_MEMORY);
+    if (!bytes.reserve(count ? static_cast<size_t>(count) : 1)) {
+      c.fail(OV_ERR_NO_MEMORY);
+      return;
+    }
     const long got = fh::via_tcprecv(pEo, socketOf(*e), bytes.data(), static_cast<long>(count), 0);
     if (got <= 0) e->SocketEnd = -1;
     bytes.setLength(got > 0 ? static_cast<size_t>(got) : 0);
   } else {
     for (int64_t i = 0; i < count; ++i) {
-      const int c = e ? fh::via_fgetc(pEo, streamOf(*e)) : stdinByte(pEo);
-      if (c < 0) break;
-      if (!bytes.push(static_cast<char>(c), bytes.capacity() < kInputStep ? kInputStep : bytes.capacity()))
-        return result.error(OV_ERR_NO_MEMORY);
+      const int ch = e ? fh::via_fgetc(pEo, streamOf(*e)) : stdinByte(pEo);
+      if (ch < 0) break;
+      if (!bytes.push(static_cast<char>(ch), bytes.capacity() < kInputStep ? kInputStep : bytes.capacity())) {
+        c.fail(OV_ERR_NO_MEMORY);
+        return;
+      }
     }
   }
-  result.bytes(bytes.data(), bytes.length());
+  c.returnBytes(bytes.data(), bytes.length());
 }
 
 void COMMAND_EOFFUN(ExecuteObject *pEo) noexcept {
-  Result result(pEo);
-  FunctionArgs args(pEo);
-  Mortals mortals(pEo);
-  int64_t n = 0;
-  if (integerArg(pEo, args.Next(), mortals.list(), &n) == Arg::Error) return;
-  FileEntry *table = fileTable(pEo);
-  if (!table) return;
-  FileEntry *e = openEntry(pEo, table, n);
+  Call c(pEo);
+  FileEntry *e = numberedEntry(c);
   if (!e) return;
-  if (isSocket(*e)) return result.longValue(e->SocketEnd);
-  result.longValue(fh::via_feof(pEo, streamOf(*e)) ? -1 : 0);
+  if (isSocket(*e)) return c.returnLong(e->SocketEnd);
+  c.returnLong(fh::via_feof(pEo, streamOf(*e)) ? -1 : 0);
 }
 
 // print # number, expressions: the values without separators. A number out of range is error
 // 20 and one that is not open 23, before any value is evaluated, as for every other file
 // command: output must not vanish without a word.
 void COMMAND_FPRINT(ExecuteObject *pEo) noexcept {
-  Mortals mortals(pEo);
-  FileEntry *e = numberedEntry(pEo, 0, mortals.list());
+  Call c(pEo, Call::statement);
+  FileEntry *e = numberedEntry(c);
   if (!e) return;
   beginWriting(*e);
-  for (uint64_t cell = flow_Argument(pEo, 1); cell;) {
-    const CodeNode *node = args_Node(pEo, cell);
-    if (!node || node->OpCode != NODE_LIST) break;
-    int err = 0;
-    Variable *v = execute_Evaluate(pEo, node->Word1.Node, mortals.list(), &err, 1);
-    v = execute_Dereference(pEo, v, &err);
-    if (err) {
-      pEo->ErrorCode = err;
-      break;
-    }
-    writeValue(pEo, *e, memory_SelfOrRealUndef(v));
-    memory_ReleaseMortals(pEo->Memory, mortals.list());
-    cell = node->Word2.Node;
+  ArgCursor values = c.list(c.next());
+  while (values.more()) {
+    Variable *v = c.followedOf(values.next(), 1);
+    if (c.failed()) break;
+    writeValue(pEo, *e, v);
+    c.releaseMortals();
   }
-  flushPrinted(pEo, *e);
+  flushPrinted(c, *e);
 }
 
 void COMMAND_FPRINTNL(ExecuteObject *pEo) noexcept {
-  Mortals mortals(pEo);
-  FileEntry *e = numberedEntry(pEo, 0, mortals.list());
+  Call c(pEo, Call::statement);
+  FileEntry *e = numberedEntry(c);
   if (!e) return;
   beginWriting(*e);
   writeBytes(pEo, *e, "\n", 1);
-  flushPrinted(pEo, *e);
+  flushPrinted(c, *e);
 }
 
 void COMMAND_SEEK(ExecuteObject *pEo) noexcept {
-  Mortals mortals(pEo);
-  FileEntry *e = numberedFile(pEo, 0, mortals.list());
+  Call c(pEo, Call::statement);
+  FileEntry *e = numberedFile(c);
   if (!e) return;
-  int64_t record = 0;
-  if (integerArg(pEo, flow_Argument(pEo, 1), mortals.list(), &record) == Arg::Error) return;
+  const int64_t record = c.copiedInteger().value_or(0);
+  if (c.failed()) return;
   std::fflush(streamOf(*e));
   long at = 0;
   if (product(record, e->RecordLength, &at)) std::fseek(streamOf(*e), at, SEEK_SET);
 }
 
 void COMMAND_REWIND(ExecuteObject *pEo) noexcept {
-  Mortals mortals(pEo);
-  FileEntry *e = numberedFile(pEo, 0, mortals.list());
+  Call c(pEo, Call::statement);
+  FileEntry *e = numberedFile(c);
   if (!e) return;
   std::fflush(streamOf(*e));
   std::fseek(streamOf(*e), 0, SEEK_SET);
 }
 
 void COMMAND_TRUNCATEF(ExecuteObject *pEo) noexcept {
-  Mortals mortals(pEo);
-  FileEntry *e = numberedFile(pEo, 0, mortals.list());
+  Call c(pEo, Call::statement);
+  FileEntry *e = numberedFile(c);
   if (!e) return;
-  int64_t records = 0;
-  if (integerArg(pEo, flow_Argument(pEo, 1), mortals.list(), &records) == Arg::Error) return;
+  const int64_t records = c.copiedInteger().value_or(0);
+  if (c.failed()) return;
   std::fflush(streamOf(*e));
   long length = 0;
   if (product(records, e->RecordLength, &length)) fh::via_truncate(pEo, streamOf(*e), length);
@@ -490,21 +458,12 @@ void COMMAND_TRUNCATEF(ExecuteObject *pEo) noexcept {
 namespace {
 
 // LOC and LOF: the open file entry named by the function's argument, or none (undef result).
-FileEntry *positionEntry(ExecuteObject *pEo, MortalList *mortals, bool *failed) {
-  *failed = false;
-  FunctionArgs args(pEo);
-  int64_t n = 0;
-  const Arg got = integerArg(pEo, args.Next(), mortals, &n);
-  if (got != Arg::Value) {
-    *failed = got == Arg::Error;
-    return nullptr;
-  }
-  FileEntry *table = fileTable(pEo);
-  if (!table) {
-    *failed = true;
-    return nullptr;
-  }
-  FileEntry *e = quietEntry(table, n);
+FileEntry *positionEntry(Call &c) {
+  std::optional<int64_t> n = c.copiedInteger();
+  if (!n) return nullptr;
+  FileEntry *table = fileTable(c);
+  if (!table) return nullptr;
+  FileEntry *e = quietEntry(table, *n);
   return e && !isSocket(*e) ? e : nullptr;
 }
 
@@ -513,40 +472,31 @@ FileEntry *positionEntry(ExecuteObject *pEo, MortalList *mortals, bool *failed) 
 extern "C" {
 
 void COMMAND_LOC(ExecuteObject *pEo) noexcept {
-  Result result(pEo);
-  Mortals mortals(pEo);
-  bool failed = false;
-  FileEntry *e = positionEntry(pEo, mortals.list(), &failed);
+  Call c(pEo);
+  FileEntry *e = positionEntry(c);
   if (!e) return;
   const long at = std::ftell(streamOf(*e));
-  result.longValue(at < 0 ? at : at / e->RecordLength);
+  c.returnLong(at < 0 ? at : at / e->RecordLength);
 }
 
 void COMMAND_LOF(ExecuteObject *pEo) noexcept {
-  Result result(pEo);
-  Mortals mortals(pEo);
-  bool failed = false;
-  FileEntry *e = positionEntry(pEo, mortals.list(), &failed);
+  Call c(pEo);
+  FileEntry *e = positionEntry(c);
   if (!e) return;
   FILE *fp = streamOf(*e);
   const long at = std::ftell(fp);
   std::fseek(fp, 0, SEEK_END);
   const long end = std::ftell(fp);
   if (at >= 0) std::fseek(fp, at, SEEK_SET);
-  result.longValue(end < 0 ? end : end / e->RecordLength);
+  c.returnLong(end < 0 ? end : end / e->RecordLength);
 }
 
 // freefile([range]): a free file number; undef when the range is full.
 void COMMAND_FREEFILE(ExecuteObject *pEo) noexcept {
-  Result result(pEo);
-  FunctionArgs args(pEo);
-  Mortals mortals(pEo);
-  int64_t range = -1;
-  const uint64_t expression = args.Next();
-  const Arg got = expression ? integerArg(pEo, expression, mortals.list(), &range) : Arg::Undef;
-  if (got == Arg::Error) return;
-  if (got == Arg::Undef) range = -1; // an undefined argument counts as no argument
-  FileEntry *table = fileTable(pEo);
+  Call c(pEo);
+  const int64_t range = c.copiedInteger().value_or(-1);  // an undefined argument counts as no argument
+  if (c.failed()) return;
+  FileEntry *table = fileTable(c);
   if (!table) return;
   int64_t n = 0;
   if (range == -1)
@@ -555,17 +505,17 @@ void COMMAND_FREEFILE(ExecuteObject *pEo) noexcept {
     n = firstFree(table, 1, 254);
   else if (!(n = firstFree(table, 255, kFileCount - 1)) && range == -2)
     n = kFileCount + 1;
-  if (n) result.longValue(n);
+  if (n) c.returnLong(n);
 }
 
 // lock [#]number, type: locks the whole file of an open, non-socket entry.
 void COMMAND_FLOCK(ExecuteObject *pEo) noexcept {
-  Mortals mortals(pEo);
+  Call c(pEo, Call::statement);
   FileEntry *e = nullptr;
-  if (!quietNumberedEntry(pEo, 0, mortals.list(), &e) || !e || isSocket(*e)) return;
-  const int type = lockType(wordArg(pEo, 1));
+  if (!quietNumberedEntry(c, &e) || !e || isSocket(*e)) return;
+  const int type = lockType(c.word(c.next()));
   if (!type) {
-    pEo->ErrorCode = OV_ERR_LOCK_TYPE;
+    c.fail(OV_ERR_LOCK_TYPE);
     return;
   }
   fh::via_flock(pEo, streamOf(*e), type);
@@ -573,16 +523,15 @@ void COMMAND_FLOCK(ExecuteObject *pEo) noexcept {
 
 // lock region [#]number from a to b for type: records a to b of an open, non-socket entry.
 void COMMAND_RLOCK(ExecuteObject *pEo) noexcept {
-  Mortals mortals(pEo);
+  Call c(pEo, Call::statement);
   FileEntry *e = nullptr;
-  if (!quietNumberedEntry(pEo, 0, mortals.list(), &e) || !e || isSocket(*e)) return;
-  int64_t a = 0, b = 0;
-  if (integerArg(pEo, flow_Argument(pEo, 1), mortals.list(), &a) == Arg::Error) return;
-  if (integerArg(pEo, flow_Argument(pEo, 2), mortals.list(), &b) == Arg::Error) return;
-  if (a < 0 || b < 0) return;
-  const int type = lockType(wordArg(pEo, 3));
+  if (!quietNumberedEntry(c, &e) || !e || isSocket(*e)) return;
+  const int64_t a = c.copiedInteger().value_or(0);
+  const int64_t b = c.copiedInteger().value_or(0);
+  if (c.failed() || a < 0 || b < 0) return;
+  const int type = lockType(c.word(c.next()));
   if (!type) {
-    pEo->ErrorCode = OV_ERR_LOCK_TYPE;
+    c.fail(OV_ERR_LOCK_TYPE);
     return;
   }
   const int64_t low = a < b ? a : b, high = a < b ? b : a;
@@ -592,14 +541,14 @@ void COMMAND_RLOCK(ExecuteObject *pEo) noexcept {
 }
 
 void COMMAND_BINMF(ExecuteObject *pEo) noexcept {
-  Mortals mortals(pEo);
-  FileEntry *e = numberedEntry(pEo, 0, mortals.list());
+  Call c(pEo, Call::statement);
+  FileEntry *e = numberedEntry(c);
   if (e && !isSocket(*e)) fh::via_binmode(pEo, streamOf(*e));
 }
 
 void COMMAND_TXTMF(ExecuteObject *pEo) noexcept {
-  Mortals mortals(pEo);
-  FileEntry *e = numberedEntry(pEo, 0, mortals.list());
+  Call c(pEo, Call::statement);
+  FileEntry *e = numberedEntry(c);
   if (e && !isSocket(*e)) fh::via_textmode(pEo, streamOf(*e));
 }
 

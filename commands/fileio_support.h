@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "commands/call.h"
 #include "commands/flow_support.h"
 #include "orvela/alloc.h"
 #include "orvela/report.h"
@@ -200,6 +201,58 @@ bool chosenNumber(ExecuteObject *pEo, Variable *number, uint64_t expression, Mor
     pEo->ErrorCode = OV_ERR_NO_MEMORY;
     return false;
   }
+  *n = converted->Value.Long;
+  return true;
+}
+
+// ---- the same for commands that read their arguments through a Call ----
+
+// Copies a string value (none: the empty name) into [name] as a NUL-terminated name, which ends
+// at the first zero byte of the value. False (with error 1) without memory.
+inline bool nameOf(Call &c, const Variable *s, SegmentBlock &name) noexcept {
+  size_t n = s && s->Type == VTYPE_STRING ? s->Size : 0;
+  if (!name.assign(n ? s->Value.Bytes : nullptr, n)) return c.fail(OV_ERR_NO_MEMORY);
+  name.setLength(std::strlen(name.data()));
+  return true;
+}
+
+// The same for a name that may hold no zero byte: such a string raises error 22.
+inline bool wholeNameOf(Call &c, const Variable *s, SegmentBlock &name) noexcept {
+  if (hasZero(s)) return c.fail(OV_ERR_CANNOT_OPEN);
+  return nameOf(c, s, name);
+}
+
+// Takes a name: evaluates [expression], converts it to a string (undef is the empty string) and
+// copies it into [name]. False when an error was raised.
+inline bool takeName(Call &c, uint64_t expression, SegmentBlock &name) noexcept {
+  Variable *s = c.copiedStringOf(expression);
+  return !c.failed() && nameOf(c, s, name);
+}
+
+// Stores a new integer into the variable slot [slot] (references already followed), releasing
+// the old value. False when an error was raised.
+inline bool storeLong(Call &c, Variable **slot, int64_t value) noexcept {
+  if (c.failed()) return false;
+  Variable *v = memory_NewMortalLong(c.memory(), c.mortals());
+  if (!v) return c.fail(OV_ERR_NO_MEMORY);
+  v->Value.Long = value;
+  c.store(slot, v);
+  return !c.failed();
+}
+
+// The number argument of OPEN and OPENDIR, whose value [number] (not undef) the expression
+// [expression] gave: the integer 0 held in a variable takes the number [pick]() chooses (0: none
+// is free, error 20) and stores it into that variable; any other value is converted. False when
+// an error was raised.
+template <class Pick>
+bool chosenNumber(Call &c, Variable *number, uint64_t expression, Pick pick, int64_t *n) {
+  if (number->Type == VTYPE_LONG && number->Value.Long == 0 && isVariableNode(c.eo(), expression)) {
+    if (!(*n = pick())) return c.fail(OV_ERR_FILE_NUMBER);
+    Variable **slot = c.leftValueOf(expression, 0);
+    return slot && storeLong(c, slot, *n);
+  }
+  Variable *converted = execute_Convert2LongS(c.eo(), number, c.mortals());
+  if (!converted) return c.fail(OV_ERR_NO_MEMORY);
   *n = converted->Value.Long;
   return true;
 }

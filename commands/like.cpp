@@ -5,13 +5,11 @@
 
 #include <cstring>
 
-#include "commands/string_cmd.h"
+#include "commands/call.h"
 #include "orvela/alloc.h"
 #include "orvela/opcodes.h"
 #include "orvela/report.h"
 #include "syntax/vocab_commands.h"
-
-using namespace cmdlib;
 
 namespace {
 constexpr int kSlot = CMD_LIKEOP - VOCAB_OPCODE_FIRST;
@@ -65,23 +63,21 @@ int prepare(ExecuteObject *pEo, LikeState *st, uint64_t count, uint64_t bytes) {
 
 // SET JOKER, SET WILD and SET NO JOKER: the character, and for the first two the set's text.
 void set_command(ExecuteObject *pEo, int action, bool has_set) {
-  Mortals m(pEo);
-  StatementArgs args(pEo);
-  int err = 0;
-  const unsigned char *c = nullptr, *s = nullptr;
-  uint64_t cl = 0, sl = 0;
-  bool has_c = EvalString(pEo, args.Next(), m, &err, &c, &cl, true);
-  bool has_s = has_set && EvalString(pEo, args.Next(), m, &err, &s, &sl);
-  if (!err && (!has_c || !cl || !match_index(static_cast<char>(c[0])))) err = OV_ERR_NOT_JOKER;
-  if (!err) err = initialize_like(pEo);
-  LikeState *st = err ? nullptr : like_State(pEo);
+  Call c(pEo, Call::statement);
+  std::optional<Bytes> joker = c.string(Call::Keep::Always);
+  std::optional<Bytes> set = has_set ? c.string() : std::nullopt;
+  if (!c.failed() && (!joker || joker->empty() || !match_index(static_cast<char>((*joker)[0]))))
+    c.fail(OV_ERR_NOT_JOKER);
+  if (!c.failed()) c.fail(initialize_like(pEo));
+  LikeState *st = c.failed() ? nullptr : like_State(pEo);
   if (st && !st->MatchSets) {
     st->MatchSets = static_cast<MatchSetTable *>(alloc_Alloc(sizeof(MatchSetTable), pEo->Segment));
-    if (!st->MatchSets) err = OV_ERR_NO_MEMORY;
+    if (!st->MatchSets) c.fail(OV_ERR_NO_MEMORY);
     else match_InitSets(st->MatchSets);
   }
-  if (!err) match_ModifySet(st->MatchSets, static_cast<char>(c[0]), has_s ? sl : 0, has_s ? s : nullptr, action);
-  if (err) pEo->ErrorCode = err;
+  if (!c.failed())
+    match_ModifySet(st->MatchSets, static_cast<char>((*joker)[0]), set ? set->size() : 0, set ? set->data() : nullptr,
+                    action);
 }
 
 }  // namespace
@@ -116,39 +112,28 @@ int like_Match(ExecuteObject *pEo, const char *pattern, uint64_t pattern_length,
 extern "C" {
 
 void COMMAND_LIKEOP(ExecuteObject *pEo) noexcept {
-  MortalList *result = pEo->OpMortals;
-  Mortals m(pEo);
-  FunctionArgs args(pEo);
-  int err = initialize_like(pEo);
-  const unsigned char *t, *p;
-  uint64_t tl, pl;
-  EvalNextString(pEo, args, m, &err, &t, &tl);  // undef is the empty string
-  EvalString(pEo, args.Next(), m, &err, &p, &pl);
+  Call c(pEo);
+  c.fail(initialize_like(pEo));
+  Bytes t = c.text();  // undef is the empty string
+  Bytes p = c.text();
   int matched = 0;
-  if (!err)
-    err = like_Match(pEo, reinterpret_cast<const char *>(p), pl, reinterpret_cast<const char *>(t), tl,
-                     FoldCase(pEo), &matched);
-  Variable *r = err ? nullptr : NewLong(pEo, result, matched ? -1 : 0, &err);
-  Finish(pEo, r, err);
+  if (!c.failed())
+    c.fail(like_Match(pEo, reinterpret_cast<const char *>(p.data()), p.size(), reinterpret_cast<const char *>(t.data()),
+                      t.size(), c.foldCase(), &matched));
+  c.returnLong(matched ? -1 : 0);
 }
 
 void COMMAND_JOKER(ExecuteObject *pEo) noexcept {
-  MortalList *result = pEo->OpMortals;
-  Mortals m(pEo);
-  FunctionArgs args(pEo);
-  int err = 0;
-  int64_t n;
-  bool defined = EvalLong(pEo, args.Next(), m, &err, &n);
+  Call c(pEo);
+  std::optional<int64_t> n = c.integer();
   LikeState *st = like_State(pEo);
-  Variable *r = nullptr;
-  if (!err && defined && st && st->Matched && n >= 1 && static_cast<uint64_t>(n) <= st->JokerCount) {
-    uint64_t i = static_cast<uint64_t>(n - 1);
+  if (!c.failed() && n && st && st->Matched && *n >= 1 && static_cast<uint64_t>(*n) <= st->JokerCount) {
+    uint64_t i = static_cast<uint64_t>(*n - 1);
     // Slots beyond the jokers and wild cards (ordinary-mode special characters) are empty.
     const char *start = i < st->SlotCount ? st->CaptureStarts[i] : nullptr;
     uint64_t length = start ? st->CaptureLengths[i] : 0;
-    r = NewString(pEo, result, start, length, &err);
+    c.returnBytes(start, length);
   }
-  Finish(pEo, r, err);
 }
 
 void COMMAND_SETJOKER(ExecuteObject *pEo) noexcept { set_command(pEo, MATCH_NULS | MATCH_SSIJ | MATCH_ADDC, true); }

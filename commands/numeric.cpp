@@ -6,10 +6,11 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "commands/flow_support.h"
+#include "commands/call.h"
 #include "orvela/options.h"
 #include "orvela/report.h"
 #include "exec/arith.h"
+#include "syntax/vocab_commands.h"
 
 namespace {
 
@@ -18,44 +19,29 @@ using arith::mathErrorBits;
 
 bool fitsLong(double d) { return d >= -kTwo63 && d < kTwo63; }
 
-// The result of a numeric function, with the family's rules for numbers, undef arguments and
-// domain errors.
-class NumericResult : public Result {
- public:
-  explicit NumericResult(ExecuteObject *pEo) noexcept : Result(pEo) {}
+// The family's rules for numbers, undef arguments and domain errors.
 
-  // A double that equals its floor and lies below 2^63 in magnitude becomes a long.
-  void normalised(double value) {
-    if (value == std::floor(value) && std::fabs(value) < kTwo63)
-      longValue(static_cast<int64_t>(value));
-    else
-      doubleValue(value);
-  }
-  // An integral double that fits a long becomes one.
-  void integral(double value) {
-    if (fitsLong(value))
-      longValue(static_cast<int64_t>(value));
-    else
-      doubleValue(value);
-  }
-  // The undef argument rule: error 4 under bit 2 of "raisematherror", else undef.
-  void undefArgument() {
-    if (mathErrorBits(eo_) & OPTION_MATHERR_UNDEF) return error(OV_ERR_UNDEF_OPERAND);
-    undef();
-  }
-  // The domain rule: error 3 under bit 1 of "raisematherror", else undef.
-  void domainError() {
-    if (mathErrorBits(eo_) & OPTION_MATHERR_DIV) return error(OV_ERR_MATH);
-    undef();
-  }
-};
-
-// The first argument as a mortal copy; false when its evaluation failed (ErrorCode set).
-bool firstArgument(ExecuteObject *pEo, FunctionArgs &args, Mortals &mortals, Variable **value) {
-  int err = 0;
-  *value = flow_Copy(pEo, args.Next(), mortals.list(), &err);
-  if (err) pEo->ErrorCode = err;
-  return !err;
+// A double that equals its floor and lies below 2^63 in magnitude becomes a long.
+void normalised(Call &c, double value) {
+  if (value == std::floor(value) && std::fabs(value) < kTwo63)
+    c.returnLong(static_cast<int64_t>(value));
+  else
+    c.returnDouble(value);
+}
+// An integral double that fits a long becomes one.
+void integral(Call &c, double value) {
+  if (fitsLong(value))
+    c.returnLong(static_cast<int64_t>(value));
+  else
+    c.returnDouble(value);
+}
+// The undef argument rule: error 4 under bit 2 of "raisematherror", else undef.
+void undefArgument(Call &c) {
+  if (mathErrorBits(c.eo()) & OPTION_MATHERR_UNDEF) c.fail(OV_ERR_UNDEF_OPERAND);
+}
+// The domain rule: error 3 under bit 1 of "raisematherror", else undef.
+void domainError(Call &c) {
+  if (mathErrorBits(c.eo()) & OPTION_MATHERR_DIV) c.fail(OV_ERR_MATH);
 }
 
 using Formula = double (*)(double);
@@ -68,43 +54,29 @@ bool positive(double x) { return x > 0.0; }
 // The functions that read one number: undef follows the family's rule.
 template <typename Body>
 void numberFunction(ExecuteObject *pEo, Body body) {
-  NumericResult result(pEo);
-  FunctionArgs args(pEo);
-  Mortals mortals(pEo);
-  Variable *v = nullptr;
-  if (!firstArgument(pEo, args, mortals, &v)) return;
-  if (!v) return result.undefArgument();
-  body(result, v, args, mortals);
+  Call c(pEo);
+  Variable *v = c.copy();
+  if (c.failed()) return;
+  if (!v) return undefArgument(c);
+  body(c, v);
 }
 
 // The one-argument mathematical family.
 void mathFunction(ExecuteObject *pEo, Formula formula, Domain domain) {
-  numberFunction(pEo, [pEo, formula, domain](NumericResult &r, Variable *v, FunctionArgs &, Mortals &) {
+  numberFunction(pEo, [pEo, formula, domain](Call &c, Variable *v) {
     const double x = execute_GetDoubleValue(pEo, v);
-    if (!domain(x)) return r.domainError();
-    r.normalised(formula(x));
+    if (!domain(x)) return domainError(c);
+    normalised(c, formula(x));
   });
 }
 
-// The first argument with arrays allowed, its references followed and no copy; false when its
-// evaluation failed (the error given to [result]).
-bool wholeArgument(ExecuteObject *pEo, FunctionArgs &args, Mortals &mortals, NumericResult &result, Variable **value) {
-  int err = 0;
-  Variable *v = execute_Evaluate(pEo, args.Next(), mortals.list(), &err, 1);
-  *value = memory_SelfOrRealUndef(execute_Dereference(pEo, v, &err));
-  if (err) result.error(err);
-  return !err;
-}
-
-// The type tests: undef is no error.
+// The type tests: undef is no error. The argument with arrays allowed, its references followed
+// and no copy.
 template <typename Test>
 void typeTest(ExecuteObject *pEo, Test test) {
-  NumericResult result(pEo);
-  FunctionArgs args(pEo);
-  Mortals mortals(pEo);
-  Variable *v = nullptr;
-  if (!wholeArgument(pEo, args, mortals, result, &v)) return;
-  result.longValue(test(v));
+  Call c(pEo);
+  Variable *v = c.followed(1);
+  if (!c.failed()) c.returnLong(test(v));
 }
 
 int64_t truth(bool b) { return b ? -1 : 0; }
@@ -112,14 +84,12 @@ int typeOf(const Variable *v) { return v ? v->Type : VTYPE_UNDEF; }
 
 // LBOUND and UBOUND.
 void bound(ExecuteObject *pEo, bool high) {
-  NumericResult result(pEo);
-  FunctionArgs args(pEo);
-  Mortals mortals(pEo);
-  Variable *v = nullptr;
-  if (!wholeArgument(pEo, args, mortals, result, &v)) return;
-  if (!v) return result.undefArgument();
-  if (v->Type != VTYPE_ARRAY) return result.undef();
-  result.longValue(high ? v->HighBound : v->LowBound);
+  Call c(pEo);
+  Variable *v = c.followed(1);
+  if (c.failed()) return;
+  if (!v) return undefArgument(c);
+  if (v->Type != VTYPE_ARRAY) return;
+  c.returnLong(high ? v->HighBound : v->LowBound);
 }
 
 double cotan(double x) { return 1.0 / std::tan(x); }
@@ -182,113 +152,111 @@ void COMMAND_LOG10(ExecuteObject *pEo) noexcept { mathFunction(pEo, logarithm10,
 void COMMAND_RAD(ExecuteObject *pEo) noexcept { mathFunction(pEo, radians, everywhere); }
 
 void COMMAND_ABS(ExecuteObject *pEo) noexcept {
-  numberFunction(pEo, [pEo](NumericResult &r, Variable *v, FunctionArgs &, Mortals &) {
-    if (!execute_IsInteger(v)) return r.doubleValue(std::fabs(execute_GetDoubleValue(pEo, v)));
+  numberFunction(pEo, [pEo](Call &r, Variable *v) {
+    if (!execute_IsInteger(v)) return r.returnDouble(std::fabs(execute_GetDoubleValue(pEo, v)));
     const int64_t n = execute_GetLongValue(pEo, v);
-    if (n == INT64_MIN) return r.doubleValue(kTwo63);
-    r.longValue(n < 0 ? -n : n);
+    if (n == INT64_MIN) return r.returnDouble(kTwo63);
+    r.returnLong(n < 0 ? -n : n);
   });
 }
 
 void COMMAND_SGN(ExecuteObject *pEo) noexcept {
-  numberFunction(pEo, [pEo](NumericResult &r, Variable *v, FunctionArgs &, Mortals &) {
-    if (v->Type == VTYPE_LONG) return r.longValue(v->Value.Long > 0 ? 1 : v->Value.Long < 0 ? -1 : 0);
+  numberFunction(pEo, [pEo](Call &r, Variable *v) {
+    if (v->Type == VTYPE_LONG) return r.returnLong(v->Value.Long > 0 ? 1 : v->Value.Long < 0 ? -1 : 0);
     const double d = execute_GetDoubleValue(pEo, v);
-    r.longValue(d > 0 ? 1 : d == 0 ? 0 : -1); // a NaN is -1
+    r.returnLong(d > 0 ? 1 : d == 0 ? 0 : -1); // a NaN is -1
   });
 }
 
 void COMMAND_SQR(ExecuteObject *pEo) noexcept {
-  numberFunction(pEo, [pEo](NumericResult &r, Variable *v, FunctionArgs &, Mortals &) {
+  numberFunction(pEo, [pEo](Call &r, Variable *v) {
     if (execute_IsInteger(v)) {
       const int64_t n = execute_GetLongValue(pEo, v);
-      if (n < 0) return r.domainError();
+      if (n < 0) return domainError(r);
       const double root = std::sqrt(static_cast<double>(n));
       const uint64_t nearest = static_cast<uint64_t>(std::llround(root));
-      if (nearest * nearest == static_cast<uint64_t>(n)) return r.longValue(static_cast<int64_t>(nearest));
-      return r.doubleValue(root);
+      if (nearest * nearest == static_cast<uint64_t>(n)) return r.returnLong(static_cast<int64_t>(nearest));
+      return r.returnDouble(root);
     }
     const double x = execute_GetDoubleValue(pEo, v);
-    if (x < 0) return r.domainError();
-    r.doubleValue(std::sqrt(x));
+    if (x < 0) return domainError(r);
+    r.returnDouble(std::sqrt(x));
   });
 }
 
 void COMMAND_FIX(ExecuteObject *pEo) noexcept {
-  numberFunction(pEo, [pEo](NumericResult &r, Variable *v, FunctionArgs &, Mortals &) {
-    if (execute_IsInteger(v)) return r.longValue(execute_GetLongValue(pEo, v));
-    r.integral(std::trunc(execute_GetDoubleValue(pEo, v)));
+  numberFunction(pEo, [pEo](Call &r, Variable *v) {
+    if (execute_IsInteger(v)) return r.returnLong(execute_GetLongValue(pEo, v));
+    integral(r, std::trunc(execute_GetDoubleValue(pEo, v)));
   });
 }
 
 void COMMAND_INT(ExecuteObject *pEo) noexcept {
-  numberFunction(pEo, [pEo](NumericResult &r, Variable *v, FunctionArgs &, Mortals &) {
-    if (execute_IsInteger(v)) return r.longValue(execute_GetLongValue(pEo, v));
-    r.integral(std::floor(execute_GetDoubleValue(pEo, v)));
+  numberFunction(pEo, [pEo](Call &r, Variable *v) {
+    if (execute_IsInteger(v)) return r.returnLong(execute_GetLongValue(pEo, v));
+    integral(r, std::floor(execute_GetDoubleValue(pEo, v)));
   });
 }
 
 void COMMAND_FRAC(ExecuteObject *pEo) noexcept {
-  numberFunction(pEo, [pEo](NumericResult &r, Variable *v, FunctionArgs &, Mortals &) {
-    if (execute_IsInteger(v)) return r.doubleValue(0.0);
+  numberFunction(pEo, [pEo](Call &r, Variable *v) {
+    if (execute_IsInteger(v)) return r.returnDouble(0.0);
     const double x = execute_GetDoubleValue(pEo, v);
-    r.doubleValue(x >= 0 ? x - std::floor(x) : x - std::floor(x) - 1);
+    r.returnDouble(x >= 0 ? x - std::floor(x) : x - std::floor(x) - 1);
   });
 }
 
 // ROUND(x [, decimals]): halves go toward plus infinity.
 void COMMAND_ROUND(ExecuteObject *pEo) noexcept {
-  numberFunction(pEo, [pEo](NumericResult &r, Variable *v, FunctionArgs &args, Mortals &mortals) {
+  numberFunction(pEo, [pEo](Call &r, Variable *v) {
     int64_t decimals = 0;
-    if (const uint64_t second = args.Next()) {
-      int err = 0;
-      Variable *d = flow_Value(pEo, second, mortals.list(), &err);
-      if (err) return r.error(err);
+    if (r.more()) {
+      Variable *d = r.followed();
+      if (r.failed()) return;
       decimals = execute_GetLongValue(pEo, d);
       if (decimals < 0) decimals = 0;
       if (decimals > 100) decimals = 100;
     }
-    if (execute_IsInteger(v)) return r.longValue(execute_GetLongValue(pEo, v));
+    if (execute_IsInteger(v)) return r.returnLong(execute_GetLongValue(pEo, v));
     double scale = 1.0;
     for (int64_t i = 0; i < decimals; ++i) scale *= 10.0;
     const double rounded = std::floor(execute_GetDoubleValue(pEo, v) * scale + 0.5) / scale;
-    if (fitsLong(rounded) && rounded == std::trunc(rounded)) return r.longValue(static_cast<int64_t>(rounded));
-    r.doubleValue(rounded);
+    if (fitsLong(rounded) && rounded == std::trunc(rounded)) return r.returnLong(static_cast<int64_t>(rounded));
+    r.returnDouble(rounded);
   });
 }
 
 void COMMAND_ODD(ExecuteObject *pEo) noexcept {
-  numberFunction(pEo, [pEo](NumericResult &r, Variable *v, FunctionArgs &, Mortals &) {
-    r.longValue(truth(execute_GetLongValue(pEo, v) & 1));
+  numberFunction(pEo, [pEo](Call &r, Variable *v) {
+    r.returnLong(truth(execute_GetLongValue(pEo, v) & 1));
   });
 }
 
 void COMMAND_EVEN(ExecuteObject *pEo) noexcept {
-  numberFunction(pEo, [pEo](NumericResult &r, Variable *v, FunctionArgs &, Mortals &) {
-    r.longValue(truth(!(execute_GetLongValue(pEo, v) & 1)));
+  numberFunction(pEo, [pEo](Call &r, Variable *v) {
+    r.returnLong(truth(!(execute_GetLongValue(pEo, v) & 1)));
   });
 }
 
 void COMMAND_VAL(ExecuteObject *pEo) noexcept {
-  numberFunction(pEo, [pEo](NumericResult &r, Variable *v, FunctionArgs &, Mortals &) {
+  numberFunction(pEo, [pEo](Call &r, Variable *v) {
     if (v->Type != VTYPE_STRING) {
-      int err = 0;
-      Variable *copy = memory_DupVar(pEo->Memory, v, r.list(), &err);
-      if (err) return r.error(err);
-      return r.value(copy);
+      Variable *copy = memory_DupVar(pEo->Memory, v, r.resultList(), r.errorWord());
+      if (!r.failed()) r.result(copy);
+      return;
     }
-    if (execute_IsStringInteger(v)) return r.longValue(execute_GetLongValue(pEo, v));
-    r.doubleValue(execute_GetDoubleValue(pEo, v));
+    if (execute_IsStringInteger(v)) return r.returnLong(execute_GetLongValue(pEo, v));
+    r.returnDouble(execute_GetDoubleValue(pEo, v));
   });
 }
 
-void COMMAND_RND(ExecuteObject *pEo) noexcept { NumericResult(pEo).doubleValue(static_cast<double>(std::rand())); }
-void COMMAND_PI(ExecuteObject *pEo) noexcept { NumericResult(pEo).doubleValue(3.1415926); }
-void COMMAND_MAXINT(ExecuteObject *pEo) noexcept { NumericResult(pEo).longValue(INT64_MAX); }
-void COMMAND_MININT(ExecuteObject *pEo) noexcept { NumericResult(pEo).longValue(INT64_MIN); }
-void COMMAND_TRUE(ExecuteObject *pEo) noexcept { NumericResult(pEo).longValue(-1); }
-void COMMAND_FALSE(ExecuteObject *pEo) noexcept { NumericResult(pEo).longValue(0); }
-void COMMAND_UNDEF(ExecuteObject *pEo) noexcept { NumericResult(pEo).undef(); }
+void COMMAND_RND(ExecuteObject *pEo) noexcept { Call(pEo).returnDouble(static_cast<double>(std::rand())); }
+void COMMAND_PI(ExecuteObject *pEo) noexcept { Call(pEo).returnDouble(3.1415926); }
+void COMMAND_MAXINT(ExecuteObject *pEo) noexcept { Call(pEo).returnLong(INT64_MAX); }
+void COMMAND_MININT(ExecuteObject *pEo) noexcept { Call(pEo).returnLong(INT64_MIN); }
+void COMMAND_TRUE(ExecuteObject *pEo) noexcept { Call(pEo).returnLong(-1); }
+void COMMAND_FALSE(ExecuteObject *pEo) noexcept { Call(pEo).returnLong(0); }
+void COMMAND_UNDEF(ExecuteObject *pEo) noexcept { Call(pEo).returnUndef(); }
 
 void COMMAND_LBOUND(ExecuteObject *pEo) noexcept { bound(pEo, false); }
 void COMMAND_UBOUND(ExecuteObject *pEo) noexcept { bound(pEo, true); }
@@ -334,15 +302,9 @@ void COMMAND_TYPE(ExecuteObject *pEo) noexcept {
 void COMMAND_RANDOMIZA(ExecuteObject *pEo) noexcept { seed(nullptr, pEo); }
 
 void COMMAND_RANDOMIZE(ExecuteObject *pEo) noexcept {
-  Mortals mortals(pEo);
-  int err = 0;
-  Variable *v = execute_Evaluate(pEo, flow_Argument(pEo, 0), mortals.list(), &err, 1);
-  v = memory_SelfOrRealUndef(execute_Dereference(pEo, v, &err));
-  if (err) {
-    pEo->ErrorCode = err;
-    return;
-  }
-  seed(v, pEo);
+  Call c(pEo, Call::statement);
+  Variable *v = c.followed(1);
+  if (!c.failed()) seed(v, pEo);
 }
 
 } // extern "C"

@@ -2,35 +2,28 @@
 // option store, the OPTION function reads one back. No CommandData slot.
 #include <cstring>
 
-#include "commands/flow_support.h"
+#include "commands/call.h"
 #include "orvela/alloc.h"
 #include "orvela/options.h"
 #include "orvela/report.h"
-
-namespace {
-
-} // namespace
+#include "syntax/vocab_commands.h"
 
 extern "C" {
 
 // OPTION name expression: undef resets the option, any other value is stored as a long.
 void COMMAND_OPTION(ExecuteObject *pEo) noexcept {
-  const uint64_t name = flow_Argument(pEo, 0);
-  Mortals mortals(pEo);
-  int err = 0;
-  Variable *v = flow_Copy(pEo, flow_Argument(pEo, 1), mortals.list(), &err);
-  if (err) {
-    pEo->ErrorCode = err;
-    return;
-  }
+  Call c(pEo, Call::statement);
+  const uint64_t name = c.next();
+  Variable *v = c.copy();
+  if (c.failed()) return;
   if (!pEo->StringTable || name < CODE_STRING_HEADER) return;
   const char *text = code_String(pEo->StringTable, name);
   if (!v) {
     options_Reset(pEo, text);
     return;
   }
-  if (!(v = execute_Convert2Long(pEo, v, mortals.list()))) {
-    pEo->ErrorCode = OV_ERR_NO_MEMORY;
+  if (!(v = execute_Convert2Long(pEo, v, c.mortals()))) {
+    c.fail(OV_ERR_NO_MEMORY);
     return;
   }
   options_Set(pEo, text, v->Value.Long); // a store that runs out of memory is not reported
@@ -38,19 +31,11 @@ void COMMAND_OPTION(ExecuteObject *pEo) noexcept {
 
 // OPTION(name): the option's value, undef for a name without a value.
 void COMMAND_OPTIONF(ExecuteObject *pEo) noexcept {
-  MortalList *const result = pEo->OpMortals;
-  FunctionArgs args(pEo);
-  Mortals mortals(pEo);
-  int err = 0;
-  Variable *v = flow_Copy(pEo, args.Next(), mortals.list(), &err);
-  if (err) {
-    pEo->ErrorCode = err;
-    return;
-  }
-  pEo->OpResult = nullptr;
-  if (!v) return;
-  if (!(v = execute_Convert2String(pEo, v, mortals.list()))) {
-    pEo->ErrorCode = OV_ERR_NO_MEMORY;
+  Call c(pEo);
+  Variable *v = c.copy();
+  if (c.failed() || !v) return;
+  if (!(v = execute_Convert2String(pEo, v, c.mortals()))) {
+    c.fail(OV_ERR_NO_MEMORY);
     return;
   }
   // The name ends at its first zero byte.
@@ -58,21 +43,14 @@ void COMMAND_OPTIONF(ExecuteObject *pEo) noexcept {
   const size_t length = zero ? static_cast<size_t>(static_cast<const unsigned char *>(zero) - v->Value.Bytes) : v->Size;
   char *name = static_cast<char *>(alloc_Alloc(length + 1, pEo->Segment));
   if (!name) {
-    pEo->ErrorCode = OV_ERR_NO_MEMORY;
+    c.fail(OV_ERR_NO_MEMORY);
     return;
   }
   if (length) std::memcpy(name, v->Value.Bytes, length);
   name[length] = 0;
   const int64_t *cell = options_GetR(pEo, name);
   alloc_Free(name, pEo->Segment);
-  if (!cell) return;
-  Variable *r = memory_NewMortalLong(pEo->Memory, result);
-  if (!r) {
-    pEo->ErrorCode = OV_ERR_NO_MEMORY;
-    return;
-  }
-  r->Value.Long = *cell;
-  pEo->OpResult = r;
+  if (cell) c.returnLong(*cell);
 }
 
 } // extern "C"

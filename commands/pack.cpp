@@ -3,37 +3,36 @@
 // No per-run state, no finish function; the field layouts are in packlib.cpp.
 #include <cstring>
 
+#include "commands/call.h"
 #include "commands/packlib.h"
-#include "commands/string_cmd.h"
 #include "syntax/vocab_commands.h"
 #include "orvela/report.h"
-
-using namespace cmdlib;
 
 namespace {
 
 void not_implemented(ExecuteObject *pEo) { pEo->ErrorCode = OV_ERR_NOT_IMPLEMENTED; }
 
 // A fresh mortal variable holding what unpack read; none for undef.
-Variable *unpacked(ExecuteObject *pEo, const UnpackResult &r, Mortals &m, int *err) {
+Variable *unpacked(Call &c, const UnpackResult &r) {
+  MemoryObject *memory = c.memory();
   Variable *v = nullptr;
   switch (r.kind) {
     case PackValue::String:
-      if ((v = memory_NewMortalString(pEo->Memory, r.length, m.list()))) {
+      if ((v = memory_NewMortalString(memory, r.length, c.mortals()))) {
         if (r.available) std::memcpy(v->Value.Bytes, r.bytes, r.available);
         if (r.length > r.available) std::memset(v->Value.Bytes + r.available, 0, r.length - r.available);
       }
       break;
     case PackValue::Integer:
-      if ((v = memory_NewMortalLong(pEo->Memory, m.list()))) v->Value.Long = r.integer;
+      if ((v = memory_NewMortalLong(memory, c.mortals()))) v->Value.Long = r.integer;
       break;
     case PackValue::Real:
-      if ((v = memory_NewMortalDouble(pEo->Memory, m.list()))) v->Value.Double = r.real;
+      if ((v = memory_NewMortalDouble(memory, c.mortals()))) v->Value.Double = r.real;
       break;
     case PackValue::None:
       return nullptr;
   }
-  if (!v) *err = OV_ERR_NO_MEMORY;
+  if (!v) c.fail(OV_ERR_NO_MEMORY);
   return v;
 }
 
@@ -42,47 +41,37 @@ Variable *unpacked(ExecuteObject *pEo, const UnpackResult &r, Mortals &m, int *e
 extern "C" {
 
 void COMMAND_PACK(ExecuteObject *pEo) noexcept {
-  MortalList *result = pEo->OpMortals;
-  Mortals m(pEo);
-  FunctionArgs args(pEo);
-  int err = 0;
-  const unsigned char *f;
-  uint64_t fl;
-  EvalString(pEo, args.Next(), m, &err, &f, &fl, true);
-  uint64_t count = CountRest(args);
+  Call c(pEo);
+  Bytes format = c.text(Call::Keep::Always);
+  const uint64_t count = c.args().remaining();
   PointerBlock block(pEo, count);
-  if (!err && count && !block.get()) err = OV_ERR_NO_MEMORY;
-  EvalRest(pEo, args, m, &err, block.get(), count);
-  if (err) {
-    pEo->ErrorCode = err;
-    return;
-  }
-  const char *fmt = reinterpret_cast<const char *>(f);
+  if (count && !block.get()) c.fail(OV_ERR_NO_MEMORY);
+  c.restInto(block.get(), count);
+  if (c.failed()) return;
+  const char *fmt = reinterpret_cast<const char *>(format.data());
+  const uint64_t fl = format.size();
   Variable **values = block.get();
 
   // First pass: each value converted to the kind its field needs, and the output length.
   uint64_t pos = 0, next = 0, total = 0;
   PackField field;
-  while (!err && pack_NextField(fmt, fl, &pos, &field)) {
+  while (!c.failed() && pack_NextField(fmt, fl, &pos, &field)) {
     PackValue kind = pack_ValueKind(field);
     Variable *v = nullptr;
     if (kind != PackValue::None && next < count) {
       v = values[next];
-      if (kind == PackValue::String) v = v ? execute_Convert2String(pEo, v, m.list()) : nullptr;
-      else if (kind == PackValue::Integer) v = v ? execute_Convert2LongS(pEo, v, m.list()) : nullptr;
-      else v = v ? execute_Convert2DoubleS(pEo, v, m.list()) : nullptr;
-      if (values[next] && !v) err = OV_ERR_NO_MEMORY;
+      if (kind == PackValue::String) v = v ? execute_Convert2String(pEo, v, c.mortals()) : nullptr;
+      else if (kind == PackValue::Integer) v = v ? execute_Convert2LongS(pEo, v, c.mortals()) : nullptr;
+      else v = v ? execute_Convert2DoubleS(pEo, v, c.mortals()) : nullptr;
+      if (values[next] && !v) c.fail(OV_ERR_NO_MEMORY);
       values[next++] = v;
     }
     bool str = kind == PackValue::String && v;
     uint64_t add = pack_FieldLength(field, str ? v->Value.Bytes : nullptr, str ? v->Size : 0);
     total = add > UINT64_MAX - total ? UINT64_MAX : total + add;
   }
-  Variable *r = nullptr;
-  if (!err) {
-    r = total == UINT64_MAX ? nullptr : memory_NewMortalString(pEo->Memory, total, result);
-    if (!r) err = OV_ERR_NO_MEMORY;
-  }
+  if (total == UINT64_MAX) c.fail(OV_ERR_NO_MEMORY);
+  Variable *r = c.returnString(total);
   // Second pass: the fields; missing values are the empty string, 0 or the real 0.
   if (r) {
     unsigned char *out = r->Value.Bytes;
@@ -105,37 +94,28 @@ void COMMAND_PACK(ExecuteObject *pEo) noexcept {
       out = pack_WriteField(out, field, s, sl, i, d);
     }
   }
-  Finish(pEo, r, err);
 }
 
 void COMMAND_UNPACK(ExecuteObject *pEo) noexcept {
-  Mortals m(pEo);
-  StatementArgs args(pEo);
-  int err = 0;
-  const unsigned char *data, *f;
-  uint64_t dl, fl;
-  bool has_data = EvalString(pEo, args.Next(), m, &err, &data, &dl, true);
-  bool has_format = EvalString(pEo, args.Next(), m, &err, &f, &fl, true);
-  FunctionArgs targets(pEo, args.Next());  // the expression list of the targets
-  if (!err && has_data && has_format) {
-    const char *fmt = reinterpret_cast<const char *>(f);
+  Call c(pEo, Call::statement);
+  std::optional<Bytes> data = c.string(Call::Keep::Always);
+  std::optional<Bytes> format = c.string(Call::Keep::Always);
+  ArgCursor targets = c.list(c.next());  // the expression list of the targets
+  if (!c.failed() && data && format) {
+    const char *fmt = reinterpret_cast<const char *>(format->data());
     uint64_t pos = 0, dpos = 0;
     PackField field;
-    while (!err && pack_NextField(fmt, fl, &pos, &field)) {
+    while (!c.failed() && pack_NextField(fmt, format->size(), &pos, &field)) {
       UnpackResult got;
-      unpack_ReadField(data, dl, &dpos, field, &got);
-      if (!got.target || !targets.More()) continue;  // without targets the fields still move on
-      Variable **slot = Target(pEo, targets.Next(), m, &err);
-      Variable *v = err ? nullptr : unpacked(pEo, got, m, &err);
-      Store(pEo, slot, v, m, &err);
+      unpack_ReadField(data->data(), data->size(), &dpos, field, &got);
+      if (!got.target || !targets.more()) continue;  // without targets the fields still move on
+      Variable **slot = c.leftValueOf(targets.next());
+      Variable *v = c.failed() ? nullptr : unpacked(c, got);
+      c.store(slot, v);
     }
   }
   // Targets that received no field become undef.
-  while (!err && targets.More()) {
-    Variable **slot = Target(pEo, targets.Next(), m, &err);
-    Store(pEo, slot, nullptr, m, &err);
-  }
-  if (err) pEo->ErrorCode = err;
+  while (!c.failed() && targets.more()) c.store(c.leftValueOf(targets.next()), nullptr);
 }
 
 void COMMAND_BIN(ExecuteObject *pEo) noexcept { not_implemented(pEo); }

@@ -3,9 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "commands/call.h"
 #include "orvela/execute.h"
-#include "orvela/report.h"
-#include "exec/memory_inline.h"
 #include "syntax/vocab_commands.h"
 
 namespace {
@@ -39,31 +38,14 @@ void printValue(ExecuteObject *pEo, const Variable *v) {
 extern "C" {
 
 void COMMAND_PRINT(ExecuteObject *pEo) noexcept {
-  const uint64_t pc = pEo->ProgramCounter;
-  const uint64_t car = pc && pc <= pEo->NodeCount ? pEo->CommandArray[pc - 1].Word1.Node : 0;
-  if (!car || car > pEo->NodeCount) {
-    pEo->ErrorCode = OV_ERR_CORRUPT; // reached otherwise than as a statement of the loop
-    return;
+  Call c(pEo, Call::statement);
+  ArgCursor values = c.list(c.next());
+  while (values.more()) {
+    Variable *v = c.followedOf(values.next(), 1);
+    if (c.failed()) break;
+    printValue(pEo, v);
+    c.releaseMortals();
   }
-  const CodeNode *command = &pEo->CommandArray[car - 1];
-  MortalList mortals = nullptr;
-  for (uint64_t cell = command->Word2.Node; cell;) {
-    if (cell > pEo->NodeCount || pEo->CommandArray[cell - 1].OpCode != NODE_LIST) {
-      pEo->ErrorCode = OV_ERR_CORRUPT;
-      break;
-    }
-    int err = 0;
-    Variable *v = execute_Evaluate(pEo, pEo->CommandArray[cell - 1].Word1.Node, &mortals, &err, 1);
-    v = mem::dereference(pEo, v, &err);
-    if (err) {
-      pEo->ErrorCode = err;
-      break;
-    }
-    printValue(pEo, mem::selfOrRealUndef(v));
-    mem::releaseMortals(pEo->Memory, &mortals);
-    cell = pEo->CommandArray[cell - 1].Word2.Node;
-  }
-  mem::releaseMortals(pEo->Memory, &mortals);
 }
 
 void COMMAND_PRINTNL(ExecuteObject *pEo) noexcept { write(pEo, "\n", 1); }

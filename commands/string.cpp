@@ -4,139 +4,93 @@
 // function. The byte algorithms are in stringlib.cpp.
 #include <cstring>
 
-#include "commands/string_cmd.h"
+#include "commands/call.h"
 #include "commands/stringlib.h"
 #include "syntax/vocab_commands.h"
 #include "orvela/alloc.h"
 #include "orvela/report.h"
-
-using namespace cmdlib;
 
 namespace {
 
 // A function of one string argument: undef for undef, else [make] of the bytes.
 template <class Make>
 void string_function(ExecuteObject *pEo, Make make) {
-  MortalList *result = pEo->OpMortals;
-  Mortals m(pEo);
-  FunctionArgs args(pEo);
-  int err = 0;
-  const unsigned char *s;
-  uint64_t n;
-  bool defined = EvalString(pEo, args.Next(), m, &err, &s, &n);
-  Variable *r = nullptr;
-  if (!err && defined) r = make(result, s, n, &err);
-  Finish(pEo, r, err);
+  Call c(pEo);
+  std::optional<Bytes> s = c.string();
+  if (!c.failed() && s) make(c, *s);
 }
 
-// A copy of [n] bytes with [map] applied to each.
+// A copy of [s] with [map] applied to each byte.
 template <class Map>
-Variable *mapped(ExecuteObject *pEo, MortalList *result, const unsigned char *s, uint64_t n, int *err, Map map) {
-  Variable *r = memory_NewMortalString(pEo->Memory, n, result);
-  if (!r) {
-    *err = OV_ERR_NO_MEMORY;
-    return nullptr;
-  }
-  for (uint64_t i = 0; i < n; i++) r->Value.Bytes[i] = map(s[i]);
-  return r;
+void mapped(Call &c, Bytes s, Map map) {
+  if (Variable *r = c.returnString(s.size()))
+    for (uint64_t i = 0; i < s.size(); i++) r->Value.Bytes[i] = map(s[i]);
 }
 
 // A number argument: undef for undef, else [make] of the integer.
 template <class Make>
 void long_function(ExecuteObject *pEo, Make make) {
-  MortalList *result = pEo->OpMortals;
-  Mortals m(pEo);
-  FunctionArgs args(pEo);
-  int err = 0;
-  int64_t v;
-  bool defined = EvalLong(pEo, args.Next(), m, &err, &v);
-  Variable *r = nullptr;
-  if (!err && defined) r = make(result, v, &err);
-  Finish(pEo, r, err);
+  Call c(pEo);
+  std::optional<int64_t> v = c.integer();
+  if (!c.failed() && v) make(c, *v);
 }
 
 void trim(ExecuteObject *pEo, bool left, bool right) {
-  string_function(pEo, [&](MortalList *result, const unsigned char *s, uint64_t n, int *err) {
+  string_function(pEo, [&](Call &c, Bytes s) {
     uint64_t off, count;
-    stringlib_TrimRange(s, n, left, right, &off, &count);
-    return NewString(pEo, result, s + off, count, err);
+    stringlib_TrimRange(s.data(), s.size(), left, right, &off, &count);
+    c.returnBytes(s.data() + off, count);
   });
 }
 
 // INSTR and INSTRREV share their arguments: base, search [, start].
 void instr(ExecuteObject *pEo, bool reverse) {
-  MortalList *result = pEo->OpMortals;
-  Mortals m(pEo);
-  FunctionArgs args(pEo);
-  int err = 0;
-  const unsigned char *b, *s;
-  uint64_t bl, sl;
-  bool has_base = EvalNextString(pEo, args, m, &err, &b, &bl);
-  bool has_search = EvalNextString(pEo, args, m, &err, &s, &sl);
-  int64_t start = 0;
-  bool has_start = args.More() && EvalLong(pEo, args.Next(), m, &err, &start);
-  Variable *r = nullptr;
-  if (!err && has_base && has_search) {
-    bool fold = FoldCase(pEo);
-    uint64_t pos = reverse ? stringlib_InstrRev(b, bl, s, sl, has_start, start, fold)
-                           : stringlib_Instr(b, bl, s, sl, has_start ? start : 1, fold);
-    if (pos) r = NewLong(pEo, result, static_cast<int64_t>(pos), &err);
-  }
-  Finish(pEo, r, err);
+  Call c(pEo);
+  std::optional<Bytes> b = c.string();
+  std::optional<Bytes> s = c.string();
+  std::optional<int64_t> start = c.optionalInteger();
+  if (c.failed() || !b || !s) return;
+  bool fold = c.foldCase();
+  uint64_t pos = reverse ? stringlib_InstrRev(b->data(), b->size(), s->data(), s->size(), start.has_value(),
+                                              start.value_or(0), fold)
+                         : stringlib_Instr(b->data(), b->size(), s->data(), s->size(), start.value_or(1), fold);
+  if (pos) c.returnLong(static_cast<int64_t>(pos));
 }
 
 void left_right(ExecuteObject *pEo, bool right) {
-  MortalList *result = pEo->OpMortals;
-  Mortals m(pEo);
-  FunctionArgs args(pEo);
-  int err = 0;
-  const unsigned char *s;
-  uint64_t n;
-  int64_t count;
-  bool defined = EvalNextString(pEo, args, m, &err, &s, &n);
-  EvalLong(pEo, args.Next(), m, &err, &count);
-  Variable *r = nullptr;
-  if (!err && defined) {
-    uint64_t k = stringlib_Clamp(count, n);
-    r = NewString(pEo, result, right ? s + n - k : s, k, &err);
-  }
-  Finish(pEo, r, err);
+  Call c(pEo);
+  std::optional<Bytes> s = c.string();
+  int64_t count = c.integer().value_or(0);
+  if (c.failed() || !s) return;
+  uint64_t k = stringlib_Clamp(count, s->size());
+  c.returnBytes(right ? s->data() + s->size() - k : s->data(), k);
 }
 
 // [count] copies of [byte] (none: [count] is 0).
-Variable *repeat(ExecuteObject *pEo, MortalList *result, int64_t count, unsigned char byte, int *err) {
+void repeat(Call &c, int64_t count, unsigned char byte) {
   uint64_t n = count > 0 ? static_cast<uint64_t>(count) : 0;
-  Variable *r = memory_NewMortalString(pEo->Memory, n, result);
-  if (!r) {
-    *err = OV_ERR_NO_MEMORY;
-    return nullptr;
-  }
-  if (n) std::memset(r->Value.Bytes, byte, n);
-  return r;
+  Variable *r = c.returnString(n);
+  if (r && n) std::memset(r->Value.Bytes, byte, n);
 }
 
 // The joined text of [count] values with [sep] between each two.
-Variable *join_values(ExecuteObject *pEo, MortalList *result, Variable **values, uint64_t count,
-                      const unsigned char *sep, uint64_t sl, Mortals &m, int *err) {
+void join_values(Call &c, Variable **values, uint64_t count, Bytes sep) {
+  const uint64_t sl = sep.size();
   uint64_t total = count ? sl * (count - 1) : 0;
-  for (uint64_t i = 0; i < count && !*err; i++) {
+  for (uint64_t i = 0; i < count && !c.failed(); i++) {
     // Undef values give the empty string; a number that cannot become one is out of memory.
     Variable *value = values[i];
-    values[i] = value ? execute_Convert2String(pEo, value, m.list()) : nullptr;
-    if (!values[i] && value && (value->Type == VTYPE_LONG || value->Type == VTYPE_DOUBLE)) *err = OV_ERR_NO_MEMORY;
+    values[i] = value ? execute_Convert2String(c.eo(), value, c.mortals()) : nullptr;
+    if (!values[i] && value && (value->Type == VTYPE_LONG || value->Type == VTYPE_DOUBLE)) c.fail(OV_ERR_NO_MEMORY);
     if (values[i] && values[i]->Type != VTYPE_STRING) values[i] = nullptr;
     if (values[i]) total += values[i]->Size;
   }
-  if (*err) return nullptr;
-  Variable *r = memory_NewMortalString(pEo->Memory, total, result);
-  if (!r) {
-    *err = OV_ERR_NO_MEMORY;
-    return nullptr;
-  }
+  Variable *r = c.returnString(total);
+  if (!r) return;
   unsigned char *out = r->Value.Bytes;
   for (uint64_t i = 0; i < count; i++) {
     if (i && sl) {
-      std::memcpy(out, sep, sl);
+      std::memcpy(out, sep.data(), sl);
       out += sl;
     }
     if (values[i] && values[i]->Size) {
@@ -144,7 +98,6 @@ Variable *join_values(ExecuteObject *pEo, MortalList *result, Variable **values,
       out += values[i]->Size;
     }
   }
-  return r;
 }
 
 // A fresh immortal string for an array element.
@@ -156,19 +109,19 @@ Variable *element_string(ExecuteObject *pEo, const unsigned char *p, uint64_t n)
   return v;
 }
 
-// An array 0..count-1 on [m]'s list, every slot empty; none with *err set.
-Variable *new_array(ExecuteObject *pEo, uint64_t count, Mortals &m, int *err) {
-  Variable *a = memory_NewMortalArray(pEo->Memory, m.list(), 0, static_cast<int64_t>(count) - 1);
-  if (!a) *err = OV_ERR_NO_MEMORY;
+// An array 0..count-1 on the call's list, every slot empty; none with the error set.
+Variable *new_array(Call &c, uint64_t count) {
+  Variable *a = memory_NewMortalArray(c.memory(), c.mortals(), 0, static_cast<int64_t>(count) - 1);
+  if (!a) c.fail(OV_ERR_NO_MEMORY);
   return a;
 }
 
 // One byte per element (an empty separator).
-Variable *bytes_array(ExecuteObject *pEo, const unsigned char *t, uint64_t tl, Mortals &m, int *err) {
-  Variable *a = new_array(pEo, tl, m, err);
-  for (uint64_t i = 0; a && i < tl; i++)
-    if (!(a->Value.Elements[i] = element_string(pEo, t + i, 1))) {
-      *err = OV_ERR_NO_MEMORY;
+Variable *bytes_array(Call &c, Bytes t) {
+  Variable *a = new_array(c, t.size());
+  for (uint64_t i = 0; a && i < t.size(); i++)
+    if (!(a->Value.Elements[i] = element_string(c.eo(), t.data() + i, 1))) {
+      c.fail(OV_ERR_NO_MEMORY);
       return nullptr;
     }
   return a;
@@ -202,24 +155,18 @@ struct QuotedSink {
 extern "C" {
 
 void COMMAND_LEN(ExecuteObject *pEo) noexcept {
-  string_function(pEo, [&](MortalList *result, const unsigned char *, uint64_t n, int *err) {
-    return NewLong(pEo, result, static_cast<int64_t>(n), err);
-  });
+  string_function(pEo, [](Call &c, Bytes s) { c.returnLong(static_cast<int64_t>(s.size())); });
 }
 
 void COMMAND_UCASE(ExecuteObject *pEo) noexcept {
-  string_function(pEo, [&](MortalList *result, const unsigned char *s, uint64_t n, int *err) {
-    return mapped(pEo, result, s, n, err, [](unsigned char c) {
-      return static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-    });
+  string_function(pEo, [](Call &c, Bytes s) {
+    mapped(c, s, [](unsigned char ch) { return static_cast<unsigned char>(ch >= 'a' && ch <= 'z' ? ch - 32 : ch); });
   });
 }
 
 void COMMAND_LCASE(ExecuteObject *pEo) noexcept {
-  string_function(pEo, [&](MortalList *result, const unsigned char *s, uint64_t n, int *err) {
-    return mapped(pEo, result, s, n, err, [](unsigned char c) {
-      return static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-    });
+  string_function(pEo, [](Call &c, Bytes s) {
+    mapped(c, s, [](unsigned char ch) { return static_cast<unsigned char>(ch >= 'A' && ch <= 'Z' ? ch + 32 : ch); });
   });
 }
 
@@ -231,283 +178,209 @@ void COMMAND_INSTR(ExecuteObject *pEo) noexcept { instr(pEo, false); }
 void COMMAND_INSTRREV(ExecuteObject *pEo) noexcept { instr(pEo, true); }
 
 void COMMAND_REPLACE(ExecuteObject *pEo) noexcept {
-  MortalList *result = pEo->OpMortals;
-  Mortals m(pEo);
-  FunctionArgs args(pEo);
-  int err = 0;
-  const unsigned char *b, *s, *rp;
-  uint64_t bl, sl, rl;
-  bool has_base = EvalNextString(pEo, args, m, &err, &b, &bl);
-  bool has_search = EvalNextString(pEo, args, m, &err, &s, &sl);
-  bool has_repl = EvalNextString(pEo, args, m, &err, &rp, &rl);
-  int64_t count = 0, start = 0;
-  bool has_count = args.More() && EvalLong(pEo, args.Next(), m, &err, &count);
-  bool has_start = args.More() && EvalLong(pEo, args.Next(), m, &err, &start);
-  Variable *r = nullptr;
-  if (!err && has_base && has_search && has_repl) {
-    bool fold = FoldCase(pEo);
-    uint64_t limit = !has_count ? UINT64_MAX : (count < 0 ? 0 : static_cast<uint64_t>(count));
-    uint64_t st = has_start && start > 0 ? static_cast<uint64_t>(start) : 1;
-    uint64_t n = stringlib_ReplaceCount(b, bl, s, sl, st, limit, fold);
-    uint64_t length = stringlib_ReplaceLength(bl, sl, rl, n);
-    r = length == UINT64_MAX ? nullptr : memory_NewMortalString(pEo->Memory, length, result);
-    if (!r) err = OV_ERR_NO_MEMORY;
-    else stringlib_ReplaceWrite(r->Value.Bytes, b, bl, s, sl, rp, rl, st, n, fold);
+  Call c(pEo);
+  std::optional<Bytes> b = c.string();
+  std::optional<Bytes> s = c.string();
+  std::optional<Bytes> rp = c.string();
+  std::optional<int64_t> count = c.optionalInteger();
+  std::optional<int64_t> start = c.optionalInteger();
+  if (c.failed() || !b || !s || !rp) return;
+  bool fold = c.foldCase();
+  uint64_t limit = !count ? UINT64_MAX : (*count < 0 ? 0 : static_cast<uint64_t>(*count));
+  uint64_t st = start && *start > 0 ? static_cast<uint64_t>(*start) : 1;
+  uint64_t n = stringlib_ReplaceCount(b->data(), b->size(), s->data(), s->size(), st, limit, fold);
+  uint64_t length = stringlib_ReplaceLength(b->size(), s->size(), rp->size(), n);
+  if (length == UINT64_MAX) {
+    c.fail(OV_ERR_NO_MEMORY);
+    return;
   }
-  Finish(pEo, r, err);
+  if (Variable *r = c.returnString(length))
+    stringlib_ReplaceWrite(r->Value.Bytes, b->data(), b->size(), s->data(), s->size(), rp->data(), rp->size(), st, n,
+                           fold);
 }
 
 void COMMAND_MID(ExecuteObject *pEo) noexcept {
-  MortalList *result = pEo->OpMortals;
-  Mortals m(pEo);
-  FunctionArgs args(pEo);
-  int err = 0;
-  const unsigned char *s;
-  uint64_t n;
-  int64_t start = 0, length = 0;
-  bool defined = EvalNextString(pEo, args, m, &err, &s, &n);
-  bool has_start = EvalLong(pEo, args.Next(), m, &err, &start);
-  bool has_length = args.More() && EvalLong(pEo, args.Next(), m, &err, &length);
-  Variable *r = nullptr;
-  if (!err && defined) {
-    uint64_t off, count;
-    stringlib_MidRange(n, has_start, start, has_length, length, &off, &count);
-    r = NewString(pEo, result, s + off, count, &err);
-  }
-  Finish(pEo, r, err);
+  Call c(pEo);
+  std::optional<Bytes> s = c.string();
+  std::optional<int64_t> start = c.integer();
+  std::optional<int64_t> length = c.optionalInteger();
+  if (c.failed() || !s) return;
+  uint64_t off, count;
+  stringlib_MidRange(s->size(), start.has_value(), start.value_or(0), length.has_value(), length.value_or(0), &off,
+                     &count);
+  c.returnBytes(s->data() + off, count);
 }
 
 void COMMAND_LEFT(ExecuteObject *pEo) noexcept { left_right(pEo, false); }
 void COMMAND_RIGHT(ExecuteObject *pEo) noexcept { left_right(pEo, true); }
 
 void COMMAND_SPACE(ExecuteObject *pEo) noexcept {
-  MortalList *result = pEo->OpMortals;
-  Mortals m(pEo);
-  FunctionArgs args(pEo);
-  int err = 0;
-  int64_t n;
-  EvalLong(pEo, args.Next(), m, &err, &n);
-  Variable *r = err ? nullptr : repeat(pEo, result, n, ' ', &err);
-  Finish(pEo, r, err);
+  Call c(pEo);
+  repeat(c, c.integer().value_or(0), ' ');
 }
 
 void COMMAND_STRING(ExecuteObject *pEo) noexcept {
-  MortalList *result = pEo->OpMortals;
-  Mortals m(pEo);
-  FunctionArgs args(pEo);
-  int err = 0;
-  int64_t n;
-  EvalLong(pEo, args.Next(), m, &err, &n);
-  Variable *c = Eval(pEo, args.Next(), m, &err);
+  Call c(pEo);
+  int64_t n = c.integer().value_or(0);
+  Variable *ch = c.value();
   unsigned char byte = 0;
-  if (!err && c) {
-    if (c->Type == VTYPE_STRING) {
-      if (c->Size == 0) n = 0;  // copies of an empty string are empty
-      else byte = c->Value.Bytes[0];
-    } else {
-      int64_t v;
-      LongOf(pEo, c, m, &err, &v);
-      byte = static_cast<unsigned char>(v);
-    }
+  if (ch && ch->Type == VTYPE_STRING) {
+    if (ch->Size == 0) n = 0;  // copies of an empty string are empty
+    else byte = ch->Value.Bytes[0];
+  } else if (ch) {
+    byte = static_cast<unsigned char>(c.integerFrom(ch).value_or(0));
   }
-  Variable *r = err ? nullptr : repeat(pEo, result, n, byte, &err);
-  Finish(pEo, r, err);
+  repeat(c, n, byte);
 }
 
 void COMMAND_CHR(ExecuteObject *pEo) noexcept {
-  MortalList *result = pEo->OpMortals;
-  Mortals m(pEo);
-  FunctionArgs args(pEo);
-  int err = 0;
-  int64_t v;
-  EvalLong(pEo, args.Next(), m, &err, &v);
-  unsigned char byte = static_cast<unsigned char>(v);
-  Variable *r = err ? nullptr : NewString(pEo, result, &byte, 1, &err);
-  Finish(pEo, r, err);
+  Call c(pEo);
+  unsigned char byte = static_cast<unsigned char>(c.integer().value_or(0));
+  c.returnBytes(&byte, 1);
 }
 
 void COMMAND_ASC(ExecuteObject *pEo) noexcept {
-  string_function(pEo, [&](MortalList *result, const unsigned char *s, uint64_t n, int *err) -> Variable * {
-    return n ? NewLong(pEo, result, s[0], err) : nullptr;
+  string_function(pEo, [](Call &c, Bytes s) {
+    if (!s.empty()) c.returnLong(s[0]);
   });
 }
 
 void COMMAND_STRREVERSE(ExecuteObject *pEo) noexcept {
-  string_function(pEo, [&](MortalList *result, const unsigned char *s, uint64_t n, int *err) -> Variable * {
-    Variable *r = memory_NewMortalString(pEo->Memory, n, result);
-    if (!r) {
-      *err = OV_ERR_NO_MEMORY;
-      return nullptr;
-    }
-    for (uint64_t i = 0; i < n; i++) r->Value.Bytes[i] = s[n - 1 - i];
-    return r;
+  string_function(pEo, [](Call &c, Bytes s) {
+    const uint64_t n = s.size();
+    if (Variable *r = c.returnString(n))
+      for (uint64_t i = 0; i < n; i++) r->Value.Bytes[i] = s[n - 1 - i];
   });
 }
 
 void COMMAND_STR(ExecuteObject *pEo) noexcept {
-  string_function(pEo, [&](MortalList *result, const unsigned char *s, uint64_t n, int *err) {
-    return NewString(pEo, result, s, n, err);
-  });
+  string_function(pEo, [](Call &c, Bytes s) { c.returnBytes(s); });
 }
 
 void COMMAND_HEX(ExecuteObject *pEo) noexcept {
-  long_function(pEo, [&](MortalList *result, int64_t v, int *err) {
+  long_function(pEo, [](Call &c, int64_t v) {
     char buf[24];
-    return NewString(pEo, result, buf, stringlib_Hex(v, buf), err);
+    c.returnBytes(buf, stringlib_Hex(v, buf));
   });
 }
 
 void COMMAND_OCT(ExecuteObject *pEo) noexcept {
-  long_function(pEo, [&](MortalList *result, int64_t v, int *err) {
+  long_function(pEo, [](Call &c, int64_t v) {
     char buf[24];
-    return NewString(pEo, result, buf, stringlib_Oct(v, buf), err);
+    c.returnBytes(buf, stringlib_Oct(v, buf));
   });
 }
 
 void COMMAND_CHOMP(ExecuteObject *pEo) noexcept {
-  MortalList *result = pEo->OpMortals;
-  Mortals m(pEo);
-  FunctionArgs args(pEo);
-  int err = 0;
-  const unsigned char *s;
-  uint64_t n;
-  EvalString(pEo, args.Next(), m, &err, &s, &n);  // undef gives the empty string
-  if (n && s[n - 1] == '\n') n--;
-  Variable *r = err ? nullptr : NewString(pEo, result, s, n, &err);
-  Finish(pEo, r, err);
+  Call c(pEo);
+  Bytes s = c.text();  // undef gives the empty string
+  if (!s.empty() && s.back() == '\n') s = s.first(s.size() - 1);
+  c.returnBytes(s);
 }
 
 void COMMAND_JOIN(ExecuteObject *pEo) noexcept {
-  MortalList *result = pEo->OpMortals;
-  Mortals m(pEo);
-  FunctionArgs args(pEo);
-  int err = 0;
-  const unsigned char *sep;
-  uint64_t sl;
-  EvalNextString(pEo, args, m, &err, &sep, &sl);
+  Call c(pEo);
+  Bytes sep = c.text();
   // The value arguments: count them first, so that a single one may be an array.
-  FunctionArgs scan = args;
-  uint64_t count = 0;
-  while (scan.Next()) count++;
-  Variable *r = nullptr;
-  if (!err && count == 0) {
-    r = NewString(pEo, result, "", 0, &err);
-  } else if (!err && count == 1) {
-    Variable *v = Eval(pEo, args.Next(), m, &err, 1);
-    v = memory_SelfOrRealUndef(execute_Dereference(pEo, v, &err));
-    if (!err && v && v->Type == VTYPE_ARRAY) {
+  const uint64_t count = c.args().remaining();
+  if (c.failed()) return;
+  if (count == 0) {
+    c.returnBytes(sep.data(), 0);
+  } else if (count == 1) {
+    Variable *v = c.followed(1);
+    if (v && v->Type == VTYPE_ARRAY) {
       uint64_t n = static_cast<uint64_t>(v->HighBound - v->LowBound + 1);
       PointerBlock block(pEo, n);
-      if (n && !block.get()) err = OV_ERR_NO_MEMORY;
-      for (uint64_t i = 0; !err && i < n; i++) block.get()[i] = memory_SelfOrRealUndef(v->Value.Elements[i]);
-      if (!err) r = join_values(pEo, result, block.get(), n, sep, sl, m, &err);
-    } else if (!err) {
-      r = join_values(pEo, result, &v, 1, sep, sl, m, &err);
+      if (n && !block.get()) c.fail(OV_ERR_NO_MEMORY);
+      for (uint64_t i = 0; !c.failed() && i < n; i++) block.get()[i] = memory_SelfOrRealUndef(v->Value.Elements[i]);
+      join_values(c, block.get(), n, sep);
+    } else {
+      join_values(c, &v, 1, sep);
     }
-  } else if (!err) {
+  } else {
     PointerBlock block(pEo, count);
-    if (!block.get()) err = OV_ERR_NO_MEMORY;
+    if (!block.get()) c.fail(OV_ERR_NO_MEMORY);
     // One scan decides whether the values must be copied, so many arguments stay linear.
-    bool code = false;
-    for (FunctionArgs scan2 = args; scan2.More() && !code;) code = args_MayRunCode(pEo, scan2.Next());
-    for (uint64_t i = 0; !err && i < count; i++) block.get()[i] = Kept(pEo, Eval(pEo, args.Next(), m, &err), m, &err, code);
-    if (!err) r = join_values(pEo, result, block.get(), count, sep, sl, m, &err);
+    const bool code = c.args().laterMayRunCode();
+    for (uint64_t i = 0; !c.failed() && i < count; i++) block.get()[i] = c.kept(c.value(), code);
+    join_values(c, block.get(), count, sep);
   }
-  Finish(pEo, r, err);
 }
 
 void COMMAND_SPLITA(ExecuteObject *pEo) noexcept {
-  Mortals m(pEo);
-  StatementArgs args(pEo);
-  int err = 0;
-  const unsigned char *t, *s;
-  uint64_t tl, sl;
-  EvalString(pEo, args.Next(), m, &err, &t, &tl, true);
-  EvalString(pEo, args.Next(), m, &err, &s, &sl, true);
-  Variable **slot = Target(pEo, args.Next(), m, &err);
+  Call c(pEo, Call::statement);
+  Bytes t = c.text(Call::Keep::Always);
+  Bytes s = c.text(Call::Keep::Always);
+  Variable **slot = c.leftValue();
   Variable *a = nullptr;
-  if (!err && tl && !sl) {
-    a = bytes_array(pEo, t, tl, m, &err);
-  } else if (!err && tl) {
-    a = new_array(pEo, StringSplitter::ArraySize(t, tl, s, sl), m, &err);
-    StringSplitter split(t, tl, s, sl);
+  if (!c.failed() && !t.empty() && s.empty()) {
+    a = bytes_array(c, t);
+  } else if (!c.failed() && !t.empty()) {
+    a = new_array(c, StringSplitter::ArraySize(t.data(), t.size(), s.data(), s.size()));
+    StringSplitter split(t.data(), t.size(), s.data(), s.size());
     uint64_t off, count, i = 0;
-    while (a && !err && split.Next(&off, &count))
-      if (!(a->Value.Elements[i++] = element_string(pEo, t + off, count))) err = OV_ERR_NO_MEMORY;
+    while (a && !c.failed() && split.Next(&off, &count))
+      if (!(a->Value.Elements[i++] = element_string(pEo, t.data() + off, count))) c.fail(OV_ERR_NO_MEMORY);
   }
-  Store(pEo, slot, a, m, &err);
-  if (err) pEo->ErrorCode = err;
+  c.store(slot, a);
 }
 
 void COMMAND_SPLITAQ(ExecuteObject *pEo) noexcept {
-  Mortals m(pEo);
-  StatementArgs args(pEo);
-  int err = 0;
-  const unsigned char *t, *s, *q;
-  uint64_t tl, sl, ql;
-  EvalString(pEo, args.Next(), m, &err, &t, &tl, true);
-  EvalString(pEo, args.Next(), m, &err, &s, &sl, true);
-  EvalString(pEo, args.Next(), m, &err, &q, &ql, true);
-  Variable **slot = Target(pEo, args.Next(), m, &err);
+  Call c(pEo, Call::statement);
+  Bytes t = c.text(Call::Keep::Always);
+  Bytes s = c.text(Call::Keep::Always);
+  Bytes q = c.text(Call::Keep::Always);
+  Variable **slot = c.leftValue();
   Variable *a = nullptr;
-  if (!err && tl && !sl) {
-    a = bytes_array(pEo, t, tl, m, &err);
-  } else if (!err && tl) {
+  if (!c.failed() && !t.empty() && s.empty()) {
+    a = bytes_array(c, t);
+  } else if (!c.failed() && !t.empty()) {
     QuotedSink count{pEo, nullptr, nullptr};
-    stringlib_SplitQuoted(t, tl, s, sl, q, ql, count);
-    a = new_array(pEo, count.pieces, m, &err);
-    auto *scratch = static_cast<unsigned char *>(alloc_Alloc(tl, args_WorkSegment(pEo)));
-    if (!scratch) err = OV_ERR_NO_MEMORY;
-    if (a && !err) {
+    stringlib_SplitQuoted(t.data(), t.size(), s.data(), s.size(), q.data(), q.size(), count);
+    a = new_array(c, count.pieces);
+    auto *scratch = static_cast<unsigned char *>(alloc_Alloc(t.size(), args_WorkSegment(pEo)));
+    if (!scratch) c.fail(OV_ERR_NO_MEMORY);
+    if (a && !c.failed()) {
       QuotedSink fill{pEo, a, scratch};
-      stringlib_SplitQuoted(t, tl, s, sl, q, ql, fill);
-      if (fill.failed) err = OV_ERR_NO_MEMORY;
+      stringlib_SplitQuoted(t.data(), t.size(), s.data(), s.size(), q.data(), q.size(), fill);
+      if (fill.failed) c.fail(OV_ERR_NO_MEMORY);
     }
     if (scratch) alloc_Free(scratch, args_WorkSegment(pEo));
   }
-  Store(pEo, slot, a, m, &err);
-  if (err) pEo->ErrorCode = err;
+  c.store(slot, a);
 }
 
 void COMMAND_SPLIT(ExecuteObject *pEo) noexcept {
-  Mortals m(pEo);
-  StatementArgs args(pEo);
-  int err = 0;
-  const unsigned char *t, *s;
-  uint64_t tl, sl;
-  EvalString(pEo, args.Next(), m, &err, &t, &tl, true);
-  EvalString(pEo, args.Next(), m, &err, &s, &sl, true);
-  FunctionArgs targets(pEo, args.Next());  // the expression list of the targets
-  if (err) {
-    pEo->ErrorCode = err;
-    return;
-  }
-  StringSplitter split(t, tl, s, sl ? sl : 1);
+  Call c(pEo, Call::statement);
+  Bytes t = c.text(Call::Keep::Always);
+  Bytes s = c.text(Call::Keep::Always);
+  ArgCursor targets = c.list(c.next());  // the expression list of the targets
+  if (c.failed()) return;
+  const uint64_t tl = t.size(), sl = s.size();
+  StringSplitter split(t.data(), tl, s.data(), sl ? sl : 1);
   uint64_t pos = 0;  // with an empty separator: the next byte
-  while (!err && targets.More()) {
-    uint64_t expr = targets.Next();
-    bool last = !targets.More();
+  while (!c.failed() && targets.more()) {
+    uint64_t expr = targets.next();
+    bool last = !targets.more();
     Variable *v = nullptr;
     if (!tl) {
       // every target becomes undef
     } else if (!sl) {
-      if (pos < tl) v = memory_NewMortalString(pEo->Memory, last ? tl - pos : 1, m.list());
-      if (pos < tl && !v) err = OV_ERR_NO_MEMORY;
+      if (pos < tl) v = memory_NewMortalString(pEo->Memory, last ? tl - pos : 1, c.mortals());
+      if (pos < tl && !v) c.fail(OV_ERR_NO_MEMORY);
       if (v) {
-        std::memcpy(v->Value.Bytes, t + pos, v->Size);
+        std::memcpy(v->Value.Bytes, t.data() + pos, v->Size);
         pos += v->Size;
       }
     } else if (!split.AtEnd()) {
       uint64_t off = split.Position(), count = 0;
       if (last) count = split.RestEnd() - off;
       else split.Next(&off, &count);
-      if (!(v = memory_NewMortalString(pEo->Memory, count, m.list()))) err = OV_ERR_NO_MEMORY;
-      else if (count) std::memcpy(v->Value.Bytes, t + off, count);
+      if (!(v = memory_NewMortalString(pEo->Memory, count, c.mortals()))) c.fail(OV_ERR_NO_MEMORY);
+      else if (count) std::memcpy(v->Value.Bytes, t.data() + off, count);
     }
-    Variable **slot = Target(pEo, expr, m, &err);
-    Store(pEo, slot, v, m, &err);
+    c.store(c.leftValueOf(expr), v);
   }
-  if (err) pEo->ErrorCode = err;
 }
 
 }  // extern "C"

@@ -1,0 +1,106 @@
+// Command functions met with corrupt code: an argument chain whose link names a node of the
+// wrong kind, a node beyond the code, or ends before the arguments the command reads. Every
+// family answers with the same error, 79, and leaves nothing behind.
+#include <gtest/gtest.h>
+
+#include "execute_fixture.h"
+
+namespace {
+
+using exectest::Code;
+using exectest::Machine;
+
+constexpr uint64_t kBeyond = 999999;
+
+// Each case lays out one statement or function and spoils one link of its arguments. A
+// statement runs from the start node; a function is evaluated on its own.
+struct Corrupt {
+  const char *name;
+  bool statement;
+  uint64_t (*build)(Code &c);  // the statement's command node or the function's node
+};
+
+// A statement's second argument link redirected to a number node.
+uint64_t wrongKindLink(Code &c, int64_t opcode, std::vector<uint64_t> values) {
+  const uint64_t command = c.command(opcode, values);
+  c.at(command).Word1.Node = c.lng(7);
+  return command;
+}
+// A statement's chain ending after the first argument.
+uint64_t shortChain(Code &c, int64_t opcode, uint64_t first) { return c.command(opcode, {first}); }
+// A statement's second link beyond the code.
+uint64_t linkBeyond(Code &c, int64_t opcode, std::vector<uint64_t> values) {
+  const uint64_t command = c.command(opcode, values);
+  c.at(command).Word1.Node = kBeyond;
+  return command;
+}
+// A function whose argument list holds a number node where a list cell belongs, after the
+// cells of [good] arguments.
+uint64_t brokenList(Code &c, int64_t opcode, std::vector<uint64_t> good) {
+  const uint64_t bad = c.lng(3);
+  if (good.empty()) return c.node(opcode, bad);
+  const uint64_t f = c.op(opcode, good);
+  uint64_t cell = c.at(f).Word1.Node;
+  while (c.at(cell).Word2.Node) cell = c.at(cell).Word2.Node;
+  c.at(cell).Word2.Node = bad;
+  return f;
+}
+
+const Corrupt kCases[] = {
+    {"string: SPLITA, link to a number", true,
+     [](Code &c) { return wrongKindLink(c, CMD_SPLITA, {c.str("a,b"), c.str(","), c.global(1)}); }},
+    {"string: SPLIT, chain too short", true, [](Code &c) { return shortChain(c, CMD_SPLIT, c.str("a,b")); }},
+    {"string: SPLITAQ, link beyond the code", true,
+     [](Code &c) { return linkBeyond(c, CMD_SPLITAQ, {c.str("a"), c.str(","), c.str("'"), c.global(1)}); }},
+    {"string: LEN, a number for a list cell", false, [](Code &c) { return brokenList(c, CMD_LEN, {}); }},
+    {"string: MID, list broken after two", false,
+     [](Code &c) { return brokenList(c, CMD_MID, {c.str("abc"), c.lng(1)}); }},
+    {"date: ADDDAY, list broken after one", false, [](Code &c) { return brokenList(c, CMD_ADDDAY, {c.lng(0)}); }},
+    {"date: FORMATDATE, a number for a list cell", false, [](Code &c) { return brokenList(c, CMD_FORMATDATE, {}); }},
+    {"format: FORMAT, list broken after the format", false,
+     [](Code &c) { return brokenList(c, CMD_FORMAT, {c.str("%d")}); }},
+    {"pack: UNPACK, link to a number", true,
+     [](Code &c) { return wrongKindLink(c, CMD_UNPACK, {c.str("ab"), c.str("s1"), c.list({c.global(1)})}); }},
+    {"pack: PACK, a number for a list cell", false, [](Code &c) { return brokenList(c, CMD_PACK, {}); }},
+    {"like: SET JOKER, chain too short", true, [](Code &c) { return shortChain(c, CMD_SETJOKER, c.str("*")); }},
+    {"like: LIKE, list broken after the text", false,
+     [](Code &c) { return brokenList(c, CMD_LIKEOP, {c.str("abc")}); }},
+    {"numeric: ABS, a number for a list cell", false, [](Code &c) { return brokenList(c, CMD_ABS, {}); }},
+    {"numeric: ROUND, list broken after one", false, [](Code &c) { return brokenList(c, CMD_ROUND, {c.dbl(1.25)}); }},
+    {"error: ERROR$, a number for a list cell", false, [](Code &c) { return brokenList(c, CMD_ERRORDOLLAR, {}); }},
+    {"option: OPTION, chain too short", true,
+     [](Code &c) { return shortChain(c, CMD_OPTION, c.stringIndex("compare")); }},
+    {"option: OPTION(), a number for a list cell", false, [](Code &c) { return brokenList(c, CMD_OPTIONF, {}); }},
+    {"conf: CONF, a number for a list cell", false, [](Code &c) { return brokenList(c, CMD_CONF, {}); }},
+    {"print: PRINT, a number for a list cell", true, [](Code &c) {
+       const uint64_t print = c.command(CMD_PRINT, {c.list({c.lng(1)})});
+       c.at(c.at(print).Word2.Node).Word2.Node = c.lng(2);
+       return print;
+     }},
+    {"file: OPEN, chain too short", true, [](Code &c) { return shortChain(c, CMD_OPEN, c.str("x")); }},
+    {"file: EOF, a number for a list cell", false, [](Code &c) { return brokenList(c, CMD_EOFFUN, {}); }},
+};
+
+TEST(CorruptArguments, EveryFamilyRaises79) {
+  for (const Corrupt &k : kCases) {
+    SCOPED_TRACE(k.name);
+    Code c;
+    const uint64_t node = k.build(c);
+    if (k.statement) {
+      c.program({node});
+      Machine m(c);
+      ASSERT_EQ(m.initResult, 0);
+      EXPECT_EQ(m.run(), 79);
+    } else {
+      c.program({c.command(CMD_PRINTNL)});
+      Machine m(c);
+      ASSERT_EQ(m.initResult, 0);
+      int err = 0;
+      EXPECT_EQ(m.eval(node, &err), nullptr);
+      EXPECT_EQ(err, 79);
+      m.releaseMortals();
+    }
+  }
+}
+
+}  // namespace
