@@ -6,6 +6,7 @@
 #include "orvela/report.h"
 #include "orvela/support.h"
 #include "exec/frame.h"
+#include "modules/exec_support.h"
 
 namespace {
 
