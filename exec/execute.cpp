@@ -24,12 +24,6 @@ bool configInteger(const ExecuteObject *pEo, const char *key, int64_t *value) {
   return true;
 }
 
-template <typename Fn>
-Fn hook(const ExecuteObject *pEo, int slot) {
-  if (!pEo->HookTable) return nullptr;
-  return reinterpret_cast<Fn>(reinterpret_cast<void *const *>(pEo->HookTable)[slot]);
-}
-
 const CodeNode *node(const ExecuteObject *pEo, uint64_t n) { return &pEo->CommandArray[n - 1]; }
 
 // The constant cache slot of a string node whose text lies outside the string table holds this
@@ -220,14 +214,14 @@ void general(ExecuteObject *pEo, int *piErrorCode) noexcept {
     const uint64_t next = listNode->Word2.Node;
 
     pEo->ErrorCode = 0;
-    if (auto before = hook<execute_CommandHook>(pEo, EXECUTE_HOOK_BEFORE_COMMAND)) {
+    if (auto before = execute_Hook<EXECUTE_HOOK_BEFORE_COMMAND>(pEo)) {
       if (int err = before(pEo)) {
         *piErrorCode = err;
         return;
       }
     }
     if (function) function(pEo);
-    if (auto after = hook<execute_CommandHook>(pEo, EXECUTE_HOOK_AFTER_COMMAND)) {
+    if (auto after = execute_Hook<EXECUTE_HOOK_AFTER_COMMAND>(pEo)) {
       if (int err = after(pEo)) {
         *piErrorCode = err;
         return;
@@ -395,12 +389,12 @@ OV_API Variable *execute_CallUserFunction(ExecuteObject *pEo, uint64_t lStartNod
     startFunction(pEo, lStartNode);
     pEo->FunctionArguments = lArguments;
 
-    auto entry = hook<execute_CommandHook>(pEo, EXECUTE_HOOK_FUNCTION_ENTRY);
+    auto entry = execute_Hook<EXECUTE_HOOK_FUNCTION_ENTRY>(pEo);
     if (entry) err = entry(pEo);
     if (!err && (entry || !decoded::callFunction(pEo, lStartNode, &err))) execute_Execute_r(pEo, &err);
     if (err) execute_NoteErrorLeaving(pEo, lStartNode, call.callerPc()); // before the caller's counter comes back
     if (!(entry && err)) {
-      if (auto exitHook = hook<execute_FunctionExitHook>(pEo, EXECUTE_HOOK_FUNCTION_EXIT)) {
+      if (auto exitHook = execute_Hook<EXECUTE_HOOK_FUNCTION_EXIT>(pEo)) {
         const int result = exitHook(pEo, err);
         if (!err) err = result;
       }
