@@ -21,6 +21,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/docs/basic.1 DESTINATION ${CMAKE_INSTALL_MANDI
 install(FILES ${CMAKE_SOURCE_DIR}/examples/basic.conf.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/orvela)
 # Manuals with generated tables are installed as generated in this build.
 file(GLOB ORVELA_MANUALS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/*.md)
+list(REMOVE_ITEM ORVELA_MANUALS ${CMAKE_SOURCE_DIR}/docs/parallel-tables.md) # a developer note
 foreach(manual IN LISTS ORVELA_GENERATED_MANUALS)
   get_filename_component(name ${manual} NAME)
   list(REMOVE_ITEM ORVELA_MANUALS ${CMAKE_SOURCE_DIR}/docs/${name})

@@ -9,14 +9,7 @@
 #include "exec/decoded.h"
 #include "exec/frame.h"
 #include "exec/memory_inline.h"
-
-// The module loader and the hook table live in their own unit; a build without them runs with
-// no modules and empty hooks.
-extern "C" {
-__attribute__((weak)) int hook_Init(ExecuteObject *pEo, struct HookTable **ppHookTable) noexcept;
-__attribute__((weak)) int modu_Preload(ExecuteObject *pEo) noexcept;
-__attribute__((weak)) int modu_UnloadAllModules(ExecuteObject *pEo) noexcept;
-}
+#include "modules/exec_support.h"
 
 namespace {
 
@@ -29,12 +22,6 @@ bool configInteger(const ExecuteObject *pEo, const char *key, int64_t *value) {
     return false;
   *value = v;
   return true;
-}
-
-template <typename Fn>
-Fn hook(const ExecuteObject *pEo, int slot) {
-  if (!pEo->HookTable) return nullptr;
-  return reinterpret_cast<Fn>(reinterpret_cast<void *const *>(pEo->HookTable)[slot]);
 }
 
 const CodeNode *node(const ExecuteObject *pEo, uint64_t n) { return &pEo->CommandArray[n - 1]; }
@@ -227,14 +214,14 @@ void general(ExecuteObject *pEo, int *piErrorCode) noexcept {
     const uint64_t next = listNode->Word2.Node;
 
     pEo->ErrorCode = 0;
-    if (auto before = hook<execute_CommandHook>(pEo, EXECUTE_HOOK_BEFORE_COMMAND)) {
+    if (auto before = execute_Hook<EXECUTE_HOOK_BEFORE_COMMAND>(pEo)) {
       if (int err = before(pEo)) {
         *piErrorCode = err;
         return;
       }
     }
     if (function) function(pEo);
-    if (auto after = hook<execute_CommandHook>(pEo, EXECUTE_HOOK_AFTER_COMMAND)) {
+    if (auto after = execute_Hook<EXECUTE_HOOK_AFTER_COMMAND>(pEo)) {
       if (int err = after(pEo)) {
         *piErrorCode = err;
         return;
@@ -312,16 +299,8 @@ OV_API int execute_InitStructure(ExecuteObject *pEo, BuildObject *pBuild) noexce
     alloc_SegmentLimit(pEo->Memory->Segment, static_cast<uint64_t>(maxmem));
 
   if (memory_RegisterTypes(pEo->Memory)) return OV_ERR_NO_MEMORY;
-  if (hook_Init) {
-    if (hook_Init(pEo, &pEo->HookTable)) return OV_ERR_NO_MEMORY;
-  } else {
-    // Without the hook unit the table exists with every slot empty.
-    void *table = alloc_Alloc(EXECUTE_HOOK_SLOTS * sizeof(void *), pEo->Segment);
-    if (!table) return OV_ERR_NO_MEMORY;
-    std::memset(table, 0, EXECUTE_HOOK_SLOTS * sizeof(void *));
-    pEo->HookTable = static_cast<struct HookTable *>(table);
-  }
-  if (modu_Preload && modu_Preload(pEo)) return OV_ERR_NO_MEMORY;
+  if (hook_Init(pEo, &pEo->HookTable)) return OV_ERR_NO_MEMORY;
+  if (modu_Preload(pEo)) return OV_ERR_NO_MEMORY;
   pEo->GlobalVariables = nullptr;
   pEo->ConstantCache = nullptr;
   if (!makeConstantCache(pEo, pBuild)) return OV_ERR_NO_MEMORY;
@@ -333,12 +312,12 @@ OV_API int execute_ReInitStructure(ExecuteObject *pEo, BuildObject *) noexcept {
   pEo->GlobalStepCounter = 0;
   pEo->FunctionResult = nullptr;
   // The previous run's modules are finished and unloaded before their table is forgotten.
-  if (modu_UnloadAllModules) modu_UnloadAllModules(pEo);
+  modu_UnloadAllModules(pEo);
   pEo->SupportTable = nullptr;
   pEo->InheritedSupportTable = nullptr;
   pEo->ModuleList = nullptr;
   pEo->ModuleKeeper = nullptr;
-  if (modu_Preload && modu_Preload(pEo)) return OV_ERR_NO_MEMORY;
+  if (modu_Preload(pEo)) return OV_ERR_NO_MEMORY;
   return 0;
 }
 
@@ -410,12 +389,12 @@ OV_API Variable *execute_CallUserFunction(ExecuteObject *pEo, uint64_t lStartNod
     startFunction(pEo, lStartNode);
     pEo->FunctionArguments = lArguments;
 
-    auto entry = hook<execute_CommandHook>(pEo, EXECUTE_HOOK_FUNCTION_ENTRY);
+    auto entry = execute_Hook<EXECUTE_HOOK_FUNCTION_ENTRY>(pEo);
     if (entry) err = entry(pEo);
     if (!err && (entry || !decoded::callFunction(pEo, lStartNode, &err))) execute_Execute_r(pEo, &err);
     if (err) execute_NoteErrorLeaving(pEo, lStartNode, call.callerPc()); // before the caller's counter comes back
     if (!(entry && err)) {
-      if (auto exitHook = hook<execute_FunctionExitHook>(pEo, EXECUTE_HOOK_FUNCTION_EXIT)) {
+      if (auto exitHook = execute_Hook<EXECUTE_HOOK_FUNCTION_EXIT>(pEo)) {
         const int result = exitHook(pEo, err);
         if (!err) err = result;
       }
@@ -460,7 +439,7 @@ OV_API void execute_FinishExecute(ExecuteObject *pEo, int *piErrorCode) noexcept
   if (!pEo) return;
   for (int i = 0; i < EXECUTE_SLOT_COUNT; ++i)
     if (pEo->FinishFunctions[i]) pEo->FinishFunctions[i](pEo);
-  if (modu_UnloadAllModules) *piErrorCode = modu_UnloadAllModules(pEo);
+  *piErrorCode = modu_UnloadAllModules(pEo);
 }
 
 OV_API void execute_ExecuteFunction(ExecuteObject *pEo, uint64_t lStartNode, long iArgc, Variable **pArgv,

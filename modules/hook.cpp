@@ -1,11 +1,21 @@
 // The hook table: the default hooks that stand between the built-in file, directory, network and
 // process commands and the operating-system layer, with the access check an embedder may replace,
 // and the call of a BASIC function on behalf of native code.
+#include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "orvela/report.h"
 #include "orvela/support.h"
 #include "exec/frame.h"
+#include "modules/exec_support.h"
+
+// The executor reads its hooks by slot (execute_Hook): each is the field of its slot.
+#define OV_EXEC_HOOK(slot, type, field, constant)                                     \
+  static_assert(offsetof(HookTable, field) == (slot) * sizeof(void *) &&              \
+                    std::is_same_v<decltype(HookTable::field), ExecuteHookType<slot>::Type>, \
+                #field);
+#include "orvela/hooks.def"
 
 namespace {
 

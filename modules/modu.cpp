@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "modules/exec_support.h"
 #include "modules/support_slots.h"
 #include "orvela/report.h"
 #include "orvela/support.h"

@@ -51,14 +51,6 @@ class Segment {
   void *segment_;
 };
 
-const char *config_string(const CompiledConfig *config, const char *key) {
-  if (!config) return nullptr;
-  const char *value = nullptr;
-  int kind = 0;
-  if (cft_GetEx(config, key, nullptr, &value, nullptr, nullptr, &kind) != 0 || kind != CFT_NODE_STRING) return nullptr;
-  return value;
-}
-
 // A growing array of names, ended by none, in the private segment.
 struct Chain {
   const char **names = nullptr;
@@ -98,7 +90,7 @@ int chain_by_extension(const CompiledConfig *config, const char *file, Segment &
     }
     char *key = seg.join(kExtensionKey, file + start, taken);
     if (!key) return OV_ERR_NO_MEMORY;
-    if (const char *name = config_string(config, key))
+    if (const char *name = cft_GetString(config, key))
       if (!chain.add(seg, name)) return OV_ERR_NO_MEMORY;
     i = end;
   }
@@ -128,9 +120,9 @@ int run_one(const CompiledConfig *config, const char *name, const char *current,
   char *executable_key = seg.join(kExternalKey, name, name_length, ".executable");
   char *directory_key = seg.join(kExternalKey, name, name_length, ".directory");
   if (!executable_key || !directory_key) return OV_ERR_NO_MEMORY;
-  const char *executable = config_string(config, executable_key);
+  const char *executable = cft_GetString(config, executable_key);
   if (!executable) return OV_ERR_PREPROC_NO_EXECUTABLE;
-  const char *directory = config_string(config, directory_key);
+  const char *directory = cft_GetString(config, directory_key);
   if (!directory) return OV_ERR_PREPROC_NO_DIRECTORY;
   const size_t command_length = std::strlen(executable);
   if (command_length > kMaxCommand) return OV_ERR_PREPROC_NO_EXECUTABLE;

@@ -27,15 +27,6 @@ const CompiledConfig *configuration(const PreprocessorList *list) {
   return program ? program->Configuration : nullptr;
 }
 
-// A string value of the configuration, or none (missing, or of another kind).
-const char *config_string(const CompiledConfig *config, const char *key) {
-  if (!config) return nullptr;
-  const char *value = nullptr;
-  int kind = 0;
-  if (cft_GetEx(config, key, nullptr, &value, nullptr, nullptr, &kind) != 0 || kind != CFT_NODE_STRING) return nullptr;
-  return value;
-}
-
 // The preprocessor's own segment, made with the interpreter's allocation functions.
 void *new_segment(const PreprocessorList *list) {
   const auto *program = static_cast<const OvProgram *>(list->Program);
@@ -49,7 +40,7 @@ void *new_segment(const PreprocessorList *list) {
 int load_library(const PreprocessorList *list, const char *name, void **library) {
   *library = nullptr;
   const CompiledConfig *config = configuration(list);
-  const char *extension = config_string(config, "dll");
+  const char *extension = cft_GetString(config, "dll");
   if (!extension) extension = kDefaultExtension;
 
   size_t word = 0;
@@ -59,7 +50,7 @@ int load_library(const PreprocessorList *list, const char *name, void **library)
   std::memcpy(key, kInternalKey, prefix);
   std::memcpy(key + prefix, name, word);
   key[prefix + word] = '\0';
-  if (const char *file = config_string(config, key)) {
+  if (const char *file = cft_GetString(config, key)) {
     *library = dynlolib_LoadLibrary(file);
     return *library ? 0 : OV_ERR_PREPROC_NOT_AVAILABLE;
   }

@@ -627,19 +627,29 @@ eNODE *fail(int *error, int code) {
 namespace ex {
 
 RunIndex::RunIndex(AnalyserObject *pEx) : owner_(pEx), outer_(tCurrentIndex) {
+  auto indexed = [](int64_t code) { return code >= 0 && code < kCodeLimit; };
   try {
     if (const SyntaxLine *table = pEx->SyntaxTable) {
+      bool fits = true;
+      for (const SyntaxLine *line = table; line->OpCode; ++line) {
+        const SyntaxItem &it = line->Items[0];
+        if ((it.Type == ITEM_KEYWORD || it.Type == ITEM_CHAR) && !indexed(it.Value)) fits = false;
+      }
       // Each keyword and character list starts as a copy of the lines tried for any lexeme, so
       // the lines are appended in table order to the lists they belong to.
-      for (const SyntaxLine *line = table; line->OpCode; ++line) {
+      for (const SyntaxLine *line = table; fits && line->OpCode; ++line) {
         const SyntaxItem &it = line->Items[0];
         std::vector<const SyntaxLine *> *first = nullptr;  // the one list the line goes to
         if (!line->Matcher || line->Matcher == ex_IsCommandThis) {
           if (it.Type == ITEM_KEYWORD || it.Type == ITEM_CHAR) {
-            auto &map = it.Type == ITEM_KEYWORD ? codes_ : chars_;
-            auto [at, made] = map.try_emplace(it.Value);
-            if (made) at->second = always_;
-            first = &at->second;
+            ByCode &by = it.Type == ITEM_KEYWORD ? codes_ : chars_;
+            const size_t code = static_cast<size_t>(it.Value);
+            if (code >= by.slot.size()) by.slot.resize(code + 1, -1);
+            if (by.slot[code] < 0) {
+              by.slot[code] = static_cast<int32_t>(by.lists.size());
+              by.lists.push_back(always_);
+            }
+            first = &by.lists[static_cast<size_t>(by.slot[code])];
           } else if (it.Type == ITEM_LVAL || it.Type == ITEM_LVALS || it.Type == ITEM_NAME || it.Type == ITEM_FUNC) {
             first = &names_;
           }
@@ -650,14 +660,23 @@ RunIndex::RunIndex(AnalyserObject *pEx) : owner_(pEx), outer_(tCurrentIndex) {
         }
         always_.push_back(line);
         names_.push_back(line);
-        for (auto *map : {&codes_, &chars_})
-          for (auto &[key, list] : *map) list.push_back(line);
+        for (ByCode *by : {&codes_, &chars_})
+          for (auto &list : by->lists) list.push_back(line);
       }
-      syntax_ = table;
+      if (fits) syntax_ = table;
     }
     if (const VocabBinary *b = pEx->Binaries) {
-      for (; b->Code; ++b) precedence_.try_emplace(b->Code, b->Precedence);
-      binaries_ = pEx->Binaries;
+      bool fits = true;
+      for (; fits && b->Code; ++b) {
+        if (!indexed(b->Code)) {
+          fits = false;
+          break;
+        }
+        const size_t code = static_cast<size_t>(b->Code);
+        if (code >= precedence_.size()) precedence_.resize(code + 1, kNone);
+        if (precedence_[code] == kNone) precedence_[code] = b->Precedence;  // the first entry counts
+      }
+      if (fits) binaries_ = pEx->Binaries;
     }
   } catch (...) {  // no room for the index: the tables are scanned
     syntax_ = nullptr;
@@ -685,9 +704,9 @@ const std::vector<const SyntaxLine *> &RunIndex::lines(AnalyserObject *pEx) cons
       return names_;
     case LEX_CODE:
     case LEX_CHARACTER: {
-      const auto &map = lex_Type(pEx->Lexer) == LEX_CODE ? codes_ : chars_;
-      auto it = map.find(lex_Long(pEx->Lexer));
-      return it == map.end() ? always_ : it->second;
+      const ByCode &by = lex_Type(pEx->Lexer) == LEX_CODE ? codes_ : chars_;
+      const std::vector<const SyntaxLine *> *list = by.find(lex_Long(pEx->Lexer));
+      return list ? *list : always_;
     }
     default:
       return always_;

@@ -3,8 +3,8 @@
 #ifndef ORVELA_SYNTAX_EX_INTERNAL_H
 #define ORVELA_SYNTAX_EX_INTERNAL_H
 
+#include <cstdint>
 #include <cstring>
-#include <unordered_map>
 #include <vector>
 
 #include "orvela/alloc.h"
@@ -150,20 +150,34 @@ class RunIndex {
   const std::vector<const SyntaxLine *> &lines(AnalyserObject *pEx) const;
   // Whether [code] is in Binaries, with the precedence of its first entry.
   bool precedence(int64_t code, int64_t *level) const {
-    auto it = precedence_.find(code);
-    if (it == precedence_.end()) return false;
-    *level = it->second;
+    if (code < 0 || static_cast<uint64_t>(code) >= precedence_.size() || precedence_[code] == kNone) return false;
+    *level = precedence_[code];
     return true;
   }
 
+  // Codes at or above this are not indexed: a table that uses one is scanned.
+  static constexpr int64_t kCodeLimit = 4096;
+
  private:
+  static constexpr int64_t kNone = INT64_MIN;
+  // The lines of a keyword or character code: lists_[slot[code]], where a slot of -1 means the
+  // code starts no line of its own.
+  struct ByCode {
+    std::vector<int32_t> slot;
+    std::vector<std::vector<const SyntaxLine *>> lists;
+    const std::vector<const SyntaxLine *> *find(int64_t code) const {
+      if (code < 0 || static_cast<uint64_t>(code) >= slot.size() || slot[code] < 0) return nullptr;
+      return &lists[static_cast<size_t>(slot[code])];
+    }
+  };
+
   const AnalyserObject *owner_;
   const SyntaxLine *syntax_ = nullptr;
   const VocabBinary *binaries_ = nullptr;
   const RunIndex *outer_;  // the index of an analysis this one runs inside, restored at the end
   std::vector<const SyntaxLine *> always_, names_;
-  std::unordered_map<int64_t, std::vector<const SyntaxLine *>> codes_, chars_;
-  std::unordered_map<int64_t, int64_t> precedence_;
+  ByCode codes_, chars_;
+  std::vector<int64_t> precedence_;  // by code; kNone for a code not in Binaries
 };
 
 }  // namespace ex
