@@ -79,6 +79,8 @@ const Corrupt kCases[] = {
      }},
     {"file: OPEN, chain too short", true, [](Code &c) { return shortChain(c, CMD_OPEN, c.str("x")); }},
     {"file: EOF, a number for a list cell", false, [](Code &c) { return brokenList(c, CMD_EOFFUN, {}); }},
+    {"dir: NAME, link beyond the code", true, [](Code &c) { return linkBeyond(c, CMD_NAME, {c.str("."), c.str("y")}); }},
+    {"dir: FILEEXISTS, a number for a list cell", false, [](Code &c) { return brokenList(c, CMD_FILEXISTS, {}); }},
 };
 
 TEST(CorruptArguments, EveryFamilyRaises79) {
