@@ -81,6 +81,8 @@ const Corrupt kCases[] = {
     {"file: EOF, a number for a list cell", false, [](Code &c) { return brokenList(c, CMD_EOFFUN, {}); }},
     {"dir: NAME, link beyond the code", true, [](Code &c) { return linkBeyond(c, CMD_NAME, {c.str("."), c.str("y")}); }},
     {"dir: FILEEXISTS, a number for a list cell", false, [](Code &c) { return brokenList(c, CMD_FILEXISTS, {}); }},
+    {"env: ENVIRON, a number for a list cell", false, [](Code &c) { return brokenList(c, CMD_ENVIRON, {}); }},
+    {"proc: WAITPID, list broken after the id", false, [](Code &c) { return brokenList(c, CMD_WAITPID, {c.lng(0)}); }},
 };
 
 TEST(CorruptArguments, EveryFamilyRaises79) {
