@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "orvela/code.h"
 #include "orvela/execute.h"
 #include "orvela/opcodes.h"
 #include "orvela/report.h"
@@ -22,6 +23,13 @@ inline void *args_WorkSegment(const ExecuteObject *pEo) noexcept {
 // Node [n] when it exists, else none.
 inline const CodeNode *args_Node(const ExecuteObject *pEo, uint64_t n) noexcept {
   return n && n <= pEo->NodeCount ? &pEo->CommandArray[n - 1] : nullptr;
+}
+
+// The text the string-table index [at] names (the keywords and names the builder stores as
+// statement arguments); none for a value that cannot be one.
+inline const char *args_Word(const ExecuteObject *pEo, uint64_t at) noexcept {
+  if (!pEo->StringTable || at < CODE_STRING_HEADER) return nullptr;
+  return code_String(pEo->StringTable, at);
 }
 
 // False for constants and plain variables, whose evaluation runs no program code that could
