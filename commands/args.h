@@ -1,7 +1,8 @@
-// Helpers every command family shares: code nodes read with their number checked, the private
-// mortal list of one call released on every path, the argument expressions of a built-in
-// function, its result, and the slot a chain of references leads to. C++ only, never in a
-// public header.
+// The lowest layer of the command helpers: code nodes read with their number checked, the
+// private mortal list of one call released on every path, the plain walk of a built-in
+// function's argument expressions, and the slot a chain of references leads to. Command units
+// read their arguments through the call object of commands/call.h, which is built on these.
+// C++ only, never in a public header.
 #ifndef ORVELA_COMMANDS_ARGS_H
 #define ORVELA_COMMANDS_ARGS_H
 
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "orvela/code.h"
 #include "orvela/execute.h"
 #include "orvela/opcodes.h"
 #include "orvela/report.h"
@@ -22,6 +24,13 @@ inline void *args_WorkSegment(const ExecuteObject *pEo) noexcept {
 // Node [n] when it exists, else none.
 inline const CodeNode *args_Node(const ExecuteObject *pEo, uint64_t n) noexcept {
   return n && n <= pEo->NodeCount ? &pEo->CommandArray[n - 1] : nullptr;
+}
+
+// The text the string-table index [at] names (the keywords and names the builder stores as
+// statement arguments); none for a value that cannot be one.
+inline const char *args_Word(const ExecuteObject *pEo, uint64_t at) noexcept {
+  if (!pEo->StringTable || at < CODE_STRING_HEADER) return nullptr;
+  return code_String(pEo->StringTable, at);
 }
 
 // False for constants and plain variables, whose evaluation runs no program code that could
@@ -68,68 +77,10 @@ class FunctionArgs {
     cell_ = cell->Word2.Node;
     return cell->Word1.Node;
   }
-  // False once the list has ended; Next() then gives 0.
-  bool More() const noexcept { return cell_ != 0; }
-  // The next argument, and in *keep whether an argument after it may run program code (then a
-  // string read from it must be copied before the later ones are evaluated).
-  uint64_t Next(bool *keep) noexcept {
-    const uint64_t e = Next();
-    *keep = false;
-    for (FunctionArgs rest = *this; rest.More() && !*keep;) *keep = args_MayRunCode(eo_, rest.Next());
-    return e;
-  }
 
  private:
   const ExecuteObject *eo_;
   uint64_t cell_;
-};
-
-// The result of one built-in function call, chained on the OpMortals the call began with. Read
-// OpMortals before any argument is evaluated; the result is undef unless one is set (a value a
-// nested call left in OpResult never stands as this call's result).
-class Result {
- public:
-  explicit Result(ExecuteObject *pEo) noexcept : eo_(pEo), list_(pEo->OpMortals) {}
-  ~Result() {
-    if (!set_) eo_->OpResult = nullptr;
-  }
-  Result(const Result &) = delete;
-  Result &operator=(const Result &) = delete;
-
-  void error(int code) noexcept { eo_->ErrorCode = code; }
-  void undef() noexcept { value(nullptr); }
-  // [v]: a record on list().
-  void value(Variable *v) noexcept {
-    eo_->OpResult = v;
-    set_ = true;
-  }
-  void longValue(int64_t n) noexcept {
-    Variable *v = memory_NewMortalLong(eo_->Memory, list_);
-    if (!v) return error(OV_ERR_NO_MEMORY);
-    v->Value.Long = n;
-    value(v);
-  }
-  void doubleValue(double d) noexcept {
-    Variable *v = memory_NewMortalDouble(eo_->Memory, list_);
-    if (!v) return error(OV_ERR_NO_MEMORY);
-    v->Value.Double = d;
-    value(v);
-  }
-  void bytes(const void *data, size_t n) noexcept {
-    Variable *v = memory_NewMortalString(eo_->Memory, n, list_);
-    if (!v) return error(OV_ERR_NO_MEMORY);
-    if (n) std::memcpy(v->Value.Bytes, data, n);
-    value(v);
-  }
-  void text(const char *s) noexcept { bytes(s, std::strlen(s)); }
-  MortalList *list() const noexcept { return list_; }
-
- protected:
-  ExecuteObject *eo_;
-
- private:
-  MortalList *list_;
-  bool set_ = false;
 };
 
 // The slot a reference chain stored in [slot] leads to; none with 12 when it is longer than the

@@ -70,6 +70,10 @@ class ArgCursor {
     link_ = n->Word1.Node;
     return n->Word2.Node;
   }
+  // The arguments of the statement whose command node is [command] (which must exist).
+  static ArgCursor ofCommand(const ExecuteObject *pEo, uint64_t command, int *err) noexcept {
+    return ArgCursor(pEo, err, command);
+  }
   // Another argument follows (a corrupt link counts: next() reports it).
   bool more() const noexcept { return link_ != 0 && !*err_; }
   // The count of the arguments still to come; a corrupt link sets the error.
@@ -241,10 +245,7 @@ class Call {
 
   // The text a string-table index names (the keywords and names the builder stores as statement
   // arguments); none for a value that cannot be one.
-  const char *word(uint64_t at) const noexcept {
-    if (!eo_->StringTable || at < CODE_STRING_HEADER) return nullptr;
-    return code_String(eo_->StringTable, at);
-  }
+  const char *word(uint64_t at) const noexcept { return args_Word(eo_, at); }
 
   // ---- left values ----
   // The slot the left value [expression] names (with [arrays], also a whole array), its

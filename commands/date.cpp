@@ -24,17 +24,8 @@ void field_function(ExecuteObject *pEo, Field field) {
   if (!c.failed() && datelib_Breakdown(t, &b)) c.returnLong(field(b));
 }
 
-// time + count × unit; undef when either is undef or the sum does not fit.
-void add_units(ExecuteObject *pEo, int64_t unit) {
-  Call c(pEo);
-  std::optional<int64_t> t = c.integer();
-  std::optional<int64_t> n = c.integer();
-  int64_t scaled, r;
-  if (c.failed() || !t || !n || __builtin_mul_overflow(*n, unit, &scaled) || __builtin_add_overflow(*t, scaled, &r))
-    return;
-  c.returnLong(r);
-}
-
+// time and count combined by [add]; undef when either is undef or [add] fails (the result does
+// not fit).
 template <class Add>
 void add_calendar(ExecuteObject *pEo, Add add) {
   Call c(pEo);
@@ -42,6 +33,14 @@ void add_calendar(ExecuteObject *pEo, Add add) {
   std::optional<int64_t> n = c.integer();
   int64_t r = 0;
   if (!c.failed() && t && n && add(*t, *n, &r)) c.returnLong(r);
+}
+
+// time + count × unit.
+void add_units(ExecuteObject *pEo, int64_t unit) {
+  add_calendar(pEo, [unit](int64_t t, int64_t n, int64_t *r) {
+    int64_t scaled;
+    return !__builtin_mul_overflow(n, unit, &scaled) && !__builtin_add_overflow(t, scaled, r);
+  });
 }
 
 void zone_shift(ExecuteObject *pEo, int sign) {

@@ -70,12 +70,13 @@ void finishDirectories(ExecuteObject *pEo) noexcept {
 }
 
 // The run's directory table, created at the first use; none with error 1 without memory.
-DirectoryList **directoryTable(ExecuteObject *pEo) {
+DirectoryList **directoryTable(Call &c) {
+  ExecuteObject *pEo = c.eo();
   auto *table = static_cast<DirectoryList **>(pEo->CommandData[kSlot]);
   if (table) return table;
   table = static_cast<DirectoryList **>(alloc_Alloc(sizeof(DirectoryTable), pEo->Segment));
   if (!table) {
-    pEo->ErrorCode = OV_ERR_NO_MEMORY;
+    c.fail(OV_ERR_NO_MEMORY);
     return nullptr;
   }
   std::memset(static_cast<void *>(table), 0, sizeof(DirectoryTable));
@@ -237,50 +238,40 @@ unsigned sortBitOf(unsigned options) {
   return 0;
 }
 
-// The directory list of number argument [expression] of NEXTFILE, EOD, RESET and CLOSE
-// DIRECTORY. *number is 0 for an undefined argument; false when an error was raised.
-bool listArg(ExecuteObject *pEo, uint64_t expression, MortalList *mortals, int64_t *number, DirectoryList ***slot) {
-  *slot = nullptr;
-  const Arg got = integerArg(pEo, expression, mortals, number);
-  if (got == Arg::Error) return false;
-  if (got == Arg::Undef) {
-    *number = 0;
-    return true;
-  }
+// The directory list of the next argument, the number of NEXTFILE, EOD, RESET and CLOSE
+// DIRECTORY; none for an undefined argument, and none when an error was raised.
+DirectoryList **listArg(Call &c) {
+  std::optional<int64_t> number = c.copiedInteger();
+  if (!number) return nullptr;
   if (*number < 1 || *number >= kDirectorySlots) {
-    pEo->ErrorCode = OV_ERR_FILE_NUMBER;
-    return false;
+    c.fail(OV_ERR_FILE_NUMBER);
+    return nullptr;
   }
-  DirectoryList **table = directoryTable(pEo);
-  if (!table) return false;
-  *slot = &table[*number];
-  return true;
+  DirectoryList **table = directoryTable(c);
+  return table ? &table[*number] : nullptr;
 }
 
 // The status functions: the integer the hook gives for the name, undef for undef.
 template <typename Hook>
 void statusFunction(ExecuteObject *pEo, Hook hook, bool refusedIsUndef) {
-  Result result(pEo);
-  FunctionArgs args(pEo);
-  Mortals mortals(pEo);
-  Variable *s = nullptr;
-  if (stringArg(pEo, args.Next(), mortals.list(), &s) != Arg::Value) return;
+  Call c(pEo);
+  Variable *s = c.copiedString();
   SegmentBlock name(pEo);
-  if (!nameOf(pEo, s, name)) return;
+  if (!s || !nameOf(c, s, name)) return;
   const long value = hook(pEo, name.data());
   if (refusedIsUndef && value == -1) return;
-  result.longValue(value);
+  c.returnLong(value);
 }
 
 // Removes a name that exists: a directory with [directoryHook], anything else with hook_remove.
 template <typename Hook>
 void deleteName(ExecuteObject *pEo, Hook directoryHook) {
-  Mortals mortals(pEo);
+  Call c(pEo, Call::statement);
   SegmentBlock name(pEo);
-  if (!takeName(pEo, flow_Argument(pEo, 0), mortals.list(), name)) return;
+  if (!takeName(c, c.next(), name)) return;
   if (!fh::via_exists(pEo, name.data())) return;
   const int r = fh::via_isdir(pEo, name.data()) ? directoryHook(pEo, name.data()) : fh::via_remove(pEo, name.data());
-  if (r == -1) pEo->ErrorCode = OV_ERR_DELETE;
+  if (r == -1) c.fail(OV_ERR_DELETE);
 }
 
 } // namespace
@@ -296,10 +287,10 @@ void COMMAND_ISREG(ExecuteObject *pEo) noexcept { statusFunction(pEo, fh::via_is
 void COMMAND_FILEXISTS(ExecuteObject *pEo) noexcept { statusFunction(pEo, fh::via_exists, false); }
 
 void COMMAND_MKDIR(ExecuteObject *pEo) noexcept {
-  Mortals mortals(pEo);
+  Call c(pEo, Call::statement);
   SegmentBlock name(pEo);
-  if (!takeName(pEo, flow_Argument(pEo, 0), mortals.list(), name)) return;
-  if (fh::via_MakeDirectory(pEo, name.data()) == -1) pEo->ErrorCode = OV_ERR_MKDIR;
+  if (!takeName(c, c.next(), name)) return;
+  if (fh::via_MakeDirectory(pEo, name.data()) == -1) c.fail(OV_ERR_MKDIR);
 }
 
 void COMMAND_DELETE(ExecuteObject *pEo) noexcept { deleteName(pEo, fh::via_rmdir); }
@@ -307,14 +298,14 @@ void COMMAND_DELETEF(ExecuteObject *pEo) noexcept { deleteName(pEo, fh::via_delt
 
 // filecopy source, target: a byte copy; the target's missing directories are created.
 void COMMAND_FCOPY(ExecuteObject *pEo) noexcept {
-  Mortals mortals(pEo);
+  Call c(pEo, Call::statement);
   SegmentBlock source(pEo), target(pEo);
-  if (!takeName(pEo, flow_Argument(pEo, 0), mortals.list(), source)) return;
+  if (!takeName(c, c.next(), source)) return;
   if (!fh::via_exists(pEo, source.data())) return;
-  if (!takeName(pEo, flow_Argument(pEo, 1), mortals.list(), target)) return;
+  if (!takeName(c, c.next(), target)) return;
   FILE *in = fh::via_fopen(pEo, source.data(), "rb");
   if (!in) {
-    pEo->ErrorCode = OV_ERR_MODULE_READ;
+    c.fail(OV_ERR_MODULE_READ);
     return;
   }
   size_t cut = 0;
@@ -327,84 +318,82 @@ void COMMAND_FCOPY(ExecuteObject *pEo) noexcept {
   FILE *out = fh::via_fopen(pEo, target.data(), "wb");
   if (!out) {
     fh::via_fclose(pEo, in);
-    pEo->ErrorCode = OV_ERR_MODULE_WRITE;
+    c.fail(OV_ERR_MODULE_WRITE);
     return;
   }
-  for (int c; (c = fh::via_fgetc(pEo, in)) != EOF;) fh::via_fputc(pEo, c, out);
+  for (int ch; (ch = fh::via_fgetc(pEo, in)) != EOF;) fh::via_fputc(pEo, ch, out);
   fh::via_fclose(pEo, in);
   fh::via_fclose(pEo, out);
 }
 
 // name old, new: renames an existing file or directory.
 void COMMAND_NAME(ExecuteObject *pEo) noexcept {
-  Mortals mortals(pEo);
+  Call c(pEo, Call::statement);
   SegmentBlock from(pEo), to(pEo);
-  if (!takeName(pEo, flow_Argument(pEo, 0), mortals.list(), from)) return;
+  if (!takeName(c, c.next(), from)) return;
   if (!fh::via_exists(pEo, from.data())) return;
-  if (!takeName(pEo, flow_Argument(pEo, 1), mortals.list(), to)) return;
+  if (!takeName(c, c.next(), to)) return;
   (void)std::rename(from.data(), to.data());
 }
 
 void COMMAND_CURDIR(ExecuteObject *pEo) noexcept {
-  Result result(pEo);
+  Call c(pEo);
   SegmentBlock buffer(pEo);
   for (long size = 256; size <= 1024; size += 256) {
-    if (!buffer.reserve(static_cast<size_t>(size))) return result.error(OV_ERR_NO_MEMORY);
-    if (fh::via_curdir(pEo, buffer.data(), size) == 0) return result.text(buffer.data());
+    if (!buffer.reserve(static_cast<size_t>(size))) {
+      c.fail(OV_ERR_NO_MEMORY);
+      return;
+    }
+    if (fh::via_curdir(pEo, buffer.data(), size) == 0) return c.returnText(buffer.data());
   }
-  result.error(OV_ERR_CURDIR);
+  c.fail(OV_ERR_CURDIR);
 }
 
 void COMMAND_CHDIR(ExecuteObject *pEo) noexcept {
-  Mortals mortals(pEo);
-  Variable *s = nullptr;
-  const Arg got = stringArg(pEo, flow_Argument(pEo, 0), mortals.list(), &s);
-  if (got == Arg::Error) return;
-  if (got == Arg::Undef) {
-    pEo->ErrorCode = OV_ERR_CHDIR_UNDEF;
+  Call c(pEo, Call::statement);
+  Variable *s = c.copiedString();
+  if (c.failed()) return;
+  if (!s) {
+    c.fail(OV_ERR_CHDIR_UNDEF);
     return;
   }
   SegmentBlock name(pEo);
-  if (!wholeNameOf(pEo, s, name)) return;
-  if (fh::via_chdir(pEo, name.data()) != 0) pEo->ErrorCode = OV_ERR_CHDIR;
+  if (!wholeNameOf(c, s, name)) return;
+  if (fh::via_chdir(pEo, name.data()) != 0) c.fail(OV_ERR_CHDIR);
 }
 
 // set file name attribute = value: the owner or one of the times.
 void COMMAND_SETFILE(ExecuteObject *pEo) noexcept {
-  Mortals mortals(pEo);
-  Variable *s = nullptr;
-  const Arg named = stringArg(pEo, flow_Argument(pEo, 0), mortals.list(), &s);
-  if (named == Arg::Error) return;
-  int err = 0;
-  Variable *value = flow_Copy(pEo, flow_Argument(pEo, 2), mortals.list(), &err);
-  if (err) {
-    pEo->ErrorCode = err;
-    return;
-  }
+  Call c(pEo, Call::statement);
+  const uint64_t nameExpression = c.next();
+  const char *word = c.word(c.next());
+  const uint64_t valueExpression = c.next();
+  Variable *s = c.copiedStringOf(nameExpression);
+  Variable *value = c.copyOf(valueExpression);
+  if (c.failed()) return;
   if (!value) {
-    pEo->ErrorCode = OV_ERR_FILE_ATTRIBUTE;
+    c.fail(OV_ERR_FILE_ATTRIBUTE);
     return;
   }
-  if (named == Arg::Undef) {
-    pEo->ErrorCode = OV_ERR_FILE_NAME;
+  if (!s) {
+    c.fail(OV_ERR_FILE_NAME);
     return;
   }
   SegmentBlock name(pEo);
-  if (!wholeNameOf(pEo, s, name)) return;
-  const char *word = wordArg(pEo, 1);
+  if (!wholeNameOf(c, s, name)) return;
   if (!word) {
-    pEo->ErrorCode = OV_ERR_FILE_ATTRIBUTE;
+    c.fail(OV_ERR_FILE_ATTRIBUTE);
     return;
   }
   if (!strcasecmp(word, "owner")) {
     SegmentBlock owner(pEo);
-    Variable *text = execute_Convert2String(pEo, value, mortals.list());
+    Variable *text = execute_Convert2String(pEo, value, c.mortals());
     if (!text) {
-      pEo->ErrorCode = OV_ERR_NO_MEMORY;
+      c.fail(OV_ERR_NO_MEMORY);
       return;
     }
-    if (!nameOf(pEo, text, owner)) return;
-    if (const int r = fh::via_chown(pEo, name.data(), owner.data())) pEo->ErrorCode = r;
+    if (!nameOf(c, text, owner)) return;
+    c.fail(fh::via_chown(pEo, name.data(), owner.data()));
     return;
   }
   int (*setter)(ExecuteObject *, const char *, long) = nullptr;
@@ -415,69 +404,57 @@ void COMMAND_SETFILE(ExecuteObject *pEo) noexcept {
   else if (!strcasecmp(word, "accesstime"))
     setter = fh::via_SetAccessTime;
   if (!setter) {
-    pEo->ErrorCode = OV_ERR_FILE_ATTRIBUTE;
+    c.fail(OV_ERR_FILE_ATTRIBUTE);
     return;
   }
-  Variable *seconds = execute_Convert2Long(pEo, value, mortals.list());
+  Variable *seconds = execute_Convert2Long(pEo, value, c.mortals());
   if (!seconds) {
-    pEo->ErrorCode = OV_ERR_NO_MEMORY;
+    c.fail(OV_ERR_NO_MEMORY);
     return;
   }
-  if (const int r = setter(pEo, name.data(), static_cast<long>(seconds->Value.Long))) pEo->ErrorCode = r;
+  c.fail(setter(pEo, name.data(), static_cast<long>(seconds->Value.Long)));
 }
 
 void COMMAND_FOWNER(ExecuteObject *pEo) noexcept {
-  Result result(pEo);
-  FunctionArgs args(pEo);
-  Mortals mortals(pEo);
-  Variable *s = nullptr;
-  if (stringArg(pEo, args.Next(), mortals.list(), &s) == Arg::Error) return;
+  Call c(pEo);
+  Variable *s = c.copiedString();
   SegmentBlock name(pEo), owner(pEo);
-  if (!wholeNameOf(pEo, s, name)) return;
-  if (!owner.reserve(512)) return result.error(OV_ERR_NO_MEMORY);
+  if (c.failed() || !wholeNameOf(c, s, name)) return;
+  if (!owner.reserve(512)) {
+    c.fail(OV_ERR_NO_MEMORY);
+    return;
+  }
   if (fh::via_getowner(pEo, name.data(), owner.data(), 512) != 0) return;
-  result.text(owner.data());
+  c.returnText(owner.data());
 }
 
 // crypt(key, salt): the first 12 characters of the traditional password hash.
 void COMMAND_FCRYPT(ExecuteObject *pEo) noexcept {
-  Result result(pEo);
-  FunctionArgs args(pEo);
-  Mortals mortals(pEo);
-  Variable *key = nullptr, *salt = nullptr;
-  const Arg gotKey = stringArg(pEo, args.Next(), mortals.list(), &key);
-  if (gotKey == Arg::Error) return;
-  const Arg gotSalt = stringArg(pEo, args.Next(), mortals.list(), &salt);
-  if (gotSalt == Arg::Error || gotKey == Arg::Undef || gotSalt == Arg::Undef) return;
+  Call c(pEo);
+  Variable *key = c.copiedString();
+  Variable *salt = c.copiedString();
+  if (c.failed() || !key || !salt) return;
   SegmentBlock keyText(pEo), saltText(pEo);
-  if (!nameOf(pEo, key, keyText) || !nameOf(pEo, salt, saltText)) return;
+  if (!nameOf(c, key, keyText) || !nameOf(c, salt, saltText)) return;
   char hash[14] = {};
   fh::via_fcrypt(pEo, keyText.data(), saltText.data(), hash);
-  result.bytes(hash, 12);
+  c.returnBytes(hash, 12);
 }
 
 // open directory dir pattern pattern option options as number
 void COMMAND_OPENDIR(ExecuteObject *pEo) noexcept {
-  Mortals mortals(pEo);
-  Variable *dir = nullptr, *pattern = nullptr;
-  const Arg gotDir = stringArg(pEo, flow_Argument(pEo, 0), mortals.list(), &dir);
-  if (gotDir == Arg::Error) return;
-  if (stringArg(pEo, flow_Argument(pEo, 1), mortals.list(), &pattern) == Arg::Error) return;
-  int64_t options = 0;
-  const Arg gotOptions = integerArg(pEo, flow_Argument(pEo, 2), mortals.list(), &options);
-  if (gotOptions == Arg::Error) return;
-  const uint64_t numberExpression = flow_Argument(pEo, 3);
-  int err = 0;
-  Variable *number = flow_Value(pEo, numberExpression, mortals.list(), &err);
-  if (err) {
-    pEo->ErrorCode = err;
-    return;
-  }
+  Call call(pEo, Call::statement);
+  Variable *dir = call.copiedString();
+  Variable *pattern = call.copiedString();
+  std::optional<int64_t> options = call.copiedInteger();
+  const uint64_t numberExpression = call.next();
+  Variable *number = call.followedOf(numberExpression);
+  if (call.failed()) return;
   if (!number) {
-    pEo->ErrorCode = OV_ERR_FILE_NUMBER;
+    call.fail(OV_ERR_FILE_NUMBER);
     return;
   }
-  DirectoryList **table = directoryTable(pEo);
+  DirectoryList **table = directoryTable(call);
   if (!table) return;
   int64_t n = 0;
   const auto firstFreeSlot = [table] {
@@ -485,25 +462,25 @@ void COMMAND_OPENDIR(ExecuteObject *pEo) noexcept {
       if (!table[i]) return i;
     return 0;
   };
-  if (!chosenNumber(pEo, number, numberExpression, mortals.list(), firstFreeSlot, &n)) return;
+  if (!chosenNumber(call, number, numberExpression, firstFreeSlot, &n)) return;
   if (n < 1 || n >= kDirectorySlots) {
-    pEo->ErrorCode = OV_ERR_FILE_NUMBER;
+    call.fail(OV_ERR_FILE_NUMBER);
     return;
   }
   if (table[n]) {
-    pEo->ErrorCode = OV_ERR_FILE_NUMBER_USED;
+    call.fail(OV_ERR_FILE_NUMBER_USED);
     return;
   }
-  if (gotDir == Arg::Undef) {
-    pEo->ErrorCode = OV_ERR_DIR_NAME;
+  if (!dir) {
+    call.fail(OV_ERR_DIR_NAME);
     return;
   }
   if (hasZero(dir)) {
-    pEo->ErrorCode = OV_ERR_CANNOT_OPEN;
+    call.fail(OV_ERR_CANNOT_OPEN);
     return;
   }
-  if (gotOptions == Arg::Undef) {
-    pEo->ErrorCode = OV_ERR_DIR_OPTION;
+  if (!options) {
+    call.fail(OV_ERR_DIR_OPTION);
     return;
   }
 
@@ -512,14 +489,14 @@ void COMMAND_OPENDIR(ExecuteObject *pEo) noexcept {
   if (!c || !list) {
     if (c) alloc_Free(c, pEo->Segment);
     if (list) alloc_Free(list, pEo->Segment);
-    pEo->ErrorCode = OV_ERR_NO_MEMORY;
+    call.fail(OV_ERR_NO_MEMORY);
     return;
   }
   std::memset(static_cast<void *>(list), 0, sizeof *list);
   std::memset(static_cast<void *>(c), 0, sizeof *c);
   c->eo = pEo;
   c->list = list;
-  c->options = static_cast<unsigned>(~static_cast<uint64_t>(options)) & 0xffffu;
+  c->options = static_cast<unsigned>(~static_cast<uint64_t>(*options)) & 0xffffu;
   c->sortBit = sortBitOf(c->options);
   c->pattern = pattern ? reinterpret_cast<const char *>(pattern->Value.Bytes) : nullptr;
   c->patternLength = pattern ? pattern->Size : 0;
@@ -541,51 +518,42 @@ void COMMAND_OPENDIR(ExecuteObject *pEo) noexcept {
   list->EntryCursor = 0;
   if (!ok) {
     releaseList(pEo, list);
-    pEo->ErrorCode = failure ? failure : OV_ERR_DIR_OPEN;
+    call.fail(failure ? failure : OV_ERR_DIR_OPEN);
     return;
   }
-  const unsigned sortBit = sortBitOf(static_cast<unsigned>(~static_cast<uint64_t>(options)) & 0xffffu);
-  if (sortBit) sortList(list, sortBit, (~static_cast<uint64_t>(options) & kSortAscending) != 0);
+  const unsigned sortBit = sortBitOf(static_cast<unsigned>(~static_cast<uint64_t>(*options)) & 0xffffu);
+  if (sortBit) sortList(list, sortBit, (~static_cast<uint64_t>(*options) & kSortAscending) != 0);
   table[n] = list;
 }
 
 void COMMAND_NEXTFILE(ExecuteObject *pEo) noexcept {
-  Result result(pEo);
-  FunctionArgs args(pEo);
-  Mortals mortals(pEo);
-  int64_t n = 0;
-  DirectoryList **slot = nullptr;
-  if (!listArg(pEo, args.Next(), mortals.list(), &n, &slot) || !slot) return;
+  Call c(pEo);
+  DirectoryList **slot = listArg(c);
+  if (!slot) return;
   DirectoryList *l = *slot;
   if (!l || l->EntryCursor >= l->EntryCount) return;
   const int64_t i = l->EntryCursor++;
-  result.bytes(l->EntryNames[i], static_cast<size_t>(l->EntryLengths[i]));
+  c.returnBytes(l->EntryNames[i], static_cast<size_t>(l->EntryLengths[i]));
 }
 
 void COMMAND_EODFUN(ExecuteObject *pEo) noexcept {
-  Result result(pEo);
-  FunctionArgs args(pEo);
-  Mortals mortals(pEo);
-  int64_t n = 0;
-  DirectoryList **slot = nullptr;
-  if (!listArg(pEo, args.Next(), mortals.list(), &n, &slot) || !slot) return;
+  Call c(pEo);
+  DirectoryList **slot = listArg(c);
+  if (!slot) return;
   const DirectoryList *l = *slot;
-  result.longValue(!l || l->EntryCursor >= l->EntryCount ? -1 : 0);
+  c.returnLong(!l || l->EntryCursor >= l->EntryCount ? -1 : 0);
 }
 
 void COMMAND_RESETDIR(ExecuteObject *pEo) noexcept {
-  Mortals mortals(pEo);
-  int64_t n = 0;
-  DirectoryList **slot = nullptr;
-  if (!listArg(pEo, flow_Argument(pEo, 0), mortals.list(), &n, &slot) || !slot) return;
-  if (*slot) (*slot)->EntryCursor = 0;
+  Call c(pEo, Call::statement);
+  DirectoryList **slot = listArg(c);
+  if (slot && *slot) (*slot)->EntryCursor = 0;
 }
 
 void COMMAND_CLOSEDIR(ExecuteObject *pEo) noexcept {
-  Mortals mortals(pEo);
-  int64_t n = 0;
-  DirectoryList **slot = nullptr;
-  if (!listArg(pEo, flow_Argument(pEo, 0), mortals.list(), &n, &slot) || !slot) return;
+  Call c(pEo, Call::statement);
+  DirectoryList **slot = listArg(c);
+  if (!slot) return;
   releaseList(pEo, *slot);
   *slot = nullptr;
 }

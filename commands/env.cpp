@@ -4,12 +4,11 @@
 #include <cstring>
 
 #include "commands/fileio_hooks.h"
-#include "commands/fileio_support.h"
+#include "commands/call.h"
 #include "orvela/report.h"
 
 extern char **environ;
 
-using namespace fileio;
 namespace fh = fileio_hook;
 
 namespace {
@@ -30,12 +29,8 @@ const char *environmentEntry(int64_t n) {
 extern "C" {
 
 void COMMAND_ENVIRON(ExecuteObject *pEo) noexcept {
-  Result result(pEo);
-  FunctionArgs args(pEo);
-  Mortals mortals(pEo);
-  int err = 0;
-  Variable *v = flow_Value(pEo, args.Next(), mortals.list(), &err);
-  if (err) return result.error(err);
+  Call c(pEo);
+  Variable *v = c.followed();
   if (!v) return;
   const char *text = nullptr;
   if (v->Type == VTYPE_LONG) {
@@ -44,9 +39,12 @@ void COMMAND_ENVIRON(ExecuteObject *pEo) noexcept {
     else
       text = environmentEntry(v->Value.Long);
   } else {
-    Variable *s = memory_DupMortalize(pEo->Memory, v, mortals.list(), &err);
-    if (err) return result.error(err);
-    if (!(s = execute_Convert2String(pEo, s, mortals.list()))) return result.error(OV_ERR_NO_MEMORY);
+    Variable *s = memory_DupMortalize(pEo->Memory, v, c.mortals(), c.errorWord());
+    if (c.failed()) return;
+    if (!(s = execute_Convert2String(pEo, s, c.mortals()))) {
+      c.fail(OV_ERR_NO_MEMORY);
+      return;
+    }
     char name[kNameMax + 1];
     const size_t n = s->Size < kNameMax ? s->Size : kNameMax;
     if (n) std::memcpy(name, s->Value.Bytes, n);
@@ -56,20 +54,20 @@ void COMMAND_ENVIRON(ExecuteObject *pEo) noexcept {
     else
       text = std::getenv(name);
   }
-  if (text) result.text(text);
+  if (text) c.returnText(text);
 }
 
 void COMMAND_COMMANDF(ExecuteObject *pEo) noexcept {
-  Result result(pEo);
-  if (pEo->CommandLine) result.text(pEo->CommandLine);
+  Call c(pEo);
+  if (pEo->CommandLine) c.returnText(pEo->CommandLine);
 }
 
 void COMMAND_HOSTNAME(ExecuteObject *pEo) noexcept {
-  Result result(pEo);
+  Call c(pEo);
   char buffer[kHostNameSize] = {};
   if (fh::via_gethostname(pEo, buffer, kHostNameSize) != 0) return;
   buffer[kHostNameSize - 1] = 0;
-  result.text(buffer);
+  c.returnText(buffer);
 }
 
 } // extern "C"

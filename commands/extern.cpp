@@ -5,6 +5,7 @@
 // function once per run (cached at the declaration's command node, a missing function too) and calls it.
 #include <cstring>
 
+#include "commands/call.h"
 #include "commands/flow_support.h"
 #include "exec/eval_internal.h"
 #include "orvela/alloc.h"
@@ -40,14 +41,6 @@ void finishExternals(ExecuteObject *pEo) noexcept {
   }
 }
 
-// The text that argument [index] of the running command names: its value is an index into the
-// string table. None for an index that cannot be one.
-const char *stringArgument(const ExecuteObject *pEo, int index) {
-  const uint64_t at = flow_Argument(pEo, index);
-  if (!pEo->StringTable || at < CODE_STRING_HEADER) return nullptr;
-  return code_String(pEo->StringTable, at);
-}
-
 // A binding is good while its module record is still loaded in this run: a run set up again
 // starts with a new module list, and a module may have been unloaded through the support table.
 bool stillLoaded(ExecuteObject *pEo, const ExternalBinding *b) {
@@ -68,12 +61,15 @@ int resolve(ExecuteObject *pEo, ExternalBinding **binding) {
     return cached->Function ? 0 : OV_ERR_MODULE_NO_FUNCTION;
   }
   cached = nullptr;
-  const char *function = stringArgument(pEo, 0);
-  const char *module = stringArgument(pEo, 1);
+  int err = 0;
+  ArgCursor names = ArgCursor::ofCommand(pEo, command, &err);
+  const char *function = args_Word(pEo, names.next());
+  const char *module = args_Word(pEo, names.next());
+  if (err) return err;
   if (!function || !module) return OV_ERR_MODULE_NO_FUNCTION;
   void *address = nullptr;
   ModuleRecord **link = nullptr;
-  if (int err = modu_GetFunctionByName(pEo, module, function, &address, &link)) return err;
+  if ((err = modu_GetFunctionByName(pEo, module, function, &address, &link))) return err;
   // A function the module lacks is bound too, as missing: later calls fail at once, without
   // asking the module's "automodu" again.
   auto *b = static_cast<ExternalBinding *>(alloc_Alloc(sizeof(ExternalBinding), pEo->Segment));
@@ -102,23 +98,16 @@ void storeErrorText(ExecuteObject *pEo, ModuleRecord *rec, int error) {
 // copies. None without arguments.
 int buildArguments(ExecuteObject *pEo, uint64_t arguments, Variable **array) {
   *array = nullptr;
-  int64_t count = 0;
-  for (uint64_t cell = arguments; const CodeNode *c = args_Node(pEo, cell); cell = c->Word2.Node) {
-    if (c->OpCode != NODE_LIST) break;
-    ++count;
-  }
-  if (!count) return 0;
+  int err = 0;
+  ArgCursor args(pEo, &err, ArgCursor::Kind::List, arguments);
+  const int64_t count = static_cast<int64_t>(args.remaining());
+  if (err || !count) return err;
   Variable *a = memory_NewArray(pEo->Memory, 1, count);
   if (!a) return OV_ERR_NO_MEMORY;
   *array = a;
   Mortals mortals(pEo);
-  int64_t i = 0;
-  for (uint64_t cell = arguments; i < count; ++i) {
-    const CodeNode *c = args_Node(pEo, cell);
-    cell = c->Word2.Node;
-    if (const int err = flow_BindArgument(pEo, c->Word1.Node, mortals.list(), &a->Value.Elements[i])) return err;
-  }
-  return 0;
+  for (int64_t i = 0; i < count && !err; ++i) err = flow_BindArgument(pEo, args.next(), mortals.list(), &a->Value.Elements[i]);
+  return err;
 }
 
 } // namespace

@@ -273,6 +273,20 @@ bool openEntryAs(ExecuteObject *pEo, FileEntry &e, char *name, const char *mode)
   return true;
 }
 
+// SEEK and TRUNCATE: the open file of the first argument, its stream flushed, and [act] with the
+// byte offset of the record count in the second (nothing when that offset overflows).
+template <class Act>
+void atRecord(ExecuteObject *pEo, Act act) {
+  Call c(pEo, Call::statement);
+  FileEntry *e = numberedFile(c);
+  if (!e) return;
+  const int64_t records = c.copiedInteger().value_or(0);
+  if (c.failed()) return;
+  std::fflush(streamOf(*e));
+  long bytes = 0;
+  if (product(records, e->RecordLength, &bytes)) act(streamOf(*e), bytes);
+}
+
 } // namespace
 
 extern "C" {
@@ -424,14 +438,7 @@ void COMMAND_FPRINTNL(ExecuteObject *pEo) noexcept {
 }
 
 void COMMAND_SEEK(ExecuteObject *pEo) noexcept {
-  Call c(pEo, Call::statement);
-  FileEntry *e = numberedFile(c);
-  if (!e) return;
-  const int64_t record = c.copiedInteger().value_or(0);
-  if (c.failed()) return;
-  std::fflush(streamOf(*e));
-  long at = 0;
-  if (product(record, e->RecordLength, &at)) std::fseek(streamOf(*e), at, SEEK_SET);
+  atRecord(pEo, [](FILE *fp, long at) { std::fseek(fp, at, SEEK_SET); });
 }
 
 void COMMAND_REWIND(ExecuteObject *pEo) noexcept {
@@ -443,14 +450,7 @@ void COMMAND_REWIND(ExecuteObject *pEo) noexcept {
 }
 
 void COMMAND_TRUNCATEF(ExecuteObject *pEo) noexcept {
-  Call c(pEo, Call::statement);
-  FileEntry *e = numberedFile(c);
-  if (!e) return;
-  const int64_t records = c.copiedInteger().value_or(0);
-  if (c.failed()) return;
-  std::fflush(streamOf(*e));
-  long length = 0;
-  if (product(records, e->RecordLength, &length)) fh::via_truncate(pEo, streamOf(*e), length);
+  atRecord(pEo, [pEo](FILE *fp, long length) { fh::via_truncate(pEo, fp, length); });
 }
 
 } // extern "C"

@@ -1,5 +1,5 @@
-// Helpers shared by the file, directory, process and environment command families: integer and
-// name arguments, NUL-terminated names copied into the run's segment, segment buffers that grow,
+// Helpers shared by the file, directory and process command families, over the call object of
+// commands/call.h: NUL-terminated names copied into the run's segment, segment buffers that grow,
 // chosen file numbers and stored integers. C++ only, never in a public header.
 #ifndef ORVELA_COMMANDS_FILEIO_SUPPORT_H
 #define ORVELA_COMMANDS_FILEIO_SUPPORT_H
@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "commands/call.h"
-#include "commands/flow_support.h"
 #include "orvela/alloc.h"
 #include "orvela/report.h"
 
@@ -65,106 +64,9 @@ class SegmentBlock {
   size_t length_ = 0;
 };
 
-// The outcome of reading one argument.
-enum class Arg { Value, Undef, Error };
-
-// Evaluates [expression] as a private copy converted by [convert], into *out. Undef (also a
-// missing argument) gives Arg::Undef with *out none; an error goes to ErrorCode.
-inline Arg convertedArg(ExecuteObject *pEo, uint64_t expression, MortalList *mortals,
-                        Variable *(*convert)(ExecuteObject *, Variable *, MortalList *), Variable **out) noexcept {
-  *out = nullptr;
-  int err = 0;
-  Variable *v = expression ? flow_Copy(pEo, expression, mortals, &err) : nullptr;
-  if (err) {
-    pEo->ErrorCode = err;
-    return Arg::Error;
-  }
-  if (!v) return Arg::Undef;
-  if (!(v = convert(pEo, v, mortals))) {
-    pEo->ErrorCode = OV_ERR_NO_MEMORY;
-    return Arg::Error;
-  }
-  *out = v;
-  return Arg::Value;
-}
-
-// The same converted to an integer, 0 unless there is a value.
-inline Arg integerArg(ExecuteObject *pEo, uint64_t expression, MortalList *mortals, int64_t *out) noexcept {
-  Variable *v = nullptr;
-  const Arg got = convertedArg(pEo, expression, mortals, execute_Convert2Long, &v);
-  *out = got == Arg::Value ? v->Value.Long : 0;
-  return got;
-}
-
-// The same converted to a string (none for undef).
-inline Arg stringArg(ExecuteObject *pEo, uint64_t expression, MortalList *mortals, Variable **out) noexcept {
-  return convertedArg(pEo, expression, mortals, execute_Convert2String, out);
-}
-
 // True when the string holds a zero byte.
 inline bool hasZero(const Variable *s) noexcept {
   return s && s->Type == VTYPE_STRING && s->Size && std::memchr(s->Value.Bytes, 0, s->Size);
-}
-
-// Copies a string value (none: the empty name) into [name] as a NUL-terminated name, which ends
-// at the first zero byte of the value. False (with error 1) without memory.
-inline bool nameOf(ExecuteObject *pEo, const Variable *s, SegmentBlock &name) noexcept {
-  size_t n = s && s->Type == VTYPE_STRING ? s->Size : 0;
-  if (!name.assign(n ? s->Value.Bytes : nullptr, n)) {
-    pEo->ErrorCode = OV_ERR_NO_MEMORY;
-    return false;
-  }
-  name.setLength(std::strlen(name.data()));
-  return true;
-}
-
-// The same for a name that may hold no zero byte: such a string raises error 22.
-inline bool wholeNameOf(ExecuteObject *pEo, const Variable *s, SegmentBlock &name) noexcept {
-  if (hasZero(s)) {
-    pEo->ErrorCode = OV_ERR_CANNOT_OPEN;
-    return false;
-  }
-  return nameOf(pEo, s, name);
-}
-
-// Takes a name: evaluates [expression], converts it to a string (undef is the empty string) and
-// copies it into [name]. False when an error was raised.
-inline bool takeName(ExecuteObject *pEo, uint64_t expression, MortalList *mortals, SegmentBlock &name) noexcept {
-  Variable *s = nullptr;
-  if (stringArg(pEo, expression, mortals, &s) == Arg::Error) return false;
-  return nameOf(pEo, s, name);
-}
-
-// The text of the keyword argument [index] of the running command (a string-table index), or
-// none.
-inline const char *wordArg(const ExecuteObject *pEo, int index) noexcept {
-  const uint64_t at = flow_Argument(pEo, index);
-  if (!pEo->StringTable || at < CODE_STRING_HEADER) return nullptr;
-  return code_String(pEo->StringTable, at);
-}
-
-// Stores a new integer into the variable slot [slot] (references already followed), releasing
-// the old value. Returns 0 or an error code.
-inline int storeLong(ExecuteObject *pEo, Variable **slot, int64_t value) noexcept {
-  MortalList list = nullptr;
-  Variable *v = memory_NewMortalLong(pEo->Memory, &list);
-  if (!v) return OV_ERR_NO_MEMORY;
-  v->Value.Long = value;
-  const int err = memory_ReplaceVariable(pEo->Memory, slot, v, &list, 0);
-  memory_ReleaseMortals(pEo->Memory, &list);
-  return err;
-}
-
-// The slot the left value [expression] names, with references followed; none with the error
-// raised.
-inline Variable **targetSlot(ExecuteObject *pEo, uint64_t expression, MortalList *mortals) noexcept {
-  int err = 0;
-  Variable **slot = args_LeftSlot(pEo, expression, mortals, 0, &err);
-  if (err) {
-    pEo->ErrorCode = err;
-    return nullptr;
-  }
-  return slot;
 }
 
 // True when the expression node names a variable (a plain variable or an array element), so
@@ -175,37 +77,6 @@ inline bool isVariableNode(const ExecuteObject *pEo, uint64_t expression) noexce
   return n->OpCode == NODE_GLOBALVAR || n->OpCode == NODE_LOCALVAR || n->OpCode == NODE_ARRAY ||
          n->OpCode == NODE_SARRAY;
 }
-
-// The number argument of OPEN and OPENDIR, whose value [number] (not undef) the expression
-// [expression] gave: the integer 0 held in a variable takes the number [pick]() chooses (0: none
-// is free, error 20) and stores it into that variable; any other value is converted. False when
-// an error was raised.
-template <class Pick>
-bool chosenNumber(ExecuteObject *pEo, Variable *number, uint64_t expression, MortalList *mortals, Pick pick,
-                  int64_t *n) {
-  if (number->Type == VTYPE_LONG && number->Value.Long == 0 && isVariableNode(pEo, expression)) {
-    if (!(*n = pick())) {
-      pEo->ErrorCode = OV_ERR_FILE_NUMBER;
-      return false;
-    }
-    Variable **slot = targetSlot(pEo, expression, mortals);
-    if (!slot) return false;
-    if (const int err = storeLong(pEo, slot, *n)) {
-      pEo->ErrorCode = err;
-      return false;
-    }
-    return true;
-  }
-  Variable *converted = execute_Convert2LongS(pEo, number, mortals);
-  if (!converted) {
-    pEo->ErrorCode = OV_ERR_NO_MEMORY;
-    return false;
-  }
-  *n = converted->Value.Long;
-  return true;
-}
-
-// ---- the same for commands that read their arguments through a Call ----
 
 // Copies a string value (none: the empty name) into [name] as a NUL-terminated name, which ends
 // at the first zero byte of the value. False (with error 1) without memory.

@@ -1,7 +1,8 @@
-// Helpers of the control-flow, function, error, option and numeric command families (and, through
-// commands/fileio_support.h, the file families): the commands on the list nodes, command arguments
-// with every node number checked, jumps, evaluation with references followed, and the truth of a
-// value. C++ only, never in a public header.
+// Helpers of the control-flow and function command families (and the jumps of the error commands
+// and the argument binding of declared external functions): the commands on the list nodes,
+// command arguments with every node number checked, jumps, evaluation with references followed,
+// and the truth of a value. The other families read their arguments through commands/call.h.
+// C++ only, never in a public header.
 #ifndef ORVELA_COMMANDS_FLOW_SUPPORT_H
 #define ORVELA_COMMANDS_FLOW_SUPPORT_H
 

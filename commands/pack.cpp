@@ -10,7 +10,7 @@
 
 namespace {
 
-void not_implemented(ExecuteObject *pEo) { pEo->ErrorCode = OV_ERR_NOT_IMPLEMENTED; }
+void not_implemented(ExecuteObject *pEo) { Call(pEo).fail(OV_ERR_NOT_IMPLEMENTED); }
 
 // A fresh mortal variable holding what unpack read; none for undef.
 Variable *unpacked(Call &c, const UnpackResult &r) {

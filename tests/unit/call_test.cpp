@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "execute_fixture.h"
+#include "syntax/vocab_commands.h"
 
 namespace {
 
@@ -13,11 +14,13 @@ using exectest::Machine;
 constexpr uint64_t kBeyond = 999999;
 
 // Each case lays out one statement or function and spoils one link of its arguments. A
-// statement runs from the start node; a function is evaluated on its own.
+// statement runs from the start node; a function is evaluated on its own; a declaration runs as
+// the head of a function being called.
+enum class Run { Statement, Function, Declaration };
 struct Corrupt {
   const char *name;
-  bool statement;
-  uint64_t (*build)(Code &c);  // the statement's command node or the function's node
+  Run run;
+  uint64_t (*build)(Code &c);  // the command node or the function's node
 };
 
 // A statement's second argument link redirected to a number node.
@@ -47,38 +50,44 @@ uint64_t brokenList(Code &c, int64_t opcode, std::vector<uint64_t> good) {
 }
 
 const Corrupt kCases[] = {
-    {"string: SPLITA, link to a number", true,
+    {"string: SPLITA, link to a number", Run::Statement,
      [](Code &c) { return wrongKindLink(c, CMD_SPLITA, {c.str("a,b"), c.str(","), c.global(1)}); }},
-    {"string: SPLIT, chain too short", true, [](Code &c) { return shortChain(c, CMD_SPLIT, c.str("a,b")); }},
-    {"string: SPLITAQ, link beyond the code", true,
+    {"string: SPLIT, chain too short", Run::Statement, [](Code &c) { return shortChain(c, CMD_SPLIT, c.str("a,b")); }},
+    {"string: SPLITAQ, link beyond the code", Run::Statement,
      [](Code &c) { return linkBeyond(c, CMD_SPLITAQ, {c.str("a"), c.str(","), c.str("'"), c.global(1)}); }},
-    {"string: LEN, a number for a list cell", false, [](Code &c) { return brokenList(c, CMD_LEN, {}); }},
-    {"string: MID, list broken after two", false,
+    {"string: LEN, a number for a list cell", Run::Function, [](Code &c) { return brokenList(c, CMD_LEN, {}); }},
+    {"string: MID, list broken after two", Run::Function,
      [](Code &c) { return brokenList(c, CMD_MID, {c.str("abc"), c.lng(1)}); }},
-    {"date: ADDDAY, list broken after one", false, [](Code &c) { return brokenList(c, CMD_ADDDAY, {c.lng(0)}); }},
-    {"date: FORMATDATE, a number for a list cell", false, [](Code &c) { return brokenList(c, CMD_FORMATDATE, {}); }},
-    {"format: FORMAT, list broken after the format", false,
+    {"date: ADDDAY, list broken after one", Run::Function, [](Code &c) { return brokenList(c, CMD_ADDDAY, {c.lng(0)}); }},
+    {"date: FORMATDATE, a number for a list cell", Run::Function, [](Code &c) { return brokenList(c, CMD_FORMATDATE, {}); }},
+    {"format: FORMAT, list broken after the format", Run::Function,
      [](Code &c) { return brokenList(c, CMD_FORMAT, {c.str("%d")}); }},
-    {"pack: UNPACK, link to a number", true,
+    {"pack: UNPACK, link to a number", Run::Statement,
      [](Code &c) { return wrongKindLink(c, CMD_UNPACK, {c.str("ab"), c.str("s1"), c.list({c.global(1)})}); }},
-    {"pack: PACK, a number for a list cell", false, [](Code &c) { return brokenList(c, CMD_PACK, {}); }},
-    {"like: SET JOKER, chain too short", true, [](Code &c) { return shortChain(c, CMD_SETJOKER, c.str("*")); }},
-    {"like: LIKE, list broken after the text", false,
+    {"pack: PACK, a number for a list cell", Run::Function, [](Code &c) { return brokenList(c, CMD_PACK, {}); }},
+    {"like: SET JOKER, chain too short", Run::Statement, [](Code &c) { return shortChain(c, CMD_SETJOKER, c.str("*")); }},
+    {"like: LIKE, list broken after the text", Run::Function,
      [](Code &c) { return brokenList(c, CMD_LIKEOP, {c.str("abc")}); }},
-    {"numeric: ABS, a number for a list cell", false, [](Code &c) { return brokenList(c, CMD_ABS, {}); }},
-    {"numeric: ROUND, list broken after one", false, [](Code &c) { return brokenList(c, CMD_ROUND, {c.dbl(1.25)}); }},
-    {"error: ERROR$, a number for a list cell", false, [](Code &c) { return brokenList(c, CMD_ERRORDOLLAR, {}); }},
-    {"option: OPTION, chain too short", true,
+    {"numeric: ABS, a number for a list cell", Run::Function, [](Code &c) { return brokenList(c, CMD_ABS, {}); }},
+    {"numeric: ROUND, list broken after one", Run::Function, [](Code &c) { return brokenList(c, CMD_ROUND, {c.dbl(1.25)}); }},
+    {"error: ERROR$, a number for a list cell", Run::Function, [](Code &c) { return brokenList(c, CMD_ERRORDOLLAR, {}); }},
+    {"option: OPTION, chain too short", Run::Statement,
      [](Code &c) { return shortChain(c, CMD_OPTION, c.stringIndex("compare")); }},
-    {"option: OPTION(), a number for a list cell", false, [](Code &c) { return brokenList(c, CMD_OPTIONF, {}); }},
-    {"conf: CONF, a number for a list cell", false, [](Code &c) { return brokenList(c, CMD_CONF, {}); }},
-    {"print: PRINT, a number for a list cell", true, [](Code &c) {
+    {"option: OPTION(), a number for a list cell", Run::Function, [](Code &c) { return brokenList(c, CMD_OPTIONF, {}); }},
+    {"conf: CONF, a number for a list cell", Run::Function, [](Code &c) { return brokenList(c, CMD_CONF, {}); }},
+    {"print: PRINT, a number for a list cell", Run::Statement, [](Code &c) {
        const uint64_t print = c.command(CMD_PRINT, {c.list({c.lng(1)})});
        c.at(c.at(print).Word2.Node).Word2.Node = c.lng(2);
        return print;
      }},
-    {"file: OPEN, chain too short", true, [](Code &c) { return shortChain(c, CMD_OPEN, c.str("x")); }},
-    {"file: EOF, a number for a list cell", false, [](Code &c) { return brokenList(c, CMD_EOFFUN, {}); }},
+    {"file: OPEN, chain too short", Run::Statement, [](Code &c) { return shortChain(c, CMD_OPEN, c.str("x")); }},
+    {"file: EOF, a number for a list cell", Run::Function, [](Code &c) { return brokenList(c, CMD_EOFFUN, {}); }},
+    {"dir: NAME, link beyond the code", Run::Statement, [](Code &c) { return linkBeyond(c, CMD_NAME, {c.str("."), c.str("y")}); }},
+    {"dir: FILEEXISTS, a number for a list cell", Run::Function, [](Code &c) { return brokenList(c, CMD_FILEXISTS, {}); }},
+    {"env: ENVIRON, a number for a list cell", Run::Function, [](Code &c) { return brokenList(c, CMD_ENVIRON, {}); }},
+    {"proc: WAITPID, list broken after the id", Run::Function, [](Code &c) { return brokenList(c, CMD_WAITPID, {c.lng(0)}); }},
+    {"extern: DECLARE SUB, chain too short", Run::Declaration,
+     [](Code &c) { return shortChain(c, CMD_EXTERNAL, c.stringIndex("f")); }},
 };
 
 TEST(CorruptArguments, EveryFamilyRaises79) {
@@ -86,11 +95,20 @@ TEST(CorruptArguments, EveryFamilyRaises79) {
     SCOPED_TRACE(k.name);
     Code c;
     const uint64_t node = k.build(c);
-    if (k.statement) {
+    if (k.run == Run::Statement) {
       c.program({node});
       Machine m(c);
       ASSERT_EQ(m.initResult, 0);
       EXPECT_EQ(m.run(), 79);
+    } else if (k.run == Run::Declaration) {
+      c.program({node});
+      Machine m(c);
+      ASSERT_EQ(m.initResult, 0);
+      m.eo.ProgramCounter = m.eo.StartNode;
+      m.eo.FunctionCallFlag = 1;
+      m.eo.FunctionArguments = 0;
+      COMMAND_EXTERNAL(&m.eo);
+      EXPECT_EQ(m.eo.ErrorCode, 79);
     } else {
       c.program({c.command(CMD_PRINTNL)});
       Machine m(c);
