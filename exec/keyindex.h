@@ -1,7 +1,7 @@
 // The key index of associative arrays, beside the scan of their pairs that it stands in for.
 //
 // An associative array of a few pairs or more gets an index beside its alternating keys and
-// values: an open-addressed table of (hash tag, pair number) over the first occurrence of each
+// values: an open-addressed table of (hash, pair number) over the first occurrence of each
 // key, hung off the array block (mem::keyIndexWord) and released with it. The array itself stays
 // as modules see it.
 //
@@ -26,7 +26,7 @@ namespace keyindex {
 constexpr uint8_t kStale = 0, kComplete = 1, kUnusable = 2;
 
 struct Entry {
-  uint32_t tag;  // high half of the key's hash
+  uint32_t hash; // the key's hash; its low bits place the entry
   uint32_t pair; // pair number + 1; 0 for an empty entry
 };
 
@@ -39,6 +39,8 @@ struct Index {
   uint64_t used;      // entries filled
   uint64_t mask;      // entries - 1, a power of two less one
   int64_t undefPair;  // the first pair whose key is undef; -1 when there is none
+  uint64_t hole;      // the empty entry where the key indexedFind last missed goes, + 1; 0 none
+  uint32_t holeHash;  // that key's hash
   uint8_t state;
   uint8_t fold;
   Entry *entries() { return reinterpret_cast<Entry *>(this + 1); }
@@ -72,8 +74,8 @@ Variable **indexedFind(Index *x, Variable *v, Variable *key, bool fold, int64_t 
 // keyInto is about to append a pair to [v]: the index is stale until appended() enters it.
 inline void appending(Index *x) { x->state = kStale; }
 
-// The pair just appended at the top of [v] joins the index, which then describes the grown array;
-// an index that cannot grow is dropped.
+// The pair just appended at the top of [v], whose key is the one indexedFind last missed, joins
+// the index, which then describes the grown array; an index that cannot grow is dropped.
 void appended(MemoryObject *pMo, Variable *v, Index *x, bool fold);
 
 } // namespace keyindex

@@ -2,6 +2,7 @@
 // that it goes with its array.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -87,6 +88,25 @@ TEST_F(KeyIndex, FindsTheFirstPairWithEachKey) {
   EXPECT_EQ(find(a, text("k3")), 3);
   EXPECT_EQ(find(a, text("k15")), -1);
   EXPECT_EQ(find(a, nullptr), 5);
+}
+
+// Keys are hashed a word at a time: letters fold in every position of keys of every length.
+TEST_F(KeyIndex, FoldsLettersInKeysOfAnyLength) {
+  const std::string mixed = "aBcDeFgHiJkLmNoPqRsTuVwXyZ";
+  Variable *a = memory_NewArray(&mo, 0, 2 * 26 - 1);
+  for (int i = 0; i < 26; ++i) {
+    a->Value.Elements[2 * i] = text(mixed.substr(0, i + 1));
+    a->Value.Elements[2 * i + 1] = number(i);
+  }
+  for (int i = 0; i < 26; ++i) {
+    std::string upper = mixed.substr(0, i + 1), lower = upper;
+    for (char &c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char &c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(find(a, text(upper), true), i) << upper;
+    EXPECT_EQ(find(a, text(lower), true), i) << lower;
+    EXPECT_EQ(find(a, text(upper)), -1) << upper;
+    EXPECT_EQ(find(a, text(mixed.substr(0, i + 1))), i);
+  }
 }
 
 TEST_F(KeyIndex, StandsAsideWhereItCannotBeTrusted) {
