@@ -719,20 +719,14 @@ OV_API Variable *execute_Evaluate(ExecuteObject *pEo, uint64_t lExpressionRootNo
       return *cached;
     }
     case NODE_STRING: {
-      const uint64_t index = n->Word1.String;
-      // The set-up marks string nodes whose text lies outside the string table.
-      if (!pEo->StringTable || index < CODE_STRING_HEADER ||
-          (pEo->ConstantCache && pEo->ConstantCache[lExpressionRootNode - 1] == reinterpret_cast<Variable *>(uintptr_t{1}))) {
-        *piErrorCode = OV_ERR_CORRUPT;
-        return nullptr;
-      }
-      const uint64_t length = code_StringLength(pEo->StringTable, index);
-      Variable *s = memory_NewMortalCString(pEo->Memory, length, pMyMortal);
+      evalint::Text text{};
+      if (!evalint::constantText(pEo, lExpressionRootNode, &text, piErrorCode)) return nullptr;
+      Variable *s = memory_NewMortalCString(pEo->Memory, text.size, pMyMortal);
       if (!s) {
         *piErrorCode = OV_ERR_NO_MEMORY;
         return nullptr;
       }
-      s->Value.Bytes = pEo->StringTable + index;
+      s->Value.Bytes = const_cast<unsigned char *>(text.bytes);
       return s;
     }
     case NODE_LIST: *piErrorCode = OV_ERR_LIST_NODE; return nullptr;
@@ -795,6 +789,19 @@ OV_API Variable *execute_Evaluate(ExecuteObject *pEo, uint64_t lExpressionRootNo
 } // extern "C"
 
 namespace evalint {
+
+bool constantText(const ExecuteObject *pEo, uint64_t node, Text *text, int *piErrorCode) {
+  if (!validNode(pEo, node) || nodeAt(pEo, node)->OpCode != NODE_STRING) return false;
+  const uint64_t index = nodeAt(pEo, node)->Word1.String;
+  // The set-up marks string nodes whose text lies outside the string table.
+  if (!pEo->StringTable || index < CODE_STRING_HEADER ||
+      (pEo->ConstantCache && pEo->ConstantCache[node - 1] == reinterpret_cast<Variable *>(uintptr_t{1}))) {
+    *piErrorCode = OV_ERR_CORRUPT;
+    return false;
+  }
+  *text = Text{pEo->StringTable + index, code_StringLength(pEo->StringTable, index)};
+  return true;
+}
 
 ChainLinks::~ChainLinks() {
   if (nodes_ != inline_) alloc_Free(nodes_, segment_);

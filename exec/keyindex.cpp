@@ -79,7 +79,7 @@ uint64_t bytesHash(const unsigned char *b, uint64_t size, bool fold) {
   }
   if (size) {
     w = 0;
-    std::memcpy(&w, b, size);
+    for (uint64_t k = 0; k < size; ++k) w |= static_cast<uint64_t>(b[k]) << (8 * k);
     if (fold) w = foldWord(w);
     x = (x ^ w) * 0x100000001b3ULL;
   }
