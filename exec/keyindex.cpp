@@ -22,6 +22,7 @@ Variable *keyValue(Variable *p, int64_t limit) {
 }
 
 std::atomic<uint64_t> foreignEpoch{1};
+std::atomic<uint64_t> builds{0};
 thread_local int foreignDepth = 0;
 
 constexpr uint64_t kMinPairs = 8;
@@ -307,6 +308,7 @@ Index *completeIndex(ExecuteObject *pEo, Variable *v, const Variable *key, bool 
   if (!x && pairs < kMinPairs) return nullptr;
   if (pairs > kMaxPairs) return nullptr;
   if (!(x = freshIndex(pEo->Memory, v, entriesFor(pairs)))) return nullptr;
+  builds.fetch_add(1, std::memory_order_relaxed);
   // A statement may hold an element slot of [v] handed out before (LET h[0] = h{k}) and write it
   // once this evaluation is done: advancing the slot generation makes it form the slot again,
   // which marks this index stale before the write.
@@ -323,6 +325,8 @@ Index *completeIndex(ExecuteObject *pEo, Variable *v, const Variable *key, bool 
   describe(x, v, fold, state);
   return state == kComplete ? x : nullptr;
 }
+
+uint64_t buildCount() { return builds.load(std::memory_order_relaxed); }
 
 void appended(MemoryObject *pMo, Variable *v, Index *x, bool fold) {
   const uint64_t pairs = pairCount(v);

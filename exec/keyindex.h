@@ -8,8 +8,8 @@
 // A hit is always checked against the real key in its slot. A miss is trusted only while the
 // index is complete: built or last extended by keyInto for this very block and these bounds,
 // under the option "compare" it was built for, in the current foreign-code epoch, and not marked
-// stale since. Every other path that hands out element slots marks the array's index stale
-// (indexInto, firstElementSlot); code outside the engine (modules, preprocessors, the embedding
+// stale since. Every other path that hands out element slots to be written marks the array's
+// index stale (indexInto, firstElementSlot; an element only read keeps it); code outside the engine (modules, preprocessors, the embedding
 // setters) advances the epoch, which makes every older index stale. While such code is on the
 // stack, the command table is a copy, or executor hooks are installed, no index is used at all.
 // A stale index is rebuilt whole at the next keyed access; an array whose keys the scan could not
@@ -65,6 +65,9 @@ bool findKey(Variable *v, Variable *key, bool fold, int64_t limit, Variable ***f
 // The complete index of the associative array [v] for looking up [key] with letters folded as
 // [fold] says, built anew when stale; none when the array is to be scanned.
 Index *completeIndex(ExecuteObject *pEo, Variable *v, const Variable *key, bool fold);
+
+// How many indexes were built whole so far, by all threads.
+uint64_t buildCount();
 
 // The value slot of the first pair whose key equals [key], by the complete index [x] of [v];
 // none when the key is missing. With ORVELA_CHECK_KEYS set, the scan must agree (or the process

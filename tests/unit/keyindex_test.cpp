@@ -10,6 +10,7 @@
 #include "exec/eval_internal.h"
 #include "exec/keyindex.h"
 #include "orvela/alloc.h"
+#include "orvela/orvela.h"
 #include "orvela/variable.h"
 
 namespace {
@@ -155,6 +156,40 @@ TEST_F(KeyIndex, GrowsWithAppendsAndGoesWithItsArray) {
   const uint64_t before = segmentBytes(), block = a->Size;
   memory_ReleaseVariable(&mo, a);
   EXPECT_EQ(before - segmentBytes(), sizeof(Variable) + block + index);
+}
+
+void collect(char c, void *out) { static_cast<std::string *>(out)->push_back(c); }
+
+// What [source] prints, and how many key indexes it built.
+std::string run(const std::string &source, uint64_t *built) {
+  std::string out;
+  OvProgram *p = orvela_new(std::malloc, std::free);
+  orvela_SetStdout(p, collect);
+  orvela_SetEmbedPointer(p, &out);
+  const uint64_t before = keyindex::buildCount();
+  EXPECT_EQ(orvela_LoadProgramString(p, source.data(), static_cast<long>(source.size())), 0);
+  EXPECT_EQ(orvela_Run(p, ""), 0);
+  *built = keyindex::buildCount() - before;
+  orvela_destroy(p);
+  return out;
+}
+
+// Reading an element by its index leaves the index as it is; writing one (a key, perhaps) makes
+// the next keyed access build it again.
+TEST(KeyIndexInPrograms, IndexedReadsKeepItAndWritesRenewIt) {
+  const std::string fill = "for i = 1 to 50\n  h{\"k\" & i} = i\nnext i\n";
+  uint64_t built = 0;
+  EXPECT_EQ(run(fill + "s = 0\nfor i = 1 to 50\n  x = h[0]\n  s = s + h{\"k\" & i}\nnext i\n"
+                       "print x, s, h[3]\n",
+                &built),
+            "k112752");
+  EXPECT_EQ(built, 1u);
+  EXPECT_EQ(run(fill + "for i = 1 to 20\n  h[2 * i] = \"n\" & i\nnext i\n"
+                       "print h{\"n7\"}, h{\"k7\"}, h{\"k30\"}\n"
+                       "h[0] = \"m\"\nprint h{\"m\"}, h{\"k1\"}\n",
+                &built),
+            "8undef301undef");
+  EXPECT_EQ(built, 3u);
 }
 
 } // namespace
