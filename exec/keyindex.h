@@ -9,9 +9,10 @@
 // index is complete: built or last extended by keyInto for this very block and these bounds,
 // under the option "compare" it was built for, in the current foreign-code epoch, and not marked
 // stale since. Every other path that hands out element slots to be written marks the array's
-// index stale (indexInto, firstElementSlot; an element only read keeps it); code outside the engine (modules, preprocessors, the embedding
-// setters) advances the epoch, which makes every older index stale. While such code is on the
-// stack, the command table is a copy, or executor hooks are installed, no index is used at all.
+// index stale (indexInto, firstElementSlot; an element only read keeps it); code outside the
+// engine (modules, preprocessors, the embedding setters) advances the epoch, which makes every
+// older index stale. While such code is on the stack, the command table is a copy, or executor
+// hooks are installed, no index is used at all.
 // A stale index is rebuilt whole at the next keyed access; an array whose keys the scan could not
 // compare, or that holds keys bound to references, is scanned linearly until it changes.
 #pragma once
