@@ -353,6 +353,47 @@ void appendOwned(Statement &st, Variable **s, const unsigned char *bytes, uint64
   st.replace(s, g);
 }
 
+// The text of [node] where it needs no record to be had: a string constant, a number computed on
+// the stack (written into [buffer]), or CHR of such a number with the built-in command table.
+// False when [node] is anything else, nothing evaluated; or with ErrorCode set.
+bool quickText(Statement &st, uint64_t node, char (&buffer)[evalint::kTextRoom], evalint::Text *t) {
+  ExecuteObject *pEo = st.eo();
+  int err = 0;
+  if (evalint::constantText(pEo, node, t, &err)) return true;
+  if (err) {
+    st.fail(err);
+    return false;
+  }
+  if (!node || node > pEo->NodeCount) return false;
+  Variable number{};
+  const CodeNode *c = &pEo->CommandArray[node - 1];
+  if (execute_IsFastOperator(c->OpCode)) {
+    if (!execute_FastNumber(pEo, node, &number)) return false;
+    return evalint::textOf(pEo, &number, buffer, t);
+  }
+  if (c->OpCode != CMD_CHR || pEo->CommandTableCopied) return false;
+  const uint64_t cell = c->Word1.Node;
+  if (!cell || cell > pEo->NodeCount || pEo->CommandArray[cell - 1].OpCode != NODE_LIST) return false;
+  if (!execute_FastNumber(pEo, pEo->CommandArray[cell - 1].Word1.Node, &number)) return false;
+  buffer[0] = static_cast<char>(static_cast<unsigned char>(execute_GetLongValue(pEo, &number)));
+  *t = evalint::Text{reinterpret_cast<const unsigned char *>(buffer), 1};
+  return true;
+}
+
+// The text of [node] as execute_Convert2String gives its value, evaluated on the statement's list
+// unless quickText has it.
+bool textOfNode(Statement &st, uint64_t node, char (&buffer)[evalint::kTextRoom], evalint::Text *t) {
+  if (quickText(st, node, buffer, t)) return true;
+  if (st.failed()) return false;
+  Variable *v = st.evaluate(node, 0);
+  if (st.failed()) return false;
+  if (!evalint::textOf(st.eo(), v, buffer, t)) {
+    st.fail(OV_ERR_NO_MEMORY);
+    return false;
+  }
+  return true;
+}
+
 // Whether evaluating [n] can run no program code and change no variable: constants, plain
 // variables, and a few built-in operators and functions of such operands, with the built-in
 // command table.
@@ -417,14 +458,9 @@ __attribute__((noinline)) bool letAppend(Statement &st, uint64_t left, uint64_t 
   if (!ownedString(st.memory(), *s)) return false;
   // x runs no code, so the string stays in its slot while x is evaluated, as it would as the
   // concatenation's first operand.
-  Variable *v = st.evaluate(x, 0);
-  if (st.failed()) return true;
-  Variable *text = execute_Convert2String(st.eo(), v, st.mine());
-  if (!text) {
-    st.fail(OV_ERR_NO_MEMORY);
-    return true;
-  }
-  if (text->Size) appendOwned(st, s, text->Value.Bytes, text->Size);
+  char buffer[evalint::kTextRoom];
+  evalint::Text text{};
+  if (textOfNode(st, x, buffer, &text) && text.size) appendOwned(st, s, text.bytes, text.size);
   return true;
 }
 
@@ -539,18 +575,25 @@ void COMMAND_LETI(ExecuteObject *pEo) noexcept {
 
 void COMMAND_LETC(ExecuteObject *pEo) noexcept {
   Statement st(pEo);
-  Variable **s = nullptr, *r = nullptr;
-  if (!target(st, 0, &s, &r)) return;
-  Variable *sr = execute_Convert2String(pEo, r, st.mine());
-  if (!sr) return st.fail(OV_ERR_NO_MEMORY);
-  if (sr->Size == 0) return;
-  if (ownedString(pEo->Memory, *s)) return appendOwned(st, s, sr->Value.Bytes, sr->Size);
-  Variable *sc = execute_Convert2String(pEo, mem::selfOrRealUndef(*s), st.mine());
-  if (!sc) return st.fail(OV_ERR_NO_MEMORY);
-  Variable *n = memory_NewMortalString(pEo->Memory, sc->Size + sr->Size, st.mine());
+  const uint64_t left = st.argument(0), right = st.argument(1);
+  if (st.failed()) return;
+  evalint::LeftPath path;
+  Variable **s = st.slot(left, 0, true, &path);
+  if (!s) return;
+  const uint64_t generation = execute_SlotGeneration();
+  char rb[evalint::kTextRoom];
+  evalint::Text r{};
+  if (!textOfNode(st, right, rb, &r)) return;
+  if (execute_SlotGeneration() != generation && !(s = st.again(path, true))) return;
+  if (r.size == 0) return;
+  if (ownedString(pEo->Memory, *s)) return appendOwned(st, s, r.bytes, r.size);
+  char cb[evalint::kTextRoom];
+  evalint::Text c{};
+  if (!evalint::textOf(pEo, mem::selfOrRealUndef(*s), cb, &c)) return st.fail(OV_ERR_NO_MEMORY);
+  Variable *n = memory_NewMortalString(pEo->Memory, c.size + r.size, st.mine());
   if (!n) return st.fail(OV_ERR_NO_MEMORY);
-  if (sc->Size) std::memcpy(n->Value.Bytes, sc->Value.Bytes, sc->Size);
-  std::memcpy(n->Value.Bytes + sc->Size, sr->Value.Bytes, sr->Size);
+  if (c.size) std::memcpy(n->Value.Bytes, c.bytes, c.size);
+  std::memcpy(n->Value.Bytes + c.size, r.bytes, r.size);
   st.replace(s, n);
 }
 

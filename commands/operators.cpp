@@ -7,6 +7,7 @@
 #include "orvela/options.h"
 #include "orvela/report.h"
 #include "exec/arith.h"
+#include "exec/eval_internal.h"
 #include "syntax/vocab_commands.h"
 
 namespace {
@@ -76,6 +77,24 @@ class Call {
       return nullptr;
     }
     return mem::selfOrRealUndef(v);
+  }
+
+  // The text of operand [i] as execute_Convert2String gives it, read in place where it is a
+  // constant or a string and written into [buffer] where it is a number; false when it failed.
+  bool text(int i, char (&buffer)[evalint::kTextRoom], evalint::Text *t) {
+    int err = 0;
+    if (evalint::constantText(pEo_, operand_[i], t, &err)) return true;
+    if (err) {
+      fail(err);
+      return false;
+    }
+    Variable *v = operand(i);
+    if (failed()) return false;
+    if (!evalint::textOf(pEo_, v, buffer, t)) {
+      fail(OV_ERR_NO_MEMORY);
+      return false;
+    }
+    return true;
   }
 
   // An undef operand: error 4 when [bit] of "raisematherror" is set, else an undef result.
@@ -230,17 +249,13 @@ void COMMAND_NOT(ExecuteObject *pEo) noexcept {
 void COMMAND_CONCATENATE(ExecuteObject *pEo) noexcept {
   Call call(pEo);
   if (call.failed()) return;
-  Variable *x = call.operand(0);
-  if (call.failed()) return;
-  Variable *y = call.operand(1);
-  if (call.failed()) return;
-  Variable *sx = execute_Convert2String(pEo, x, call.mine());
-  Variable *sy = execute_Convert2String(pEo, y, call.mine());
-  if (!sx || !sy) return call.fail(OV_ERR_NO_MEMORY);
-  Variable *r = call.newString(sx->Size + sy->Size);
+  char bx[evalint::kTextRoom], by[evalint::kTextRoom];
+  evalint::Text x{}, y{};
+  if (!call.text(0, bx, &x) || !call.text(1, by, &y)) return;
+  Variable *r = call.newString(x.size + y.size);
   if (!r) return;
-  if (sx->Size) std::memcpy(r->Value.Bytes, sx->Value.Bytes, sx->Size);
-  if (sy->Size) std::memcpy(r->Value.Bytes + sx->Size, sy->Value.Bytes, sy->Size);
+  if (x.size) std::memcpy(r->Value.Bytes, x.bytes, x.size);
+  if (y.size) std::memcpy(r->Value.Bytes + x.size, y.bytes, y.size);
 }
 
 void COMMAND_BYVAL(ExecuteObject *pEo) noexcept {

@@ -6,6 +6,7 @@
 
 #include "orvela/execute.h"
 #include "exec/memory_inline.h"
+#include "exec/eval_internal.h"
 
 namespace {
 
@@ -277,18 +278,11 @@ OV_API Variable *execute_Convert2Double(ExecuteObject *pEo, Variable *pVar, Mort
 
 OV_API Variable *execute_Convert2String(ExecuteObject *pEo, Variable *pVar, MortalList *pMortal) noexcept {
   Variable *p = valueOf(pEo, pVar);
-  if (!p) return newText(pEo, pMortal, "", 0);
-  char buffer[400];
-  int n = 0;
-  switch (p->Type) {
-    case VTYPE_LONG: n = formatLong(p->Value.Long, buffer); break;
-    case VTYPE_DOUBLE: n = std::snprintf(buffer, sizeof buffer, "%lf", p->Value.Double); break;
-    case VTYPE_STRING: return p;
-    default: return nullptr;
-  }
-  if (n < 0) n = 0;
-  if (static_cast<size_t>(n) >= sizeof buffer) n = sizeof buffer - 1;
-  return newText(pEo, pMortal, buffer, static_cast<size_t>(n));
+  if (p && p->Type == VTYPE_STRING) return p;
+  char buffer[evalint::kTextRoom];
+  evalint::Text text{};
+  if (!evalint::textOf(pEo, p, buffer, &text)) return nullptr;
+  return newText(pEo, pMortal, buffer, text.size);
 }
 
 OV_API Variable *execute_Convert2Numeric(ExecuteObject *pEo, Variable *pVar, MortalList *pMortal) noexcept {
@@ -326,3 +320,20 @@ OV_API Variable *execute_Convert2DoubleS(ExecuteObject *pEo, Variable *pVar, Mor
 }
 
 } // extern "C"
+
+bool evalint::textOf(ExecuteObject *pEo, Variable *v, char (&buffer)[kTextRoom], Text *text) {
+  Variable *p = valueOf(pEo, v);
+  int n = 0;
+  if (p) {
+    switch (p->Type) {
+      case VTYPE_STRING: *text = Text{p->Value.Bytes, p->Size}; return true;
+      case VTYPE_LONG: n = formatLong(p->Value.Long, buffer); break;
+      case VTYPE_DOUBLE: n = std::snprintf(buffer, sizeof buffer, "%lf", p->Value.Double); break;
+      default: return false;
+    }
+  }
+  if (n < 0) n = 0;
+  if (static_cast<size_t>(n) >= sizeof buffer) n = sizeof buffer - 1;
+  *text = Text{reinterpret_cast<const unsigned char *>(buffer), static_cast<uint64_t>(n)};
+  return true;
+}

@@ -331,8 +331,9 @@ bool evaluateStep(ExecuteObject *pEo, Step &step, bool keep, MortalList *pMyMort
   return true;
 }
 
-// The element slot of index [index] in the array held in [slot], made or grown as needed.
-Variable **indexInto(MemoryObject *pMo, Variable **slot, int64_t index, int *piErrorCode) {
+// The element slot of index [index] in the array held in [slot], made or grown as needed. Unless
+// the slot is only to be [read], its array's key index is marked stale.
+Variable **indexInto(MemoryObject *pMo, Variable **slot, int64_t index, int *piErrorCode, bool read = false) {
   Variable *v = *slot;
   if (!v || v->Type != VTYPE_ARRAY) {
     Variable *array;
@@ -351,7 +352,7 @@ Variable **indexInto(MemoryObject *pMo, Variable **slot, int64_t index, int *piE
     *piErrorCode = OV_ERR_NO_MEMORY;
     return nullptr;
   }
-  keyindex::markStale(v); // the slot may be written: a key could change
+  if (!read) keyindex::markStale(v); // the slot may be written: a key could change
   return &v->Value.Elements[index - v->LowBound];
 }
 
@@ -409,11 +410,13 @@ Variable **keyInto(ExecuteObject *pEo, Variable **slot, Variable *key, int *fold
   return &v->Value.Elements[top + 2 - v->LowBound];
 }
 
-// One level of the walk from [slot], with the value the step already has.
-Variable **stepInto(ExecuteObject *pEo, Variable **slot, const Step &step, int *fold, int *piErrorCode) {
+// One level of the walk from [slot], with the value the step already has; the slot it gives is
+// only [read] when so said.
+Variable **stepInto(ExecuteObject *pEo, Variable **slot, const Step &step, int *fold, int *piErrorCode,
+                    bool read = false) {
   if (!(slot = followSlot(pEo, slot, piErrorCode))) return nullptr;
   return step.key ? keyInto(pEo, slot, step.keyValue, fold, piErrorCode)
-                  : indexInto(pEo->Memory, slot, step.index, piErrorCode);
+                  : indexInto(pEo->Memory, slot, step.index, piErrorCode, read);
 }
 
 // Walks the steps of an access again from its base variable with the values they have.
@@ -429,8 +432,10 @@ Variable **rewalk(ExecuteObject *pEo, uint64_t root, const Step *steps, uint64_t
 // levels already done are walked again from the base variable with the values computed for
 // them (they exist, or are made again when the evaluation dropped them), and no index is
 // evaluated twice. With [keepKeys] every key is kept safe from later code, the last included.
+// With [read], the slot is only read: its array keeps its key index (the levels on the way may
+// be made or wrapped in their slots, which marks theirs stale).
 Variable **walkAccess(ExecuteObject *pEo, const AccessShape &shape, Step *steps, bool keepKeys, MortalList *pMyMortal,
-                      int *piErrorCode) {
+                      int *piErrorCode, bool read = false) {
   Variable **slot = rootSlot(pEo, shape.root, piErrorCode);
   if (!slot) return nullptr;
   int fold = -1;
@@ -442,15 +447,16 @@ Variable **walkAccess(ExecuteObject *pEo, const AccessShape &shape, Step *steps,
       fold = -1; // the evaluation may have run code that set the option
       if (!(slot = rewalk(pEo, shape.root, steps, i, piErrorCode))) return nullptr;
     }
-    if (!(slot = stepInto(pEo, slot, steps[i], &fold, piErrorCode))) return nullptr;
+    if (!(slot = stepInto(pEo, slot, steps[i], &fold, piErrorCode, read && i + 1 == total))) return nullptr;
   }
   // An access without indices of its own names the slot of its base, references followed.
   return shape.outerCount ? slot : followSlot(pEo, slot, piErrorCode);
 }
 
-// The element slot an access names, its steps held for this access only.
-Variable **accessSlot(ExecuteObject *pEo, uint64_t access, bool outerKeys, MortalList *pMyMortal,
-                      int *piErrorCode) {
+// The element slot an access names, its steps held for this access only; with [read], only to
+// be read.
+Variable **accessSlot(ExecuteObject *pEo, uint64_t access, bool outerKeys, MortalList *pMyMortal, int *piErrorCode,
+                      bool read = false) {
   AccessShape shape;
   if (!measureAccess(pEo, access, &shape, piErrorCode)) return nullptr;
   const Scratch<Step> steps(pEo->Segment, shape.total);
@@ -459,7 +465,23 @@ Variable **accessSlot(ExecuteObject *pEo, uint64_t access, bool outerKeys, Morta
     return nullptr;
   }
   fillSteps(pEo, access, outerKeys, shape, steps.get());
-  return walkAccess(pEo, shape, steps.get(), false, pMyMortal, piErrorCode);
+  return walkAccess(pEo, shape, steps.get(), false, pMyMortal, piErrorCode, read);
+}
+
+// The element slot of the access [node] (keys in { } when [keys]) as execute_LeftValueArray and
+// execute_LeftValueSarray give it; with [read], only to be read.
+Variable **elementSlot(ExecuteObject *pEo, uint64_t node, bool keys, MortalList *pMyMortal, int *piErrorCode,
+                       bool read) {
+  *piErrorCode = 0;
+  if (!validNode(pEo, node) || !pMyMortal) {
+    *piErrorCode = node && pMyMortal ? OV_ERR_CORRUPT : OV_ERR_INTERNAL;
+    return nullptr;
+  }
+  if (stackExhausted()) {
+    *piErrorCode = stackError(pEo);
+    return nullptr;
+  }
+  return accessSlot(pEo, node, keys, pMyMortal, piErrorCode, read);
 }
 
 // ---- chains of operators ----
@@ -586,30 +608,12 @@ OV_API int execute_DereferenceS(int64_t refcount, Variable **slot) noexcept {
 
 OV_API Variable **execute_LeftValueArray(ExecuteObject *pEo, uint64_t lExpressionRootNode, MortalList *pMyMortal,
                                          int *piErrorCode) noexcept {
-  *piErrorCode = 0;
-  if (!validNode(pEo, lExpressionRootNode) || !pMyMortal) {
-    *piErrorCode = lExpressionRootNode && pMyMortal ? OV_ERR_CORRUPT : OV_ERR_INTERNAL;
-    return nullptr;
-  }
-  if (stackExhausted()) {
-    *piErrorCode = stackError(pEo);
-    return nullptr;
-  }
-  return accessSlot(pEo, lExpressionRootNode, false, pMyMortal, piErrorCode);
+  return elementSlot(pEo, lExpressionRootNode, false, pMyMortal, piErrorCode, false);
 }
 
 OV_API Variable **execute_LeftValueSarray(ExecuteObject *pEo, uint64_t lExpressionRootNode, MortalList *pMyMortal,
                                           int *piErrorCode) noexcept {
-  *piErrorCode = 0;
-  if (!validNode(pEo, lExpressionRootNode) || !pMyMortal) {
-    *piErrorCode = lExpressionRootNode && pMyMortal ? OV_ERR_CORRUPT : OV_ERR_INTERNAL;
-    return nullptr;
-  }
-  if (stackExhausted()) {
-    *piErrorCode = stackError(pEo);
-    return nullptr;
-  }
-  return accessSlot(pEo, lExpressionRootNode, true, pMyMortal, piErrorCode);
+  return elementSlot(pEo, lExpressionRootNode, true, pMyMortal, piErrorCode, false);
 }
 
 OV_API Variable **execute_LeftValue(ExecuteObject *pEo, uint64_t lExpressionRootNode, MortalList *pMyMortal,
@@ -677,8 +681,8 @@ OV_API Variable *execute_Evaluate(ExecuteObject *pEo, uint64_t lExpressionRootNo
   switch (n->OpCode) {
     case NODE_ARRAY:
     case NODE_SARRAY: {
-      Variable **slot = n->OpCode == NODE_ARRAY ? execute_LeftValueArray(pEo, lExpressionRootNode, pMyMortal, piErrorCode)
-                                                : execute_LeftValueSarray(pEo, lExpressionRootNode, pMyMortal, piErrorCode);
+      // The element is only read here.
+      Variable **slot = elementSlot(pEo, lExpressionRootNode, n->OpCode == NODE_SARRAY, pMyMortal, piErrorCode, true);
       if (!slot || *piErrorCode) return nullptr;
       v = *slot;
       break;
@@ -719,20 +723,14 @@ OV_API Variable *execute_Evaluate(ExecuteObject *pEo, uint64_t lExpressionRootNo
       return *cached;
     }
     case NODE_STRING: {
-      const uint64_t index = n->Word1.String;
-      // The set-up marks string nodes whose text lies outside the string table.
-      if (!pEo->StringTable || index < CODE_STRING_HEADER ||
-          (pEo->ConstantCache && pEo->ConstantCache[lExpressionRootNode - 1] == reinterpret_cast<Variable *>(uintptr_t{1}))) {
-        *piErrorCode = OV_ERR_CORRUPT;
-        return nullptr;
-      }
-      const uint64_t length = code_StringLength(pEo->StringTable, index);
-      Variable *s = memory_NewMortalCString(pEo->Memory, length, pMyMortal);
+      evalint::Text text{};
+      if (!evalint::constantText(pEo, lExpressionRootNode, &text, piErrorCode)) return nullptr;
+      Variable *s = memory_NewMortalCString(pEo->Memory, text.size, pMyMortal);
       if (!s) {
         *piErrorCode = OV_ERR_NO_MEMORY;
         return nullptr;
       }
-      s->Value.Bytes = pEo->StringTable + index;
+      s->Value.Bytes = const_cast<unsigned char *>(text.bytes);
       return s;
     }
     case NODE_LIST: *piErrorCode = OV_ERR_LIST_NODE; return nullptr;
@@ -795,6 +793,19 @@ OV_API Variable *execute_Evaluate(ExecuteObject *pEo, uint64_t lExpressionRootNo
 } // extern "C"
 
 namespace evalint {
+
+bool constantText(const ExecuteObject *pEo, uint64_t node, Text *text, int *piErrorCode) {
+  if (!validNode(pEo, node) || nodeAt(pEo, node)->OpCode != NODE_STRING) return false;
+  const uint64_t index = nodeAt(pEo, node)->Word1.String;
+  // The set-up marks string nodes whose text lies outside the string table.
+  if (!pEo->StringTable || index < CODE_STRING_HEADER ||
+      (pEo->ConstantCache && pEo->ConstantCache[node - 1] == reinterpret_cast<Variable *>(uintptr_t{1}))) {
+    *piErrorCode = OV_ERR_CORRUPT;
+    return false;
+  }
+  *text = Text{pEo->StringTable + index, code_StringLength(pEo->StringTable, index)};
+  return true;
+}
 
 ChainLinks::~ChainLinks() {
   if (nodes_ != inline_) alloc_Free(nodes_, segment_);

@@ -106,4 +106,21 @@ Variable **leftValueOnce(ExecuteObject *pEo, uint64_t node, MortalList *pMyMorta
 // dropped meanwhile are made again); no expression is evaluated.
 Variable **leftValueAgain(ExecuteObject *pEo, const LeftPath &path, int *piErrorCode);
 
+// Text of a value without a record of its own: bytes that live elsewhere, and their count.
+struct Text {
+  const unsigned char *bytes;
+  uint64_t size;
+};
+
+// Room for the text of any number.
+constexpr uint64_t kTextRoom = 400;
+
+// The text execute_Convert2String gives [v]: the bytes of a string, or a number (or undef, as
+// nothing) written into [buffer]. False for a value that has no text.
+bool textOf(ExecuteObject *pEo, Variable *v, char (&buffer)[kTextRoom], Text *text);
+
+// The text of [node] when it is a string constant, as evaluating it gives; false for any other
+// node, with the error set for a constant outside the string table.
+bool constantText(const ExecuteObject *pEo, uint64_t node, Text *text, int *piErrorCode);
+
 } // namespace evalint

@@ -22,10 +22,11 @@ Variable *keyValue(Variable *p, int64_t limit) {
 }
 
 std::atomic<uint64_t> foreignEpoch{1};
+std::atomic<uint64_t> builds{0};
 thread_local int foreignDepth = 0;
 
 constexpr uint64_t kMinPairs = 8;
-constexpr uint64_t kMaxPairs = UINT32_MAX - 1; // pair numbers + 1 fit the entries
+constexpr uint64_t kMaxPairs = (uint64_t{1} << 31) - 1; // entries fit positions of 32 bits
 
 bool checkingKeys() {
   static const bool on = [] {
@@ -60,45 +61,71 @@ inline uint64_t mix(uint64_t h) {
   return h ^ (h >> 33);
 }
 
+// Letters A to Z of the eight bytes in [w] made small.
+inline uint64_t foldWord(uint64_t w) {
+  constexpr uint64_t high = 0x8080808080808080ULL;
+  const uint64_t set = w | high; // no borrow crosses a byte below
+  const uint64_t upper = (set - 0x4141414141414141ULL) & ~(set - 0x5b5b5b5b5b5b5b5bULL) & ~w & high;
+  return w | (upper >> 2);
+}
+
+uint64_t bytesHash(const unsigned char *b, uint64_t size, bool fold) {
+  uint64_t x = 0xcbf29ce484222325ULL ^ (size * 0x9e3779b97f4a7c15ULL);
+  uint64_t w = 0;
+  for (; size >= 8; b += 8, size -= 8) {
+    std::memcpy(&w, b, 8);
+    if (fold) w = foldWord(w);
+    x = (x ^ w) * 0x100000001b3ULL;
+    x ^= x >> 32;
+  }
+  if (size) {
+    w = 0;
+    for (uint64_t k = 0; k < size; ++k) w |= static_cast<uint64_t>(b[k]) << (8 * k);
+    if (fold) w = foldWord(w);
+    x = (x ^ w) * 0x100000001b3ULL;
+  }
+  return x;
+}
+
 // The hash of a key that compareKeys can match; false for a key that can never match anything
 // (a double NaN). Keys of different types hash apart; equal keys (letters folded with [fold])
 // hash alike.
-bool keyHash(const Variable *key, bool fold, uint64_t *h) {
+bool keyHash(const Variable *key, bool fold, uint32_t *hash) {
+  uint64_t h = 0;
   switch (key->Type) {
-    case VTYPE_LONG: *h = mix(static_cast<uint64_t>(key->Value.Long) ^ 0x1000); return true;
+    case VTYPE_LONG: h = static_cast<uint64_t>(key->Value.Long) ^ 0x1000; break;
     case VTYPE_DOUBLE: {
       double d = key->Value.Double;
       if (d != d) return false;
       if (d == 0) d = 0; // -0.0 equals 0.0
       uint64_t bits = 0;
       std::memcpy(&bits, &d, sizeof bits);
-      *h = mix(bits ^ 0x2000);
-      return true;
+      h = bits ^ 0x2000;
+      break;
     }
-    default: { // a string
-      uint64_t x = 0xcbf29ce484222325ULL ^ key->Size;
-      const unsigned char *b = key->Value.Bytes;
-      for (uint64_t i = 0; i < key->Size; ++i) {
-        unsigned char c = b[i];
-        if (fold && c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
-        x = (x ^ c) * 0x100000001b3ULL;
-      }
-      *h = mix(x);
-      return true;
-    }
+    default: h = bytesHash(key->Value.Bytes, key->Size, fold); break; // a string
+  }
+  *hash = static_cast<uint32_t>(mix(h) >> 32);
+  return true;
+}
+
+// The entry position of [key] with [hash]: its pair's entry, or the empty entry that ends the
+// probe.
+Entry *probe(Index *x, Variable **elements, const Variable *key, uint32_t hash, bool fold) {
+  Entry *entries = x->entries();
+  for (uint64_t i = hash & x->mask;; i = (i + 1) & x->mask) {
+    Entry *e = &entries[i];
+    if (!e->pair) return e;
+    if (e->hash == hash && compareKeys(key, elements[2 * (e->pair - 1)], fold) == 1) return e;
   }
 }
 
-// The entry position of [key] with hash [h]: its pair's entry, or the empty entry that ends
-// the probe.
-Entry *probe(Index *x, Variable **elements, const Variable *key, uint64_t h, bool fold) {
+// The first empty entry from the place of [hash].
+Entry *emptyFor(Index *x, uint32_t hash) {
   Entry *entries = x->entries();
-  const auto tag = static_cast<uint32_t>(h >> 32);
-  for (uint64_t i = h & x->mask;; i = (i + 1) & x->mask) {
-    Entry *e = &entries[i];
-    if (!e->pair) return e;
-    if (e->tag == tag && compareKeys(key, elements[2 * (e->pair - 1)], fold) == 1) return e;
-  }
+  uint64_t i = hash & x->mask;
+  while (entries[i].pair) i = (i + 1) & x->mask;
+  return &entries[i];
 }
 
 // Enters pair [pair] (whose key is plain) unless an earlier pair has an equal key; the table has
@@ -109,11 +136,11 @@ void enterPair(Index *x, Variable **elements, uint64_t pair, bool fold) {
     if (x->undefPair < 0) x->undefPair = static_cast<int64_t>(pair);
     return;
   }
-  uint64_t h = 0;
+  uint32_t h = 0;
   if (!keyHash(key, fold, &h)) return;
   Entry *e = probe(x, elements, key, h, fold);
   if (e->pair) return; // the first occurrence stays
-  e->tag = static_cast<uint32_t>(h >> 32);
+  e->hash = h;
   e->pair = static_cast<uint32_t>(pair + 1);
   ++x->used;
 }
@@ -130,9 +157,13 @@ bool indexableKey(const Variable *k) {
   return !k || k->Type == VTYPE_LONG || k->Type == VTYPE_DOUBLE || k->Type == VTYPE_STRING;
 }
 
+// A table of [n] entries holds [used] of them while at most four fifths full: probes stay short,
+// and the table small enough to stay in the cache longer.
+bool roomFor(uint64_t used, uint64_t n) { return 5 * used <= 4 * n; }
+
 uint64_t entriesFor(uint64_t pairs) {
   uint64_t n = 16;
-  while (n < 2 * pairs + 2) n *= 2;
+  while (!roomFor(pairs + 1, n)) n *= 2;
   return n;
 }
 
@@ -150,6 +181,7 @@ Index *freshIndex(MemoryObject *pMo, Variable *v, uint64_t n) {
   std::memset(static_cast<void *>(x->entries()), 0, n * sizeof(Entry));
   x->used = 0;
   x->undefPair = -1;
+  x->hole = 0;
   return x;
 }
 
@@ -276,6 +308,7 @@ Index *completeIndex(ExecuteObject *pEo, Variable *v, const Variable *key, bool 
   if (!x && pairs < kMinPairs) return nullptr;
   if (pairs > kMaxPairs) return nullptr;
   if (!(x = freshIndex(pEo->Memory, v, entriesFor(pairs)))) return nullptr;
+  builds.fetch_add(1, std::memory_order_relaxed);
   // A statement may hold an element slot of [v] handed out before (LET h[0] = h{k}) and write it
   // once this evaluation is done: advancing the slot generation makes it form the slot again,
   // which marks this index stale before the write.
@@ -293,10 +326,15 @@ Index *completeIndex(ExecuteObject *pEo, Variable *v, const Variable *key, bool 
   return state == kComplete ? x : nullptr;
 }
 
+uint64_t buildCount() { return builds.load(std::memory_order_relaxed); }
+
 void appended(MemoryObject *pMo, Variable *v, Index *x, bool fold) {
   const uint64_t pairs = pairCount(v);
-  if (2 * (x->used + 1) + 2 > x->mask + 1) {
-    // Rehash into a table twice the size.
+  const uint64_t hole = x->hole;
+  x->hole = 0;
+  Entry *at = hole ? &x->entries()[hole - 1] : nullptr;
+  if (!roomFor(x->used + 1, x->mask + 1)) {
+    // Rehash into a table twice the size; the entries keep their hashes.
     const uint64_t n = entriesFor(pairs);
     auto *bigger = static_cast<Index *>(alloc_Alloc(sizeof(Index) + n * sizeof(Entry), pMo->Segment));
     if (!bigger) {
@@ -306,34 +344,39 @@ void appended(MemoryObject *pMo, Variable *v, Index *x, bool fold) {
     }
     *bigger = *x;
     bigger->mask = n - 1;
-    bigger->used = 0;
     std::memset(static_cast<void *>(bigger->entries()), 0, n * sizeof(Entry));
-    Entry *old = x->entries();
-    for (uint64_t i = 0; i <= x->mask; ++i) {
-      if (!old[i].pair) continue;
-      uint64_t h = 0;
-      keyHash(v->Value.Elements[2 * (old[i].pair - 1)], fold, &h);
-      uint64_t j = h & bigger->mask;
-      while (bigger->entries()[j].pair) j = (j + 1) & bigger->mask;
-      bigger->entries()[j] = old[i];
-      ++bigger->used;
-    }
+    const Entry *old = x->entries();
+    for (uint64_t i = 0; i <= x->mask; ++i)
+      if (old[i].pair) *emptyFor(bigger, old[i].hash) = old[i];
     alloc_Free(x, pMo->Segment);
     mem::setKeyIndexWord(v, bigger);
     x = bigger;
+    if (at) at = emptyFor(x, x->holeHash);
   }
-  enterPair(x, v->Value.Elements, pairs - 1, fold);
+  if (at) {
+    at->hash = x->holeHash;
+    at->pair = static_cast<uint32_t>(pairs);
+    ++x->used;
+  } else {
+    enterPair(x, v->Value.Elements, pairs - 1, fold);
+  }
   describe(x, v, fold, kComplete);
 }
 
 Variable **indexedFind(Index *x, Variable *v, Variable *key, bool fold, int64_t limit) {
   Variable **elements = v->Value.Elements;
   Variable **found = nullptr;
+  x->hole = 0;
   if (!key) {
     if (x->undefPair >= 0) found = &elements[2 * x->undefPair + 1];
-  } else if (uint64_t h = 0; keyHash(key, fold, &h)) {
+  } else if (uint32_t h = 0; keyHash(key, fold, &h)) {
     Entry *e = probe(x, elements, key, h, fold);
-    if (e->pair) found = &elements[2 * (e->pair - 1) + 1];
+    if (e->pair) {
+      found = &elements[2 * (e->pair - 1) + 1];
+    } else {
+      x->hole = static_cast<uint64_t>(e - x->entries()) + 1;
+      x->holeHash = h;
+    }
   }
   if (checkingKeys()) checkIndexed(v, key, fold, limit, found);
   return found;

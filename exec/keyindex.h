@@ -1,17 +1,18 @@
 // The key index of associative arrays, beside the scan of their pairs that it stands in for.
 //
 // An associative array of a few pairs or more gets an index beside its alternating keys and
-// values: an open-addressed table of (hash tag, pair number) over the first occurrence of each
+// values: an open-addressed table of (hash, pair number) over the first occurrence of each
 // key, hung off the array block (mem::keyIndexWord) and released with it. The array itself stays
 // as modules see it.
 //
 // A hit is always checked against the real key in its slot. A miss is trusted only while the
 // index is complete: built or last extended by keyInto for this very block and these bounds,
 // under the option "compare" it was built for, in the current foreign-code epoch, and not marked
-// stale since. Every other path that hands out element slots marks the array's index stale
-// (indexInto, firstElementSlot); code outside the engine (modules, preprocessors, the embedding
-// setters) advances the epoch, which makes every older index stale. While such code is on the
-// stack, the command table is a copy, or executor hooks are installed, no index is used at all.
+// stale since. Every other path that hands out element slots to be written marks the array's
+// index stale (indexInto, firstElementSlot; an element only read keeps it); code outside the
+// engine (modules, preprocessors, the embedding setters) advances the epoch, which makes every
+// older index stale. While such code is on the stack, the command table is a copy, or executor
+// hooks are installed, no index is used at all.
 // A stale index is rebuilt whole at the next keyed access; an array whose keys the scan could not
 // compare, or that holds keys bound to references, is scanned linearly until it changes.
 #pragma once
@@ -26,7 +27,7 @@ namespace keyindex {
 constexpr uint8_t kStale = 0, kComplete = 1, kUnusable = 2;
 
 struct Entry {
-  uint32_t tag;  // high half of the key's hash
+  uint32_t hash; // the key's hash; its low bits place the entry
   uint32_t pair; // pair number + 1; 0 for an empty entry
 };
 
@@ -39,6 +40,8 @@ struct Index {
   uint64_t used;      // entries filled
   uint64_t mask;      // entries - 1, a power of two less one
   int64_t undefPair;  // the first pair whose key is undef; -1 when there is none
+  uint64_t hole;      // the empty entry where the key indexedFind last missed goes, + 1; 0 none
+  uint32_t holeHash;  // that key's hash
   uint8_t state;
   uint8_t fold;
   Entry *entries() { return reinterpret_cast<Entry *>(this + 1); }
@@ -64,6 +67,9 @@ bool findKey(Variable *v, Variable *key, bool fold, int64_t limit, Variable ***f
 // [fold] says, built anew when stale; none when the array is to be scanned.
 Index *completeIndex(ExecuteObject *pEo, Variable *v, const Variable *key, bool fold);
 
+// How many indexes were built whole so far, by all threads.
+uint64_t buildCount();
+
 // The value slot of the first pair whose key equals [key], by the complete index [x] of [v];
 // none when the key is missing. With ORVELA_CHECK_KEYS set, the scan must agree (or the process
 // stops).
@@ -72,8 +78,8 @@ Variable **indexedFind(Index *x, Variable *v, Variable *key, bool fold, int64_t 
 // keyInto is about to append a pair to [v]: the index is stale until appended() enters it.
 inline void appending(Index *x) { x->state = kStale; }
 
-// The pair just appended at the top of [v] joins the index, which then describes the grown array;
-// an index that cannot grow is dropped.
+// The pair just appended at the top of [v], whose key is the one indexedFind last missed, joins
+// the index, which then describes the grown array; an index that cannot grow is dropped.
 void appended(MemoryObject *pMo, Variable *v, Index *x, bool fold);
 
 } // namespace keyindex

@@ -97,6 +97,11 @@ void retarget(void *first, Variable **target) {
 // through them valid. Links from predecessors to moved references are fixed first, so that the
 // chain walks of the second pass read only current slots.
 void fixMovedSlots(Variable **slots, uint64_t n) {
+  // Most arrays hold no record on a chain: one pass over the records finds that out.
+  uint64_t first = 0;
+  while (first < n && !(slots[first] && (slots[first]->Next || slots[first]->Prev))) ++first;
+  slots += first;
+  n -= first;
   for (uint64_t k = 0; k < n; ++k) {
     Variable *e = slots[k];
     if (e && isChainedRef(e)) e->Next->Prev = &slots[k];
@@ -668,11 +673,12 @@ OV_API Variable *memory_ReDimArray(MemoryObject *pMo, Variable *array, int64_t l
     return array;
   }
 
-  // A new block with room to spare on the side (or sides) the array grows towards, so that
-  // filling an array one index at a time stays linear in either direction; when the segment
-  // cannot give that much, the exact size is tried.
+  // A new block with room to spare on the side (or sides) the array grows towards, half the new
+  // size, so that filling an array one index at a time stays linear in either direction while the
+  // old and the new block together stay below three times the elements; when the segment cannot
+  // give that much, the exact size is tried.
   const bool down = low < old_low, up = high > old_high;
-  uint64_t spare = n < kMaxSlots - n ? n : 0;
+  uint64_t spare = n / 2 < kMaxSlots - n ? n / 2 : 0;
   if (spare < 4) spare = 4;
   uint64_t spare_front = down ? (up ? spare / 2 : spare) : 0;
   uint64_t spare_back = up ? spare - spare_front : (down ? 0 : spare);

@@ -2,6 +2,7 @@
 // that it goes with its array.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -9,6 +10,7 @@
 #include "exec/eval_internal.h"
 #include "exec/keyindex.h"
 #include "orvela/alloc.h"
+#include "orvela/orvela.h"
 #include "orvela/variable.h"
 
 namespace {
@@ -89,6 +91,25 @@ TEST_F(KeyIndex, FindsTheFirstPairWithEachKey) {
   EXPECT_EQ(find(a, nullptr), 5);
 }
 
+// Keys are hashed a word at a time: letters fold in every position of keys of every length.
+TEST_F(KeyIndex, FoldsLettersInKeysOfAnyLength) {
+  const std::string mixed = "aBcDeFgHiJkLmNoPqRsTuVwXyZ";
+  Variable *a = memory_NewArray(&mo, 0, 2 * 26 - 1);
+  for (int i = 0; i < 26; ++i) {
+    a->Value.Elements[2 * i] = text(mixed.substr(0, i + 1));
+    a->Value.Elements[2 * i + 1] = number(i);
+  }
+  for (int i = 0; i < 26; ++i) {
+    std::string upper = mixed.substr(0, i + 1), lower = upper;
+    for (char &c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char &c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(find(a, text(upper), true), i) << upper;
+    EXPECT_EQ(find(a, text(lower), true), i) << lower;
+    EXPECT_EQ(find(a, text(upper)), -1) << upper;
+    EXPECT_EQ(find(a, text(mixed.substr(0, i + 1))), i);
+  }
+}
+
 TEST_F(KeyIndex, StandsAsideWhereItCannotBeTrusted) {
   Variable *a = pairs(20);
   Variable *key = text("k4");
@@ -135,6 +156,40 @@ TEST_F(KeyIndex, GrowsWithAppendsAndGoesWithItsArray) {
   const uint64_t before = segmentBytes(), block = a->Size;
   memory_ReleaseVariable(&mo, a);
   EXPECT_EQ(before - segmentBytes(), sizeof(Variable) + block + index);
+}
+
+void collect(char c, void *out) { static_cast<std::string *>(out)->push_back(c); }
+
+// What [source] prints, and how many key indexes it built.
+std::string run(const std::string &source, uint64_t *built) {
+  std::string out;
+  OvProgram *p = orvela_new(std::malloc, std::free);
+  orvela_SetStdout(p, collect);
+  orvela_SetEmbedPointer(p, &out);
+  const uint64_t before = keyindex::buildCount();
+  EXPECT_EQ(orvela_LoadProgramString(p, source.data(), static_cast<long>(source.size())), 0);
+  EXPECT_EQ(orvela_Run(p, ""), 0);
+  *built = keyindex::buildCount() - before;
+  orvela_destroy(p);
+  return out;
+}
+
+// Reading an element by its index leaves the index as it is; writing one (a key, perhaps) makes
+// the next keyed access build it again.
+TEST(KeyIndexInPrograms, IndexedReadsKeepItAndWritesRenewIt) {
+  const std::string fill = "for i = 1 to 50\n  h{\"k\" & i} = i\nnext i\n";
+  uint64_t built = 0;
+  EXPECT_EQ(run(fill + "s = 0\nfor i = 1 to 50\n  x = h[0]\n  s = s + h{\"k\" & i}\nnext i\n"
+                       "print x, s, h[3]\n",
+                &built),
+            "k112752");
+  EXPECT_EQ(built, 1u);
+  EXPECT_EQ(run(fill + "for i = 1 to 20\n  h[2 * i] = \"n\" & i\nnext i\n"
+                       "print h{\"n7\"}, h{\"k7\"}, h{\"k30\"}\n"
+                       "h[0] = \"m\"\nprint h{\"m\"}, h{\"k1\"}\n",
+                &built),
+            "8undef301undef");
+  EXPECT_EQ(built, 3u);
 }
 
 } // namespace

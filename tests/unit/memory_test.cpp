@@ -699,8 +699,10 @@ TEST_F(Memory, FillingAnArrayDownwardsReallocatesRarely) {
 
 TEST_F(Memory, ReferencesFollowElementsThatMove) {
   // A global refers to an element, and an element is a reference to a global. Moving to a new
-  // block and moving within the block both keep the chains pointing at the current slots.
-  Variable *a = memory_NewArray(&mo, 1, 3);
+  // block and moving within the block both keep the chains pointing at the current slots, also
+  // behind plain elements.
+  Variable *a = memory_NewArray(&mo, 0, 3);
+  *at(a, 0) = longOf(0);
   *at(a, 2) = longOf(2);
   ASSERT_EQ(bind(G(1), at(a, 2)), 0);
   *G(2) = longOf(20);

@@ -75,3 +75,25 @@ g = "outer"
 g &= grow()
 print g, "\n"
 ' expect: outerinner-
+' appended text computed on the stack: CHR of a number (a double truncated, wrapped to a byte),
+' numbers and expressions
+s = ""
+x = 66.9
+s &= chr(x)
+s &= chr(256 + 67)
+s &= 1.5
+s &= 2 * 3
+s = s & chr(x + 1)
+s = s & (7 - 10)
+print s, "\n"
+' expect: BC1.5000006C-3
+' the element is formed before the appended text is computed
+function bump
+  z = z + 1
+  bump = 1
+end function
+z = 64
+e[bump()] &= chr(z + 1)
+e[1] &= chr(z + 1)
+print e[1], "\n"
+' expect: BB

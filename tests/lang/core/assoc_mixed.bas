@@ -1,7 +1,7 @@
 ' Keyed reads and writes mixed at random with every other way of changing the same array: writes
 ' to its elements by index, SWAP, UNDEF, a write into a key slot while a keyed read runs on the
-' right side, the letter-case option, appends to keys, writes through references, growing the
-' array downwards. Each keyed access must find the first pair with its key, as a scan would.
+' right side, the letter-case option, appends to keys, writes through references, reads by index,
+' growing the array downwards. Each keyed access must find the first pair with its key, as a scan would.
 seed = 12345
 function rnd2(n)
   seed = (seed * 1103515245 + 12345) % 2147483648
@@ -25,7 +25,7 @@ for i = 1 to 30
 next i
 total = 0
 for st = 1 to 20000
-  op = rnd2(14)
+  op = rnd2(15)
   n = rnd2(40)
   kk = key(n)
   j = rnd2(ubound(h) + 1)
@@ -55,6 +55,8 @@ for st = 1 to 20000
     ref r = h[e]
     r = kk
     undef r
+  elsif op = 13 then
+    total = total + len(h[j] & "")
   else
     z = h[lbound(h) - 1]
   end if
@@ -66,4 +68,4 @@ for st = 1 to 20000
   end if
 next st
 print total, " ", lbound(h), " ", ubound(h), "\n"
-' expect: 18286 -4 61
+' expect: 19853 -20 243
