@@ -55,6 +55,9 @@ bool callFunction(ExecuteObject *pEo, uint64_t start, int *piErrorCode) noexcept
 bool sumOfCalls(ExecuteObject *pEo, const xcode::Code &code, bool subtract, uint64_t x, uint32_t xCode, uint64_t y,
                 uint32_t yCode, uint64_t left = 0, Variable **slot = nullptr) noexcept;
 
+// Forgets what was read ahead of the calls made within runs on the decoded form, as it is emptied.
+void forgetCalls(ExecuteObject *pEo) noexcept;
+
 constexpr uint32_t kNever = 1;
 
 // For execute_FastNumber, within a run on the decoded form: the expression [node] compiled, as its

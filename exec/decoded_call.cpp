@@ -1,12 +1,19 @@
 // Calls of user functions within a run on the decoded form: the call does the work of the
 // function's head itself, as the head's command would, and runs the body from the line after it.
+//
+// A call that is an operand of such a sum is read once per run with its function's head (the
+// locals, the formal arguments, how each argument binds) and runs without the evaluator.
+#include <cstring>
+
 #include "commands/args.h"
 #include "commands/flow_support.h"
 #include "exec/arith.h"
 #include "exec/compiled.h"
 #include "exec/decoded.h"
+#include "exec/eval_internal.h"
 #include "exec/frame.h"
 #include "exec/memory_inline.h"
+#include "orvela/alloc.h"
 #include "orvela/options.h"
 #include "orvela/report.h"
 
@@ -16,6 +23,264 @@ namespace {
 
 bool isHead(int64_t op) {
   return op == CMD_FUNCTIONARG || op == CMD_FUNCTION || op == CMD_SUBARG || op == CMD_SUB;
+}
+
+// ---- call sites ----
+
+// How an argument is bound: as the head binds it, with what it would find read ahead.
+enum Binding : uint8_t {
+  kGeneral,   // flow_BindArgument
+  kNumber,    // by value, computed by the compiled [code] while that gives a number
+  kLocalRef,  // by reference to the plain local variable [serial]
+  kGlobalRef, // by reference to the plain global variable [serial]
+};
+
+struct Arg {
+  uint64_t node;
+  int64_t serial;
+  uint32_t code;
+  Binding binding;
+};
+
+constexpr uint32_t kSiteArgs = 8;
+
+// A call (a NODE_USERFUNC node) and the head of the function it calls.
+struct Site {
+  Site *older;
+  uint64_t node;      // the call
+  uint64_t start;     // the head's list node
+  uint64_t body;      // the list node after it
+  uint64_t arguments; // the argument list
+  int64_t count;      // the locals
+  int64_t formals;
+  uint16_t headCode;  // the head's opcode from VOCAB_OPCODE_FIRST
+  bool usable;        // false: the call is evaluated the general way
+  uint32_t argCount;
+  Arg args[kSiteArgs];
+};
+
+// The call sites of one run, under the CommandData slot of FUNCTIONARG: made for the code at
+// hand and emptied with the decoded form (their compiled code is the decoded form's).
+struct Sites {
+  const CodeNode *array;
+  uint64_t count;
+  Site **index; // [count + 1], by node
+  Site *all;
+  const xcode::Code *code;
+};
+
+constexpr int kSitesSlot = CMD_FUNCTIONARG - VOCAB_OPCODE_FIRST;
+
+Sites *&sitesOf(ExecuteObject *pEo) { return reinterpret_cast<Sites *&>(pEo->CommandData[kSitesSlot]); }
+
+void freeSites(ExecuteObject *pEo, Sites *s) {
+  while (Site *site = s->all) {
+    s->all = site->older;
+    s->index[site->node] = nullptr;
+    alloc_Free(site, pEo->Segment);
+  }
+}
+
+void finishSites(ExecuteObject *pEo) noexcept {
+  Sites *s = sitesOf(pEo);
+  if (!s) return;
+  sitesOf(pEo) = nullptr;
+  freeSites(pEo, s);
+  alloc_Free(s->index, pEo->Segment);
+  alloc_Free(s, pEo->Segment);
+}
+
+__attribute__((noinline)) Sites *newSites(ExecuteObject *pEo) {
+  finishSites(pEo);
+  auto *s = static_cast<Sites *>(alloc_Alloc(sizeof(Sites), pEo->Segment));
+  if (!s) return nullptr;
+  std::memset(static_cast<void *>(s), 0, sizeof *s);
+  s->array = pEo->CommandArray;
+  s->count = pEo->NodeCount;
+  const size_t bytes = (s->count + 1) * sizeof(Site *);
+  if (s->count >= SIZE_MAX / sizeof(Site *) || !(s->index = static_cast<Site **>(alloc_Alloc(bytes, pEo->Segment)))) {
+    alloc_Free(s, pEo->Segment);
+    return nullptr;
+  }
+  std::memset(static_cast<void *>(s->index), 0, bytes);
+  sitesOf(pEo) = s;
+  pEo->FinishFunctions[kSitesSlot] = finishSites;
+  return s;
+}
+
+// How the argument [node] binds.
+Arg argumentOf(ExecuteObject *pEo, Sites *s, uint64_t node) {
+  Arg a{node, 0, 0, kGeneral};
+  const CodeNode *n = args_Node(pEo, node);
+  const int64_t op = n ? n->OpCode : 0;
+  if (op == NODE_LOCALVAR || op == NODE_GLOBALVAR) {
+    a.binding = op == NODE_LOCALVAR ? kLocalRef : kGlobalRef;
+    a.serial = n->Word1.Long;
+  } else if (op != NODE_ARRAY && op != NODE_SARRAY) {
+    const xcode::Code *code = nullptr;
+    const uint32_t known = expression(pEo, node, &code);
+    if (known > kNever) {
+      a.binding = kNumber;
+      a.code = known - 1;
+      s->code = code;
+    }
+  }
+  return a;
+}
+
+// The site of the call [node] read now; none without memory.
+__attribute__((noinline)) Site *decodeSite(ExecuteObject *pEo, Sites *s, uint64_t node) {
+  auto *site = static_cast<Site *>(alloc_Alloc(sizeof(Site), pEo->Segment));
+  if (!site) return nullptr;
+  std::memset(static_cast<void *>(site), 0, sizeof *site);
+  site->older = s->all;
+  site->node = node;
+  s->all = site;
+  s->index[node] = site;
+  const CodeNode *call = args_Node(pEo, node);
+  const CodeNode *list = call ? args_Node(pEo, call->Word1.Node) : nullptr;
+  const CodeNode *head = list && list->OpCode == NODE_LIST ? args_Node(pEo, list->Word1.Node) : nullptr;
+  if (!call || call->OpCode != NODE_USERFUNC || !head || !isHead(head->OpCode)) return site;
+  site->start = call->Word1.Node;
+  site->body = list->Word2.Node;
+  site->arguments = call->Word2.Node;
+  site->headCode = static_cast<uint16_t>(head->OpCode - VOCAB_OPCODE_FIRST);
+  site->count = static_cast<int64_t>(flow_ArgumentOf(pEo, head, 0));
+  site->formals = static_cast<int64_t>(flow_ArgumentOf(pEo, head, 1));
+  // The cells as the head walks them: the list ends at the first cell that is no list node.
+  for (uint64_t cell = site->arguments; cell;) {
+    const CodeNode *c = args_Node(pEo, cell);
+    if (!c || c->OpCode != NODE_LIST) break;
+    if (site->argCount == kSiteArgs) return site;
+    site->args[site->argCount++] = argumentOf(pEo, s, c->Word1.Node);
+    cell = c->Word2.Node;
+  }
+  site->usable = CommandFunction[site->headCode] != nullptr;
+  return site;
+}
+
+Site *siteOf(ExecuteObject *pEo, uint64_t node) {
+  Sites *s = sitesOf(pEo);
+  if (!s || s->array != pEo->CommandArray || s->count != pEo->NodeCount) s = newSites(pEo);
+  if (!s || !node || node > s->count) return nullptr;
+  Site *site = s->index[node];
+  return site ? site : decodeSite(pEo, s, node);
+}
+
+// Whether the call may take the lean way now: no hook that must see it, the head's command the
+// built-in one, the level within "maxlevel" and the head's step within the limits.
+bool lean(const ExecuteObject *pEo, const Site *site) {
+  if (!site->usable || pEo->CommandFunctions[site->headCode] != CommandFunction[site->headCode]) return false;
+  if (pEo->HookTable) {
+    void *const *slots = reinterpret_cast<void *const *>(pEo->HookTable);
+    if (slots[EXECUTE_HOOK_BEFORE_COMMAND] || slots[EXECUTE_HOOK_AFTER_COMMAND] ||
+        slots[EXECUTE_HOOK_FUNCTION_ENTRY] || slots[EXECUTE_HOOK_FUNCTION_EXIT])
+      return false;
+  }
+  if (pEo->MaxLevel && pEo->FunctionLevel > pEo->MaxLevel) return false;
+  return !(pEo->MaxLocalSteps && pEo->LocalStepCounter + 1 > pEo->MaxLocalSteps) &&
+         !(pEo->MaxSteps && pEo->GlobalStepCounter + 1 > pEo->MaxSteps);
+}
+
+// Binds a reference to the slot [target] into *[element] as flow_BindArgument does.
+int bindReference(ExecuteObject *pEo, Variable **target, Variable **element) {
+  if (!(*element = memory_NewRef(pEo->Memory))) return OV_ERR_NO_MEMORY;
+  if (const int err = memory_SetRef(pEo->Memory, element, target)) {
+    memory_ReleaseVariable(pEo->Memory, *element);
+    *element = nullptr;
+    return err;
+  }
+  return 0;
+}
+
+// The arguments of [site] bound to the first formal slots of [locals], as the head binds them.
+int bindArguments(ExecuteObject *pEo, const Site *site, Variable *locals) {
+  Mortals mortals(pEo);
+  const Sites *s = sitesOf(pEo);
+  for (uint32_t i = 0; i < site->argCount; ++i) {
+    const Arg &a = site->args[i];
+    const int64_t position = static_cast<int64_t>(i) + 1;
+    Variable **element =
+        locals && position <= site->formals && position <= locals->HighBound ? &locals->Value.Elements[i] : nullptr;
+    switch (a.binding) {
+      case kNumber: {
+        const xcode::Number n = xcode::run(pEo, *s->code, a.code);
+        if (n.type == VTYPE_UNDEF) break;
+        if (!element) continue;
+        Variable *v = n.type == VTYPE_LONG ? mem::newNumber(pEo->Memory, MEMORY_CLASS_LONG, VTYPE_LONG)
+                                           : mem::newNumber(pEo->Memory, MEMORY_CLASS_DOUBLE, VTYPE_DOUBLE);
+        if (!v) return OV_ERR_NO_MEMORY;
+        v->Value = n.value;
+        *element = v;
+        continue;
+      }
+      case kLocalRef:
+      case kGlobalRef: {
+        Variable *array = a.binding == kLocalRef ? pEo->LocalVariables : pEo->GlobalVariables;
+        if (!array && a.binding == kLocalRef) return OV_ERR_NO_LOCALS;
+        if (!array || a.serial < array->LowBound || a.serial > array->HighBound) return OV_ERR_CORRUPT;
+        if (!element) continue;
+        if (const int err = bindReference(pEo, &array->Value.Elements[a.serial - array->LowBound], element)) return err;
+        continue;
+      }
+      case kGeneral: break;
+    }
+    if (const int err = flow_BindArgument(pEo, a.node, mortals.list(), element)) return err;
+  }
+  return 0;
+}
+
+// The head's work for [site], as frame::enter does it.
+int enter(ExecuteObject *pEo, const Site *site) {
+  const int64_t count = site->count;
+  pEo->LocalVariableCount = count;
+  if (frame::tooDeep(pEo)) return OV_ERR_TOO_DEEP;
+  Variable *locals = nullptr;
+  if (count > 0 && !(locals = frame::newLocals(pEo, count))) return OV_ERR_NO_MEMORY;
+  if (const int err = bindArguments(pEo, site, locals)) {
+    frame::releaseLocals(pEo, locals);
+    return err;
+  }
+  pEo->LocalVariableCount = count;
+  pEo->LocalVariables = locals;
+  frame::startLevel(pEo);
+  return 0;
+}
+
+// The call of [site] as execute_CallUserFunction makes it when no hook is installed and the
+// decoded form runs the body: the function's value, taken out of the frame.
+__attribute__((noinline)) Variable *invoke(ExecuteObject *pEo, const Site *site, int *err) {
+  *err = 0;
+  frame::Call call(pEo, frame::Call::kStopPropagates);
+  pEo->ProgramCounter = site->start;
+  pEo->FunctionResult = nullptr;
+  pEo->LocalStepCounter = 0;
+  pEo->ErrorHandler = 0;
+  pEo->ErrorResume = 0;
+  pEo->ErrorMode = EXECUTE_ERRMODE_NONE;
+  pEo->FunctionCallFlag = 1;
+  pEo->FunctionArguments = site->arguments;
+  pEo->StopFlag = 0;
+  pEo->JumpFlag = 0;
+  pEo->ErrorCode = 0;
+  const int headError = enter(pEo, site);
+  pEo->FunctionCallFlag = 0;
+  ++pEo->LocalStepCounter;
+  ++pEo->GlobalStepCounter;
+  if (headError) {
+    // The function has no ON ERROR of its own yet: the error ends it at its head.
+    pEo->ErrorCode = headError;
+    loop::trapError(pEo, site->start, err);
+  } else {
+    pEo->ProgramCounter = site->body;
+    // Code the arguments ran (a module's) may have installed a hook, which sees every command.
+    if (loop::commandHooks(pEo))
+      loop::general(pEo, err);
+    else
+      run(pEo, err);
+  }
+  if (*err) execute_NoteErrorLeaving(pEo, site->start, call.callerPc());
+  return call.takeResult();
 }
 
 // Where the sum goes: the function's value ([left] 0), or the plain variable [left] whose slot,
@@ -30,6 +295,30 @@ struct Into {
 // for undef. Out of line: the sum's own frame stays small, as calls nest through it.
 __attribute__((noinline)) Variable *operand(ExecuteObject *pEo, uint64_t node, MortalList *mortals, int *err) {
   Variable *v = execute_Evaluate(pEo, node, mortals, err, 0);
+  v = mem::dereference(pEo, v, err);
+  return *err ? nullptr : mem::selfOrRealUndef(v);
+}
+
+// The value of the call [node], arrays not allowed, as operand() gives it; a number record of its
+// own is given as [*number] instead (its type VTYPE_UNDEF otherwise).
+__attribute__((noinline)) Variable *callOperand(ExecuteObject *pEo, uint64_t node, MortalList *mortals, int *err,
+                                                xcode::Number *number) {
+  const Site *site = siteOf(pEo, node);
+  if (!site || !lean(pEo, site)) return operand(pEo, node, mortals, err);
+  if (evalint::stackLow()) {
+    *err = pEo->FunctionLevel > 0 ? OV_ERR_TOO_DEEP : OV_ERR_CORRUPT;
+    return nullptr;
+  }
+  int callError = 0;
+  Variable *v = invoke(pEo, site, &callError);
+  if (v && (v->Type == VTYPE_LONG || v->Type == VTYPE_DOUBLE) && v->State == VSTATE_IMMORTAL && !v->Next && !v->Prev) {
+    if (!callError) *number = xcode::Number{static_cast<uint8_t>(v->Type), v->Value};
+    *err = callError;
+    memory_ReleaseVariable(pEo->Memory, v);
+    return nullptr;
+  }
+  v = frame::settle(pEo, v, mortals, callError, err, 0);
+  if (*err) return nullptr;
   v = mem::dereference(pEo, v, err);
   return *err ? nullptr : mem::selfOrRealUndef(v);
 }
@@ -117,6 +406,15 @@ __attribute__((noinline)) void finish(ExecuteObject *pEo, bool subtract, const x
     pEo->ErrorCode = err;
     return;
   }
+  arith::Outcome out;
+  int64_t r = 0;
+  if (xn.type == VTYPE_LONG && yn.type == VTYPE_LONG &&
+      !(subtract ? __builtin_sub_overflow(xn.value.Long, yn.value.Long, &r)
+                 : __builtin_add_overflow(xn.value.Long, yn.value.Long, &r))) {
+    // Two longs whose result fits: what the core gives.
+    out.setLong(r);
+    return set(pEo, into, out, mortals);
+  }
   Variable x{}, y{};
   if (xn.type != VTYPE_UNDEF) {
     x.Type = xn.type;
@@ -134,12 +432,15 @@ __attribute__((noinline)) void finish(ExecuteObject *pEo, bool subtract, const x
     else set(pEo, into, arith::Outcome{}, mortals);
     return;
   }
-  arith::Outcome out;
   arith::arithmeticCore(pEo, subtract ? arith::Arith::Sub : arith::Arith::Add, a, b, out);
   set(pEo, into, out, mortals);
 }
 
 } // namespace
+
+void forgetCalls(ExecuteObject *pEo) noexcept {
+  if (Sites *s = sitesOf(pEo)) freeSites(pEo, s);
+}
 
 bool sumOfCalls(ExecuteObject *pEo, const xcode::Code &code, bool subtract, uint64_t x, uint32_t xCode, uint64_t y,
                 uint32_t yCode, uint64_t left, Variable **slot) noexcept {
@@ -152,12 +453,13 @@ bool sumOfCalls(ExecuteObject *pEo, const xcode::Code &code, bool subtract, uint
   }
   Mortals mortals(pEo);
   int err = 0;
-  Variable *a = xCode ? nullptr : operand(pEo, x, mortals.list(), &err);
+  Variable *a = xCode ? nullptr : callOperand(pEo, x, mortals.list(), &err, &xn);
   Variable *b = nullptr;
   // y is not evaluated after an error or an undef x.
-  if (!err && (xCode || a)) {
+  if (!err && (xn.type != VTYPE_UNDEF || a)) {
     if (yCode) yn = xcode::run(pEo, code, yCode);
-    if (yn.type == VTYPE_UNDEF) b = operand(pEo, y, mortals.list(), &err);
+    if (yCode && yn.type == VTYPE_UNDEF) b = operand(pEo, y, mortals.list(), &err);
+    else if (!yCode) b = callOperand(pEo, y, mortals.list(), &err, &yn);
   }
   finish(pEo, subtract, xn, a, yn, b, err, into, mortals.list());
   return true;

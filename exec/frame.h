@@ -85,6 +85,18 @@ constexpr int64_t kLevelBudget = 2000;
 constexpr int64_t kLevelBudget = 8000;
 #endif
 
+// The function's value [value] (taken out of the frame) as the caller gets it: without
+// [arrayAccept] an array gives its first element; the value goes on [mortals]. None, with [err]
+// in [*piErrorCode], when the call ended by an error.
+Variable *settle(ExecuteObject *pEo, Variable *value, MortalList *mortals, int err, int *piErrorCode, int arrayAccept);
+
+// Whether a function head at the object's level would go too deep: past the level budget, or
+// too far down the native stack.
+bool tooDeep(const ExecuteObject *pEo);
+
+// A new function level starts: the GOSUB frames of levels above the current one are dropped.
+void startLevel(ExecuteObject *pEo);
+
 // The work of a function head [head] called with FunctionArguments: the level checks, the
 // locals, the arguments bound in the caller's context, the new level. 0 or the error to raise.
 int enter(ExecuteObject *pEo, const CodeNode *head);
