@@ -148,10 +148,7 @@ bool frame::tooDeep(const ExecuteObject *pEo) {
   return pEo->FunctionLevel >= frame::kLevelBudget || nativeStackExhausted(pEo);
 }
 
-void frame::startLevel(ExecuteObject *pEo) {
-  if (topFrame(pEo)) dropFramesAbove(pEo, pEo->FunctionLevel);
-  ++pEo->FunctionLevel;
-}
+void frame::dropGosubFrames(ExecuteObject *pEo) { dropFramesAbove(pEo, pEo->FunctionLevel); }
 
 namespace {
 

@@ -49,6 +49,24 @@ print r, "\n"
 ' expect: 54
 print viaLocal(1), "\n"
 ' expect: 27
+' locals given back by one call and taken by the next: missing arguments and locals start
+' undef, a number of the other kind or a string takes a slot that held a number
+function keep(a, b)
+  local t
+  print isdefined(b), ",", isdefined(t), " "
+  t = 5
+  b = 1.5
+  keep = a
+end function
+r = keep(1, 2) + keep(2.5, 3)
+print r, "\n"
+' expect: -1,0 -1,0 3.500000e+00
+r = keep(1) + keep(2, g)
+print r, " ", g, "\n"
+' expect: 0,0 -1,0 3 1.500000e+00
+r = keep("4", 1) + keep(2.5)
+print r, "\n"
+' expect: -1,0 0,0 6.500000e+00
 function deep(k)
   if k = 0 then
     deep = 0
