@@ -256,27 +256,28 @@ Arg argumentOf(ExecuteObject *pEo, Sites *s, uint64_t node) {
   return a;
 }
 
-// The site of the call [node] read now; none without memory.
-__attribute__((noinline)) Site *decodeSite(ExecuteObject *pEo, Sites *s, uint64_t node) {
+// The site of a call of the function whose head is on list node [start] with the argument list
+// [arguments], read now and remembered under node [key]; none without memory.
+__attribute__((noinline)) Site *decodeSite(ExecuteObject *pEo, Sites *s, uint64_t key, uint64_t start,
+                                           uint64_t arguments) {
   auto *site = static_cast<Site *>(alloc_Alloc(sizeof(Site), pEo->Segment));
   if (!site) return nullptr;
   std::memset(static_cast<void *>(site), 0, sizeof *site);
   site->older = s->all;
-  site->node = node;
+  site->node = key;
   s->all = site;
-  s->index[node] = site;
-  const CodeNode *call = args_Node(pEo, node);
-  const CodeNode *list = call ? args_Node(pEo, call->Word1.Node) : nullptr;
+  s->index[key] = site;
+  site->start = start;
+  site->arguments = arguments;
+  const CodeNode *list = args_Node(pEo, start);
   const CodeNode *head = list && list->OpCode == NODE_LIST ? args_Node(pEo, list->Word1.Node) : nullptr;
-  if (!call || call->OpCode != NODE_USERFUNC || !head || !isHead(head->OpCode)) return site;
-  site->start = call->Word1.Node;
+  if (!head || !isHead(head->OpCode)) return site;
   site->body = list->Word2.Node;
-  site->arguments = call->Word2.Node;
   site->headCode = static_cast<uint16_t>(head->OpCode - VOCAB_OPCODE_FIRST);
   site->count = static_cast<int64_t>(flow_ArgumentOf(pEo, head, 0));
   site->formals = static_cast<int64_t>(flow_ArgumentOf(pEo, head, 1));
   // The cells as the head walks them: the list ends at the first cell that is no list node.
-  for (uint64_t cell = site->arguments; cell;) {
+  for (uint64_t cell = arguments; cell;) {
     const CodeNode *c = args_Node(pEo, cell);
     if (!c || c->OpCode != NODE_LIST) break;
     if (site->argCount == kSiteArgs) return site;
@@ -288,12 +289,16 @@ __attribute__((noinline)) Site *decodeSite(ExecuteObject *pEo, Sites *s, uint64_
   return site;
 }
 
-Site *siteOf(ExecuteObject *pEo, uint64_t node) {
+// The site of a call of [start] with [arguments], remembered under the argument list's node (the
+// head's for a call without arguments): each call in the code has a list of its own, and an
+// indirect call that names another function is read again.
+Site *siteOf(ExecuteObject *pEo, uint64_t start, uint64_t arguments) {
   Sites *s = sitesOf(pEo);
   if (!s || s->array != pEo->CommandArray || s->count != pEo->NodeCount) s = newSites(pEo);
-  if (!s || !node || node > s->count) return nullptr;
-  Site *site = s->index[node];
-  return site ? site : decodeSite(pEo, s, node);
+  const uint64_t key = arguments ? arguments : start;
+  if (!s || !key || key > s->count) return nullptr;
+  Site *site = s->index[key];
+  return site && site->start == start && site->arguments == arguments ? site : decodeSite(pEo, s, key, start, arguments);
 }
 
 // Whether the call may take the lean way now: no hook that must see it, the head's command the
@@ -520,7 +525,8 @@ __attribute__((noinline)) Variable *operand(ExecuteObject *pEo, uint64_t node, M
 // own is given as [*number] instead (its type VTYPE_UNDEF otherwise).
 __attribute__((noinline)) Variable *callOperand(ExecuteObject *pEo, uint64_t node, MortalList *mortals, int *err,
                                                 xcode::Number *number) {
-  const Site *site = siteOf(pEo, node);
+  const CodeNode *call = args_Node(pEo, node);
+  const Site *site = call && call->OpCode == NODE_USERFUNC ? siteOf(pEo, call->Word1.Node, call->Word2.Node) : nullptr;
   Sites *s = sitesOf(pEo);
   if (!site || !lean(pEo, site) || (s->depth == s->capacity && !growFrames(pEo, s)))
     return operand(pEo, node, mortals, err);
@@ -530,10 +536,14 @@ __attribute__((noinline)) Variable *callOperand(ExecuteObject *pEo, uint64_t nod
   }
   int callError = 0;
   Variable *v = invoke(pEo, s, site, &callError);
-  if (v && (v->Type == VTYPE_LONG || v->Type == VTYPE_DOUBLE) && v->State == VSTATE_IMMORTAL && !v->Next && !v->Prev) {
+  if (v && ownNumber(v)) {
     if (!callError) *number = xcode::Number{static_cast<uint8_t>(v->Type), v->Value};
     *err = callError;
-    memory_ReleaseVariable(pEo->Memory, v);
+    // On no chain and of a number class: straight back to its free list.
+    Variable **head = &pEo->Memory->FreeLists[0];
+    v->Next = *head;
+    v->State = VSTATE_FREE;
+    *head = v;
     return nullptr;
   }
   v = frame::settle(pEo, v, mortals, callError, err, 0);
@@ -656,6 +666,19 @@ __attribute__((noinline)) void finish(ExecuteObject *pEo, bool subtract, const x
 }
 
 } // namespace
+
+Variable *call(ExecuteObject *pEo, uint64_t start, uint64_t arguments, MortalList *mortals, int *piErrorCode,
+               int arrayAccept, bool *handled) noexcept {
+  *handled = false;
+  if (!running(pEo)) return nullptr;
+  const Site *site = siteOf(pEo, start, arguments);
+  Sites *s = sitesOf(pEo);
+  if (!site || !lean(pEo, site) || (s->depth == s->capacity && !growFrames(pEo, s))) return nullptr;
+  *handled = true;
+  int err = 0;
+  Variable *value = invoke(pEo, s, site, &err);
+  return frame::settle(pEo, value, mortals, err, piErrorCode, arrayAccept);
+}
 
 void forgetCalls(ExecuteObject *pEo) noexcept {
   if (Sites *s = sitesOf(pEo)) freeSites(pEo, s);

@@ -424,6 +424,9 @@ OV_API Variable *execute_CallUserFunction(ExecuteObject *pEo, uint64_t lStartNod
     *piErrorCode = OV_ERR_NO_USER_FUNCTION;
     return nullptr;
   }
+  bool handled = false;
+  Variable *quick = decoded::call(pEo, lStartNode, lArguments, pMyMortal, piErrorCode, iArrayAccept, &handled);
+  if (handled) return quick;
   Variable *value = nullptr;
   int err = 0;
   {

@@ -67,6 +67,25 @@ print r, " ", g, "\n"
 r = keep("4", 1) + keep(2.5)
 print r, "\n"
 ' expect: -1,0 0,0 6.500000e+00
+' one indirect call naming another function each time, in an expression
+function add1(x)
+  x = x + 1
+  add1 = x
+end function
+function dbl(x)
+  dbl = x * 2
+end function
+q = 5
+for k = 1 to 4
+  if k % 2 = 1 then
+    p = address(add1())
+  else
+    p = address(dbl())
+  end if
+  print icall(p, q) * 10, " "
+next k
+print q, "\n"
+' expect: 60 120 70 140 7
 function deep(k)
   if k = 0 then
     deep = 0
