@@ -130,7 +130,7 @@ int frame::enter(ExecuteObject *pEo, const CodeNode *head) {
   const int64_t formals = static_cast<int64_t>(flow_ArgumentOf(pEo, head, 1));
   const uint64_t arguments = pEo->FunctionArguments; // a nested call made by an argument overwrites it
   pEo->LocalVariableCount = count;
-  if (pEo->FunctionLevel >= frame::kLevelBudget || nativeStackExhausted(pEo)) return OV_ERR_TOO_DEEP;
+  if (frame::tooDeep(pEo)) return OV_ERR_TOO_DEEP;
   Variable *locals = nullptr;
   // Out of memory is an error the program can trap, never a silent stop.
   if (count > 0 && !(locals = frame::newLocals(pEo, count))) return OV_ERR_NO_MEMORY;
@@ -140,10 +140,15 @@ int frame::enter(ExecuteObject *pEo, const CodeNode *head) {
   }
   pEo->LocalVariableCount = count;
   pEo->LocalVariables = locals;
-  dropFramesAbove(pEo, pEo->FunctionLevel);
-  ++pEo->FunctionLevel;
+  frame::startLevel(pEo);
   return 0;
 }
+
+bool frame::tooDeep(const ExecuteObject *pEo) {
+  return pEo->FunctionLevel >= frame::kLevelBudget || nativeStackExhausted(pEo);
+}
+
+void frame::dropGosubFrames(ExecuteObject *pEo) { dropFramesAbove(pEo, pEo->FunctionLevel); }
 
 namespace {
 

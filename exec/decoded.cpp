@@ -187,6 +187,7 @@ void empty(ExecuteObject *pEo, Table *t) {
     alloc_Free(c, pEo->Segment);
   }
   t->code.used = 0;
+  forgetCalls(pEo);
   if (t->expressions) std::memset(static_cast<void *>(t->expressions), 0, (t->count + 1) * sizeof(uint32_t));
 }
 

@@ -55,6 +55,16 @@ bool callFunction(ExecuteObject *pEo, uint64_t start, int *piErrorCode) noexcept
 bool sumOfCalls(ExecuteObject *pEo, const xcode::Code &code, bool subtract, uint64_t x, uint32_t xCode, uint64_t y,
                 uint32_t yCode, uint64_t left = 0, Variable **slot = nullptr) noexcept;
 
+// For execute_CallUserFunction, within a run on the decoded form: the call of the function whose
+// head is on list node [start] with the argument list [arguments] when no hook must see it and
+// the head is the built-in command (the value as execute_CallUserFunction gives it, [*handled]
+// true); otherwise nothing is done ([*handled] false).
+Variable *call(ExecuteObject *pEo, uint64_t start, uint64_t arguments, MortalList *mortals, int *piErrorCode,
+               int arrayAccept, bool *handled) noexcept;
+
+// Forgets what was read ahead of the calls made within runs on the decoded form, as it is emptied.
+void forgetCalls(ExecuteObject *pEo) noexcept;
+
 constexpr uint32_t kNever = 1;
 
 // For execute_FastNumber, within a run on the decoded form: the expression [node] compiled, as its

@@ -1,12 +1,20 @@
 // Calls of user functions within a run on the decoded form: the call does the work of the
 // function's head itself, as the head's command would, and runs the body from the line after it.
+//
+// A call that is an operand of such a sum is read once per run with its function's head (the
+// locals, the formal arguments, how each argument binds) and runs without the evaluator.
+#include <algorithm>
+#include <cstring>
+
 #include "commands/args.h"
 #include "commands/flow_support.h"
 #include "exec/arith.h"
 #include "exec/compiled.h"
 #include "exec/decoded.h"
+#include "exec/eval_internal.h"
 #include "exec/frame.h"
 #include "exec/memory_inline.h"
+#include "orvela/alloc.h"
 #include "orvela/options.h"
 #include "orvela/report.h"
 
@@ -16,6 +24,485 @@ namespace {
 
 bool isHead(int64_t op) {
   return op == CMD_FUNCTIONARG || op == CMD_FUNCTION || op == CMD_SUBARG || op == CMD_SUB;
+}
+
+// ---- call sites ----
+
+// How an argument is bound: as the head binds it, with what it would find read ahead.
+enum Binding : uint8_t {
+  kGeneral,   // flow_BindArgument
+  kNumber,    // by value, computed by the compiled [code] while that gives a number
+  kLocalRef,  // by reference to the plain local variable [serial]
+  kGlobalRef, // by reference to the plain global variable [serial]
+};
+
+// A constant or a plain variable that a number argument reads.
+struct Leaf {
+  uint8_t from = 0;  // kNoLeaf, kConstantLeaf, kLocalLeaf or kGlobalLeaf
+  uint8_t type = 0;  // a constant's type
+  uint64_t node = 0; // a constant's node
+  int64_t word = 0;  // a constant's bits or a variable's serial
+};
+constexpr uint8_t kNoLeaf = 0, kConstantLeaf = 1, kLocalLeaf = 2, kGlobalLeaf = 3;
+
+struct Arg {
+  uint64_t node;
+  int64_t serial;
+  uint32_t code;
+  Binding binding;
+  // kNumber: when [x] is a leaf, its value; when [y] is one too, [x] [op] [y] (opcode [opCode]).
+  uint8_t op;
+  uint16_t opCode;
+  Leaf x, y;
+};
+
+constexpr uint32_t kSiteArgs = 8;
+
+// A call (a NODE_USERFUNC node) and the head of the function it calls.
+struct Site {
+  Site *older;
+  uint64_t node;      // the call
+  uint64_t start;     // the head's list node
+  uint64_t body;      // the list node after it
+  uint64_t arguments; // the argument list
+  int64_t count;      // the locals
+  int64_t formals;
+  uint16_t headCode;  // the head's opcode from VOCAB_OPCODE_FIRST
+  bool usable;        // false: the call is evaluated the general way
+  bool general;       // an argument may be bound the general way
+  uint32_t argCount;
+  Arg args[kSiteArgs];
+};
+
+constexpr int64_t kSpareSizes = 8;
+constexpr uint32_t kSparesKept = 64;
+
+// The call sites of one run, under the CommandData slot of FUNCTIONARG: made for the code at
+// hand and emptied with the decoded form (their compiled code is the decoded form's).
+struct Sites {
+  const CodeNode *array;
+  uint64_t count;
+  Site **index; // [count + 1], by node
+  Site *all;
+  const xcode::Code *code;
+  frame::Saved *frames; // the callers' states of the calls running, [depth] of [capacity] in use
+  uint32_t depth;
+  uint32_t capacity;
+  // Locals given back by these calls, by slot count, chained through Next: each slot empty or
+  // holding a number record of its own, which a number argument takes over.
+  Variable *spare[kSpareSizes + 1];
+  uint32_t spares[kSpareSizes + 1];
+};
+
+constexpr int kSitesSlot = CMD_FUNCTIONARG - VOCAB_OPCODE_FIRST;
+
+Sites *&sitesOf(ExecuteObject *pEo) { return reinterpret_cast<Sites *&>(pEo->CommandData[kSitesSlot]); }
+
+void freeSites(ExecuteObject *pEo, Sites *s) {
+  while (Site *site = s->all) {
+    s->all = site->older;
+    s->index[site->node] = nullptr;
+    alloc_Free(site, pEo->Segment);
+  }
+}
+
+// Gives the spare locals back to memory.
+void dropSpares(ExecuteObject *pEo, Sites *s) {
+  for (int64_t count = 1; count <= kSpareSizes; ++count) {
+    while (Variable *a = s->spare[count]) {
+      s->spare[count] = a->Next;
+      a->Next = nullptr;
+      memory_ReleaseVariable(pEo->Memory, a);
+    }
+    s->spares[count] = 0;
+  }
+}
+
+void finishSites(ExecuteObject *pEo) noexcept {
+  Sites *s = sitesOf(pEo);
+  if (!s) return;
+  sitesOf(pEo) = nullptr;
+  freeSites(pEo, s);
+  dropSpares(pEo, s);
+  alloc_Free(s->frames, pEo->Segment);
+  alloc_Free(s->index, pEo->Segment);
+  alloc_Free(s, pEo->Segment);
+}
+
+__attribute__((noinline)) Sites *newSites(ExecuteObject *pEo) {
+  finishSites(pEo);
+  auto *s = static_cast<Sites *>(alloc_Alloc(sizeof(Sites), pEo->Segment));
+  if (!s) return nullptr;
+  std::memset(static_cast<void *>(s), 0, sizeof *s);
+  s->array = pEo->CommandArray;
+  s->count = pEo->NodeCount;
+  const size_t bytes = (s->count + 1) * sizeof(Site *);
+  if (s->count >= SIZE_MAX / sizeof(Site *) || !(s->index = static_cast<Site **>(alloc_Alloc(bytes, pEo->Segment)))) {
+    alloc_Free(s, pEo->Segment);
+    return nullptr;
+  }
+  std::memset(static_cast<void *>(s->index), 0, bytes);
+  sitesOf(pEo) = s;
+  pEo->FinishFunctions[kSitesSlot] = finishSites;
+  return s;
+}
+
+// Room for one more caller's state; false without memory.
+__attribute__((noinline)) bool growFrames(ExecuteObject *pEo, Sites *s) {
+  const uint32_t capacity = s->capacity ? 2 * s->capacity : 64;
+  auto *frames = static_cast<frame::Saved *>(alloc_Alloc(capacity * sizeof(frame::Saved), pEo->Segment));
+  if (!frames) return false;
+  if (s->depth) std::memcpy(static_cast<void *>(frames), s->frames, s->depth * sizeof(frame::Saved));
+  alloc_Free(s->frames, pEo->Segment);
+  s->frames = frames;
+  s->capacity = capacity;
+  return true;
+}
+
+Leaf leafOf(const ExecuteObject *pEo, const CodeNode *n) {
+  Leaf l;
+  switch (n ? n->OpCode : 0) {
+    case NODE_LONG:
+    case NODE_DOUBLE:
+      l.from = kConstantLeaf;
+      l.type = n->OpCode == NODE_LONG ? VTYPE_LONG : VTYPE_DOUBLE;
+      l.node = static_cast<uint64_t>(n - pEo->CommandArray) + 1;
+      l.word = n->Word1.Long;
+      break;
+    case NODE_LOCALVAR:
+    case NODE_GLOBALVAR:
+      l.from = n->OpCode == NODE_LOCALVAR ? kLocalLeaf : kGlobalLeaf;
+      l.word = n->Word1.Long;
+      break;
+    default: break;
+  }
+  return l;
+}
+
+// The number a leaf holds as the compiled code reads it (a constant through the constant cache,
+// a variable's own number record); false for anything else, which the code itself reads.
+bool numberIn(const ExecuteObject *pEo, const Leaf &l, xcode::Number *out) {
+  if (l.from == kConstantLeaf) {
+    if (!pEo->ConstantCache) return false;
+    if (const Variable *c = pEo->ConstantCache[l.node - 1]) {
+      if (c->Type != VTYPE_LONG && c->Type != VTYPE_DOUBLE) return false;
+      *out = xcode::Number{static_cast<uint8_t>(c->Type), c->Value};
+    } else {
+      out->type = l.type;
+      out->value.Long = l.word;
+    }
+    return true;
+  }
+  const Variable *vars = l.from == kLocalLeaf ? pEo->LocalVariables : pEo->GlobalVariables;
+  if (l.from == kNoLeaf || !vars || l.word < vars->LowBound || l.word > vars->HighBound) return false;
+  const Variable *v = vars->Value.Elements[l.word - vars->LowBound];
+  if (!v || (v->Type != VTYPE_LONG && v->Type != VTYPE_DOUBLE)) return false;
+  *out = xcode::Number{static_cast<uint8_t>(v->Type), v->Value};
+  return true;
+}
+
+// A number argument's value as its compiled code gives it.
+xcode::Number numberOf(ExecuteObject *pEo, const xcode::Code &code, const Arg &a) {
+  xcode::Number x, y;
+  if (numberIn(pEo, a.x, &x)) {
+    if (!a.y.from) return x;
+    if (numberIn(pEo, a.y, &y)) {
+      xcode::Number r{VTYPE_LONG, {}};
+      if (pEo->CommandFunctions == CommandFunction && x.type == VTYPE_LONG && y.type == VTYPE_LONG &&
+          xcode::ops::longPair(a.op, x.value.Long, y.value.Long, &r))
+        return r;
+      return xcode::apply(pEo, a.op, a.opCode, x, y);
+    }
+  }
+  return xcode::run(pEo, code, a.code);
+}
+
+// [a.x], [a.y] and [a.op] for a number argument that is a leaf or an operator over two leaves.
+void quickArgument(const ExecuteObject *pEo, const CodeNode *n, Arg *a) {
+  const int kind = n ? xcode::binaryKind(n->OpCode) : -1;
+  if (kind < 0) {
+    a->x = leafOf(pEo, n);
+    return;
+  }
+  const CodeNode *first = args_Node(pEo, n->Word1.Node);
+  const CodeNode *second = first ? args_Node(pEo, first->Word2.Node) : nullptr;
+  if (!second) return;
+  const Leaf x = leafOf(pEo, args_Node(pEo, first->Word1.Node)), y = leafOf(pEo, args_Node(pEo, second->Word1.Node));
+  if (!x.from || !y.from) return;
+  a->x = x;
+  a->y = y;
+  a->op = static_cast<uint8_t>(kind);
+  a->opCode = static_cast<uint16_t>(n->OpCode - VOCAB_OPCODE_FIRST);
+}
+
+// How the argument [node] binds.
+Arg argumentOf(ExecuteObject *pEo, Sites *s, uint64_t node) {
+  Arg a{node, 0, 0, kGeneral, 0, 0, {}, {}};
+  const CodeNode *n = args_Node(pEo, node);
+  const int64_t op = n ? n->OpCode : 0;
+  if (op == NODE_LOCALVAR || op == NODE_GLOBALVAR) {
+    a.binding = op == NODE_LOCALVAR ? kLocalRef : kGlobalRef;
+    a.serial = n->Word1.Long;
+  } else if (op != NODE_ARRAY && op != NODE_SARRAY) {
+    const xcode::Code *code = nullptr;
+    const uint32_t known = expression(pEo, node, &code);
+    if (known > kNever) {
+      a.binding = kNumber;
+      a.code = known - 1;
+      s->code = code;
+      quickArgument(pEo, n, &a);
+    }
+  }
+  return a;
+}
+
+// The site of a call of the function whose head is on list node [start] with the argument list
+// [arguments], read now and remembered under node [key]; none without memory.
+__attribute__((noinline)) Site *decodeSite(ExecuteObject *pEo, Sites *s, uint64_t key, uint64_t start,
+                                           uint64_t arguments) {
+  auto *site = static_cast<Site *>(alloc_Alloc(sizeof(Site), pEo->Segment));
+  if (!site) return nullptr;
+  std::memset(static_cast<void *>(site), 0, sizeof *site);
+  site->older = s->all;
+  site->node = key;
+  s->all = site;
+  s->index[key] = site;
+  site->start = start;
+  site->arguments = arguments;
+  const CodeNode *list = args_Node(pEo, start);
+  const CodeNode *head = list && list->OpCode == NODE_LIST ? args_Node(pEo, list->Word1.Node) : nullptr;
+  if (!head || !isHead(head->OpCode)) return site;
+  site->body = list->Word2.Node;
+  site->headCode = static_cast<uint16_t>(head->OpCode - VOCAB_OPCODE_FIRST);
+  site->count = static_cast<int64_t>(flow_ArgumentOf(pEo, head, 0));
+  site->formals = static_cast<int64_t>(flow_ArgumentOf(pEo, head, 1));
+  // The cells as the head walks them: the list ends at the first cell that is no list node.
+  for (uint64_t cell = arguments; cell;) {
+    const CodeNode *c = args_Node(pEo, cell);
+    if (!c || c->OpCode != NODE_LIST) break;
+    if (site->argCount == kSiteArgs) return site;
+    const Arg &a = site->args[site->argCount++] = argumentOf(pEo, s, c->Word1.Node);
+    site->general |= a.binding == kGeneral;
+    cell = c->Word2.Node;
+  }
+  site->usable = CommandFunction[site->headCode] != nullptr;
+  return site;
+}
+
+// The site of a call of [start] with [arguments], remembered under the argument list's node (the
+// head's for a call without arguments): each call in the code has a list of its own, and an
+// indirect call that names another function is read again.
+Site *siteOf(ExecuteObject *pEo, uint64_t start, uint64_t arguments) {
+  Sites *s = sitesOf(pEo);
+  if (!s || s->array != pEo->CommandArray || s->count != pEo->NodeCount) s = newSites(pEo);
+  const uint64_t key = arguments ? arguments : start;
+  if (!s || !key || key > s->count) return nullptr;
+  Site *site = s->index[key];
+  return site && site->start == start && site->arguments == arguments ? site : decodeSite(pEo, s, key, start, arguments);
+}
+
+// Whether the call may take the lean way now: no hook that must see it, the head's command the
+// built-in one, the level within "maxlevel" and the head's step within the limits.
+bool lean(const ExecuteObject *pEo, const Site *site) {
+  if (!site->usable || pEo->CommandFunctions[site->headCode] != CommandFunction[site->headCode]) return false;
+  if (pEo->HookTable) {
+    void *const *slots = reinterpret_cast<void *const *>(pEo->HookTable);
+    if (slots[EXECUTE_HOOK_BEFORE_COMMAND] || slots[EXECUTE_HOOK_AFTER_COMMAND] ||
+        slots[EXECUTE_HOOK_FUNCTION_ENTRY] || slots[EXECUTE_HOOK_FUNCTION_EXIT])
+      return false;
+  }
+  if (pEo->MaxLevel && pEo->FunctionLevel > pEo->MaxLevel) return false;
+  return !(pEo->MaxLocalSteps && pEo->LocalStepCounter + 1 > pEo->MaxLocalSteps) &&
+         !(pEo->MaxSteps && pEo->GlobalStepCounter + 1 > pEo->MaxSteps);
+}
+
+// Binds a reference to the slot [target] into *[element] as flow_BindArgument does.
+int bindReference(ExecuteObject *pEo, Variable **target, Variable **element) {
+  if (!(*element = memory_NewRef(pEo->Memory))) return OV_ERR_NO_MEMORY;
+  if (const int err = memory_SetRef(pEo->Memory, element, target)) {
+    memory_ReleaseVariable(pEo->Memory, *element);
+    *element = nullptr;
+    return err;
+  }
+  return 0;
+}
+
+// A slot of spare locals made empty, as a slot of new locals is.
+inline void emptySlot(ExecuteObject *pEo, Variable **slot) {
+  if (Variable *v = *slot) {
+    *slot = nullptr;
+    memory_ReleaseVariable(pEo->Memory, v);
+  }
+}
+
+// Locals for [count] slots: spare ones if there are, else new ones; none without memory.
+Variable *localsFor(ExecuteObject *pEo, Sites *s, int64_t count) {
+  if (count <= kSpareSizes) {
+    if (Variable *a = s->spare[count]) {
+      s->spare[count] = a->Next;
+      --s->spares[count];
+      a->Next = nullptr;
+      return a;
+    }
+  }
+  Variable *a = frame::newLocals(pEo, count);
+  if (!a) {
+    // What the spares hold may be what fills a limited segment.
+    dropSpares(pEo, s);
+    a = frame::newLocals(pEo, count);
+  }
+  return a;
+}
+
+// Whether [v] is a number record of its own, as a slot of spare locals may keep.
+inline bool ownNumber(const Variable *v) {
+  return (v->Type == VTYPE_LONG || v->Type == VTYPE_DOUBLE) && v->State == VSTATE_IMMORTAL && !v->Prev && !v->Next &&
+         (v->SizeClass == MEMORY_CLASS_LONG || v->SizeClass == MEMORY_CLASS_DOUBLE) && v->Size == 0;
+}
+
+// Keeps the locals [a] a call leaves behind as spare ones when each slot is empty, holds a
+// number of its own or a reference (given back now: no value moves into a slot by that); false,
+// with nothing done, otherwise.
+bool keepLocals(ExecuteObject *pEo, Sites *s, Variable *a) {
+  const int64_t count = a->HighBound;
+  if (count < 1 || count > kSpareSizes || s->spares[count] >= kSparesKept || !mem::isPlainArray(a, count)) return false;
+  bool references = false;
+  for (int64_t k = 0; k < count; ++k) {
+    const Variable *v = a->Value.Elements[k];
+    if (v && v->Type == VTYPE_REF && v->State == VSTATE_IMMORTAL) references = true;
+    else if (v && !ownNumber(v)) return false;
+  }
+  for (int64_t k = 0; references && k < count; ++k)
+    if (a->Value.Elements[k] && a->Value.Elements[k]->Type == VTYPE_REF) emptySlot(pEo, &a->Value.Elements[k]);
+  a->Next = s->spare[count];
+  s->spare[count] = a;
+  ++s->spares[count];
+  return true;
+}
+
+// A number argument that gave no number, bound as the head binds any, with mortals of its own
+// (the copy it keeps is no mortal).
+__attribute__((noinline)) int bindAlone(ExecuteObject *pEo, uint64_t node, Variable **element) {
+  Mortals mortals(pEo);
+  return flow_BindArgument(pEo, node, mortals.list(), element);
+}
+
+// The arguments of [site] bound to the first formal slots of [locals], as the head binds them;
+// [mortals] for a site with general arguments.
+int bindArguments(ExecuteObject *pEo, const Site *site, Variable *locals, MortalList *mortals) {
+  const Sites *s = sitesOf(pEo);
+  for (uint32_t i = 0; i < site->argCount; ++i) {
+    const Arg &a = site->args[i];
+    const int64_t position = static_cast<int64_t>(i) + 1;
+    Variable **element =
+        locals && position <= site->formals && position <= locals->HighBound ? &locals->Value.Elements[i] : nullptr;
+    switch (a.binding) {
+      case kNumber: {
+        const xcode::Number n = numberOf(pEo, *s->code, a);
+        if (n.type == VTYPE_UNDEF) break;
+        if (!element) continue;
+        // A record the spare locals kept in the slot takes the number, as a new one would.
+        const int kind = n.type == VTYPE_LONG ? MEMORY_CLASS_LONG : MEMORY_CLASS_DOUBLE;
+        Variable *v = *element;
+        if (v) {
+          v->Type = n.type;
+          v->SizeClass = static_cast<uint8_t>(kind);
+        } else if (!(v = mem::newNumber(pEo->Memory, kind, n.type))) {
+          return OV_ERR_NO_MEMORY;
+        }
+        v->Value = n.value;
+        *element = v;
+        continue;
+      }
+      case kLocalRef:
+      case kGlobalRef: {
+        Variable *array = a.binding == kLocalRef ? pEo->LocalVariables : pEo->GlobalVariables;
+        if (!array && a.binding == kLocalRef) return OV_ERR_NO_LOCALS;
+        if (!array || a.serial < array->LowBound || a.serial > array->HighBound) return OV_ERR_CORRUPT;
+        if (!element) continue;
+        emptySlot(pEo, element);
+        if (const int err = bindReference(pEo, &array->Value.Elements[a.serial - array->LowBound], element)) return err;
+        continue;
+      }
+      case kGeneral: break;
+    }
+    if (element) emptySlot(pEo, element);
+    const int err = mortals ? flow_BindArgument(pEo, a.node, mortals, element) : bindAlone(pEo, a.node, element);
+    if (err) return err;
+  }
+  return 0;
+}
+
+// The same for a site with arguments bound the general way, which need mortals.
+__attribute__((noinline)) int bindWithMortals(ExecuteObject *pEo, const Site *site, Variable *locals) {
+  Mortals mortals(pEo);
+  return bindArguments(pEo, site, locals, mortals.list());
+}
+
+// The head's work for [site], as frame::enter does it. Out of line: its frame is gone before the
+// body runs.
+__attribute__((noinline)) int enter(ExecuteObject *pEo, const Site *site) {
+  const int64_t count = site->count;
+  pEo->LocalVariableCount = count;
+  if (frame::tooDeep(pEo)) return OV_ERR_TOO_DEEP;
+  Variable *locals = nullptr;
+  if (count > 0 && !(locals = localsFor(pEo, sitesOf(pEo), count))) return OV_ERR_NO_MEMORY;
+  if (const int err = site->general ? bindWithMortals(pEo, site, locals) : bindArguments(pEo, site, locals, nullptr)) {
+    frame::releaseLocals(pEo, locals);
+    return err;
+  }
+  // The slots no argument was bound to start empty.
+  const int64_t bound = std::min<int64_t>(std::min<int64_t>(site->argCount, site->formals), count);
+  for (int64_t k = bound > 0 ? bound : 0; k < count; ++k) emptySlot(pEo, &locals->Value.Elements[k]);
+  pEo->LocalVariableCount = count;
+  pEo->LocalVariables = locals;
+  frame::startLevel(pEo);
+  return 0;
+}
+
+// The call of [site] as execute_CallUserFunction makes it when no hook is installed and the
+// decoded form runs the body: the function's value, taken out of the frame. The caller's state
+// is kept in the run's stack of them [s], which has room for it, not on the native stack.
+__attribute__((noinline)) Variable *invoke(ExecuteObject *pEo, Sites *s, const Site *site, int *err) {
+  *err = 0;
+  const uint32_t depth = s->depth++;
+  s->frames[depth].save(pEo);
+  pEo->ProgramCounter = site->start;
+  pEo->FunctionResult = nullptr;
+  pEo->LocalStepCounter = 0;
+  pEo->ErrorHandler = 0;
+  pEo->ErrorResume = 0;
+  pEo->ErrorMode = EXECUTE_ERRMODE_NONE;
+  pEo->FunctionCallFlag = 1;
+  pEo->FunctionArguments = site->arguments;
+  pEo->StopFlag = 0;
+  pEo->JumpFlag = 0;
+  pEo->ErrorCode = 0;
+  const int headError = enter(pEo, site);
+  pEo->FunctionCallFlag = 0;
+  ++pEo->LocalStepCounter;
+  ++pEo->GlobalStepCounter;
+  if (headError) {
+    // The function has no ON ERROR of its own yet: the error ends it at its head.
+    pEo->ErrorCode = headError;
+    loop::trapError(pEo, site->start, err);
+  } else {
+    pEo->ProgramCounter = site->body;
+    // Code the arguments ran (a module's) may have installed a hook, which sees every command.
+    if (loop::commandHooks(pEo))
+      loop::general(pEo, err);
+    else
+      run(pEo, err);
+  }
+  // The stack of states may have moved while the body ran.
+  const frame::Saved &saved = s->frames[depth];
+  if (*err) execute_NoteErrorLeaving(pEo, site->start, saved.pc);
+  Variable *value = frame::takeResult(pEo);
+  if (Variable *locals = pEo->LocalVariables; locals && locals != saved.locals && keepLocals(pEo, s, locals))
+    pEo->LocalVariables = saved.locals;
+  saved.restore(pEo, false);
+  s->depth = depth;
+  return value;
 }
 
 // Where the sum goes: the function's value ([left] 0), or the plain variable [left] whose slot,
@@ -30,6 +517,37 @@ struct Into {
 // for undef. Out of line: the sum's own frame stays small, as calls nest through it.
 __attribute__((noinline)) Variable *operand(ExecuteObject *pEo, uint64_t node, MortalList *mortals, int *err) {
   Variable *v = execute_Evaluate(pEo, node, mortals, err, 0);
+  v = mem::dereference(pEo, v, err);
+  return *err ? nullptr : mem::selfOrRealUndef(v);
+}
+
+// The value of the call [node], arrays not allowed, as operand() gives it; a number record of its
+// own is given as [*number] instead (its type VTYPE_UNDEF otherwise).
+__attribute__((noinline)) Variable *callOperand(ExecuteObject *pEo, uint64_t node, MortalList *mortals, int *err,
+                                                xcode::Number *number) {
+  const CodeNode *call = args_Node(pEo, node);
+  const Site *site = call && call->OpCode == NODE_USERFUNC ? siteOf(pEo, call->Word1.Node, call->Word2.Node) : nullptr;
+  Sites *s = sitesOf(pEo);
+  if (!site || !lean(pEo, site) || (s->depth == s->capacity && !growFrames(pEo, s)))
+    return operand(pEo, node, mortals, err);
+  if (evalint::stackLow()) {
+    *err = pEo->FunctionLevel > 0 ? OV_ERR_TOO_DEEP : OV_ERR_CORRUPT;
+    return nullptr;
+  }
+  int callError = 0;
+  Variable *v = invoke(pEo, s, site, &callError);
+  if (v && ownNumber(v)) {
+    if (!callError) *number = xcode::Number{static_cast<uint8_t>(v->Type), v->Value};
+    *err = callError;
+    // On no chain and of a number class: straight back to its free list.
+    Variable **head = &pEo->Memory->FreeLists[0];
+    v->Next = *head;
+    v->State = VSTATE_FREE;
+    *head = v;
+    return nullptr;
+  }
+  v = frame::settle(pEo, v, mortals, callError, err, 0);
+  if (*err) return nullptr;
   v = mem::dereference(pEo, v, err);
   return *err ? nullptr : mem::selfOrRealUndef(v);
 }
@@ -117,6 +635,15 @@ __attribute__((noinline)) void finish(ExecuteObject *pEo, bool subtract, const x
     pEo->ErrorCode = err;
     return;
   }
+  arith::Outcome out;
+  int64_t r = 0;
+  if (xn.type == VTYPE_LONG && yn.type == VTYPE_LONG &&
+      !(subtract ? __builtin_sub_overflow(xn.value.Long, yn.value.Long, &r)
+                 : __builtin_add_overflow(xn.value.Long, yn.value.Long, &r))) {
+    // Two longs whose result fits: what the core gives.
+    out.setLong(r);
+    return set(pEo, into, out, mortals);
+  }
   Variable x{}, y{};
   if (xn.type != VTYPE_UNDEF) {
     x.Type = xn.type;
@@ -134,12 +661,28 @@ __attribute__((noinline)) void finish(ExecuteObject *pEo, bool subtract, const x
     else set(pEo, into, arith::Outcome{}, mortals);
     return;
   }
-  arith::Outcome out;
   arith::arithmeticCore(pEo, subtract ? arith::Arith::Sub : arith::Arith::Add, a, b, out);
   set(pEo, into, out, mortals);
 }
 
 } // namespace
+
+Variable *call(ExecuteObject *pEo, uint64_t start, uint64_t arguments, MortalList *mortals, int *piErrorCode,
+               int arrayAccept, bool *handled) noexcept {
+  *handled = false;
+  if (!running(pEo)) return nullptr;
+  const Site *site = siteOf(pEo, start, arguments);
+  Sites *s = sitesOf(pEo);
+  if (!site || !lean(pEo, site) || (s->depth == s->capacity && !growFrames(pEo, s))) return nullptr;
+  *handled = true;
+  int err = 0;
+  Variable *value = invoke(pEo, s, site, &err);
+  return frame::settle(pEo, value, mortals, err, piErrorCode, arrayAccept);
+}
+
+void forgetCalls(ExecuteObject *pEo) noexcept {
+  if (Sites *s = sitesOf(pEo)) freeSites(pEo, s);
+}
 
 bool sumOfCalls(ExecuteObject *pEo, const xcode::Code &code, bool subtract, uint64_t x, uint32_t xCode, uint64_t y,
                 uint32_t yCode, uint64_t left, Variable **slot) noexcept {
@@ -152,12 +695,13 @@ bool sumOfCalls(ExecuteObject *pEo, const xcode::Code &code, bool subtract, uint
   }
   Mortals mortals(pEo);
   int err = 0;
-  Variable *a = xCode ? nullptr : operand(pEo, x, mortals.list(), &err);
+  Variable *a = xCode ? nullptr : callOperand(pEo, x, mortals.list(), &err, &xn);
   Variable *b = nullptr;
   // y is not evaluated after an error or an undef x.
-  if (!err && (xCode || a)) {
+  if (!err && (xn.type != VTYPE_UNDEF || a)) {
     if (yCode) yn = xcode::run(pEo, code, yCode);
-    if (yn.type == VTYPE_UNDEF) b = operand(pEo, y, mortals.list(), &err);
+    if (yCode && yn.type == VTYPE_UNDEF) b = operand(pEo, y, mortals.list(), &err);
+    else if (!yCode) b = callOperand(pEo, y, mortals.list(), &err, &yn);
   }
   finish(pEo, subtract, xn, a, yn, b, err, into, mortals.list());
   return true;

@@ -67,6 +67,12 @@ inline bool stackExhausted() {
 
 int stackError(const ExecuteObject *pEo) { return pEo->FunctionLevel > 0 ? OV_ERR_TOO_DEEP : OV_ERR_CORRUPT; }
 
+} // namespace
+
+bool evalint::stackLow() noexcept { return stackExhausted(); }
+
+namespace {
+
 // ---- slot generation ----
 thread_local uint64_t slotGeneration = 0;
 

@@ -145,6 +145,27 @@ void frame::releaseLocals(ExecuteObject *pEo, Variable *locals) {
   ++store->Kept[count];
 }
 
+Variable *frame::settle(ExecuteObject *pEo, Variable *value, MortalList *mortals, int err, int *piErrorCode,
+                       int arrayAccept) {
+  if (value && !arrayAccept && value->Type == VTYPE_ARRAY) {
+    // The first element leaves the array, which is released with the rest of its elements.
+    Variable *array = value;
+    Variable **slot = nullptr;
+    while (value && value->Type == VTYPE_ARRAY) {
+      slot = value->HighBound >= value->LowBound ? &value->Value.Elements[0] : nullptr;
+      value = slot ? *slot : nullptr;
+    }
+    if (slot) *slot = nullptr;
+    memory_ReleaseVariable(pEo->Memory, array);
+  }
+  if (value && value->State != VSTATE_MORTAL) mem::mortalize(value, mortals);
+  if (err) {
+    *piErrorCode = err;
+    return nullptr;
+  }
+  return mem::selfOrRealUndef(value);
+}
+
 namespace loop {
 
 bool trapError(ExecuteObject *pEo, uint64_t pc, int *piErrorCode) noexcept {
@@ -382,6 +403,9 @@ OV_API Variable *execute_CallUserFunction(ExecuteObject *pEo, uint64_t lStartNod
     *piErrorCode = OV_ERR_NO_USER_FUNCTION;
     return nullptr;
   }
+  bool handled = false;
+  Variable *quick = decoded::call(pEo, lStartNode, lArguments, pMyMortal, piErrorCode, iArrayAccept, &handled);
+  if (handled) return quick;
   Variable *value = nullptr;
   int err = 0;
   {
@@ -401,24 +425,7 @@ OV_API Variable *execute_CallUserFunction(ExecuteObject *pEo, uint64_t lStartNod
     }
     value = call.takeResult();
   }
-
-  if (value && !iArrayAccept && value->Type == VTYPE_ARRAY) {
-    // The first element leaves the array, which is released with the rest of its elements.
-    Variable *array = value;
-    Variable **slot = nullptr;
-    while (value && value->Type == VTYPE_ARRAY) {
-      slot = value->HighBound >= value->LowBound ? &value->Value.Elements[0] : nullptr;
-      value = slot ? *slot : nullptr;
-    }
-    if (slot) *slot = nullptr;
-    memory_ReleaseVariable(pEo->Memory, array);
-  }
-  if (value && value->State != VSTATE_MORTAL) mem::mortalize(value, pMyMortal);
-  if (err) {
-    *piErrorCode = err;
-    return nullptr;
-  }
-  return mem::selfOrRealUndef(value);
+  return frame::settle(pEo, value, pMyMortal, err, piErrorCode, iArrayAccept);
 }
 
 OV_API void execute_Execute(ExecuteObject *pEo, int *piErrorCode) noexcept {

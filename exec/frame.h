@@ -10,68 +10,86 @@
 namespace frame {
 
 // The caller's state that running a function changes, kept while the function runs and put back
-// when the frame ends, however the function ended. Locals the function leaves in the object (not
-// the caller's) are given back. The stop word is put back only for callers outside the program
-// (modules): an END in a function called by the program itself stops the program.
+// when it ends, however it ended. Locals the function leaves in the object (not the caller's)
+// are given back. The stop word is put back only when asked (callers outside the program).
+struct Saved {
+  Variable *locals;
+  Variable *result;
+  uint64_t pc;
+  uint64_t next;
+  int64_t localCount;
+  int64_t level;
+  int64_t steps;
+  int64_t errorCode;
+  uint64_t handler;
+  uint64_t resume;
+  int32_t mode;
+  int32_t jump;
+  int32_t callFlag;
+  int32_t stopFlag;
+
+  void save(const ExecuteObject *pEo) {
+    locals = pEo->LocalVariables;
+    result = pEo->FunctionResult;
+    pc = pEo->ProgramCounter;
+    next = pEo->NextCounter;
+    localCount = pEo->LocalVariableCount;
+    level = pEo->FunctionLevel;
+    steps = pEo->LocalStepCounter;
+    errorCode = pEo->ErrorCode;
+    handler = pEo->ErrorHandler;
+    resume = pEo->ErrorResume;
+    mode = pEo->ErrorMode;
+    jump = pEo->JumpFlag;
+    callFlag = pEo->FunctionCallFlag;
+    stopFlag = pEo->StopFlag;
+    execute_SlotsMoved();
+  }
+  void restore(ExecuteObject *pEo, bool stop) const {
+    if (pEo->LocalVariables && pEo->LocalVariables != locals) releaseLocals(pEo, pEo->LocalVariables);
+    pEo->LocalVariables = locals;
+    pEo->LocalVariableCount = localCount;
+    pEo->FunctionLevel = level; // also when the function ended by an error before its end
+    pEo->ProgramCounter = pc;
+    pEo->FunctionResult = result;
+    pEo->LocalStepCounter = steps;
+    pEo->ErrorHandler = handler;
+    pEo->ErrorMode = mode;
+    pEo->ErrorResume = resume;
+    pEo->ErrorCode = errorCode;
+    pEo->JumpFlag = jump;
+    pEo->NextCounter = next;
+    pEo->FunctionCallFlag = callFlag;
+    if (stop) pEo->StopFlag = stopFlag;
+  }
+};
+
+// The function's value, taken out of the object (the caller's is put back at the end).
+inline Variable *takeResult(ExecuteObject *pEo) {
+  Variable *v = pEo->FunctionResult;
+  pEo->FunctionResult = nullptr;
+  return v;
+}
+
+// The call frame for the lifetime of the object. An END in a function called by the program
+// itself stops the program: the stop word propagates unless kStopRestored (modules).
 class Call {
  public:
   enum Stop { kStopPropagates, kStopRestored };
 
-  Call(ExecuteObject *pEo, Stop stop)
-      : pEo_(pEo), locals_(pEo->LocalVariables), result_(pEo->FunctionResult), pc_(pEo->ProgramCounter),
-        next_(pEo->NextCounter), localCount_(pEo->LocalVariableCount), level_(pEo->FunctionLevel),
-        steps_(pEo->LocalStepCounter), errorCode_(pEo->ErrorCode), handler_(pEo->ErrorHandler),
-        resume_(pEo->ErrorResume), mode_(pEo->ErrorMode), jump_(pEo->JumpFlag), callFlag_(pEo->FunctionCallFlag),
-        stopFlag_(pEo->StopFlag), restoreStop_(stop == kStopRestored) {
-    execute_SlotsMoved();
-  }
-  ~Call() {
-    ExecuteObject *const pEo = pEo_;
-    if (pEo->LocalVariables && pEo->LocalVariables != locals_) releaseLocals(pEo, pEo->LocalVariables);
-    pEo->LocalVariables = locals_;
-    pEo->LocalVariableCount = localCount_;
-    pEo->FunctionLevel = level_; // also when the function ended by an error before its end
-    pEo->ProgramCounter = pc_;
-    pEo->FunctionResult = result_;
-    pEo->LocalStepCounter = steps_;
-    pEo->ErrorHandler = handler_;
-    pEo->ErrorMode = mode_;
-    pEo->ErrorResume = resume_;
-    pEo->ErrorCode = errorCode_;
-    pEo->JumpFlag = jump_;
-    pEo->NextCounter = next_;
-    pEo->FunctionCallFlag = callFlag_;
-    if (restoreStop_) pEo->StopFlag = stopFlag_;
-  }
+  Call(ExecuteObject *pEo, Stop stop) : pEo_(pEo), restoreStop_(stop == kStopRestored) { saved_.save(pEo); }
+  ~Call() { saved_.restore(pEo_, restoreStop_); }
   Call(const Call &) = delete;
   Call &operator=(const Call &) = delete;
 
   // The caller's program counter, put back when the frame ends.
-  uint64_t callerPc() const { return pc_; }
+  uint64_t callerPc() const { return saved_.pc; }
 
-  // The function's value, taken out of the object (the caller's is put back at the end).
-  Variable *takeResult() {
-    Variable *v = pEo_->FunctionResult;
-    pEo_->FunctionResult = nullptr;
-    return v;
-  }
+  Variable *takeResult() { return frame::takeResult(pEo_); }
 
  private:
   ExecuteObject *pEo_;
-  Variable *locals_;
-  Variable *result_;
-  uint64_t pc_;
-  uint64_t next_;
-  int64_t localCount_;
-  int64_t level_;
-  int64_t steps_;
-  int64_t errorCode_;
-  uint64_t handler_;
-  uint64_t resume_;
-  int32_t mode_;
-  int32_t jump_;
-  int32_t callFlag_;
-  int32_t stopFlag_;
+  Saved saved_;
   bool restoreStop_;
 };
 
@@ -84,6 +102,24 @@ constexpr int64_t kLevelBudget = 2000;
 #else
 constexpr int64_t kLevelBudget = 8000;
 #endif
+
+// The function's value [value] (taken out of the frame) as the caller gets it: without
+// [arrayAccept] an array gives its first element; the value goes on [mortals]. None, with [err]
+// in [*piErrorCode], when the call ended by an error.
+Variable *settle(ExecuteObject *pEo, Variable *value, MortalList *mortals, int err, int *piErrorCode, int arrayAccept);
+
+// Whether a function head at the object's level would go too deep: past the level budget, or
+// too far down the native stack.
+bool tooDeep(const ExecuteObject *pEo);
+
+// Drops the GOSUB frames of levels above the current one.
+void dropGosubFrames(ExecuteObject *pEo);
+
+// A new function level starts: the GOSUB frames of levels above the current one are dropped.
+inline void startLevel(ExecuteObject *pEo) {
+  if (pEo->CommandData[CMD_GOSUB - VOCAB_OPCODE_FIRST]) dropGosubFrames(pEo);
+  ++pEo->FunctionLevel;
+}
 
 // The work of a function head [head] called with FunctionArguments: the level checks, the
 // locals, the arguments bound in the caller's context, the new level. 0 or the error to raise.
