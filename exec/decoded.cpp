@@ -46,19 +46,29 @@ enum Kind : uint8_t {
   kResultOf, // the function's value from a plain variable holding a number
   kEnd,     // the end of a function or subroutine, and EXIT FUNCTION or SUB
   kLetSum,  // LET of a plain variable from x + y or x - y, each a call or a number
+  kStop,    // list node 0: the level's run ends
 };
 
 // A constant or a plain variable read by a handler itself.
-struct Operand {
+struct Leaf {
   uint8_t kind = 0;  // kConstantOperand or kVariableOperand
   uint8_t type = 0;  // a constant's type; 1 for a local variable
   uint64_t node = 0; // a constant's node
   int64_t value = 0; // a constant's bits or a variable's serial
+  // Found once per epoch of the table: the constant's slot of the constant cache or the
+  // variable's slot; none when there is no such slot.
+  Variable *const *at = nullptr;
 };
 constexpr uint8_t kConstantOperand = 1, kVariableOperand = 2;
 
-// A compiled expression that a handler computes itself when it is a constant or a plain
-// variable (kLeaf, [x]), or an operator over two of them (kPair: [x] [kind] [y]).
+// A leaf, or an element of one index of the array a plain variable holds, its index a leaf.
+struct Operand {
+  Leaf leaf;  // the value, or the variable holding the array
+  Leaf index; // kind 0 unless an element
+};
+
+// A compiled expression that a handler computes itself when it is a constant, a plain variable
+// or an element as above (kLeaf, [x]), or an operator over two of them (kPair: [x] [kind] [y]).
 struct Quick {
   uint8_t shape = 0; // 0: the compiled code computes it
   uint8_t kind = 0;  // kPair: the operator's quick kind
@@ -76,9 +86,9 @@ struct Entry {
   uint16_t opCode = 0;    // kUpdate: the operator's opcode from VOCAB_OPCODE_FIRST
   int32_t fault = 0;      // kFault
   uint32_t expr = 0;      // compiled: kLet, kStore, kResult and kResultOf the value, kIf and kTest the
-                          // condition, kForTo the limit unless it is a constant, kUpdate the
-                          // operator's second operand
-  uint64_t exprNode = 0;  // kForTo: a constant limit's node, [limit] its value
+                          // condition, kForTo the limit unless it is a constant ([quick] then), kUpdate
+                          // the operator's second operand
+  uint64_t exprNode = 0;  // kCallSum and kLetSum: x's node
   uint32_t index = 0;     // kStore: the compiled index
   uint64_t pc = 0;        // its own list node
   uint64_t next = 0;      // the list node after this one
@@ -87,7 +97,8 @@ struct Entry {
                           // x's; expr and index their compiled code, 0 for a call; jumpWhen for
                           // x - y; kLetSum's variable in target, local and serial)
   int64_t serial = 0;     // kLet, kForTo, kStore, kUpdate, kResultOf: the variable
-  int64_t limit = 0;      // kForTo: a constant limit
+  uint64_t epoch = 0;     // the table's epoch for which [slot] and the leaves' slots were found
+  Variable **slot = nullptr; // the variable's slot then
   Entry *nextEntry = nullptr, *targetEntry = nullptr, *exitEntry = nullptr;
   Quick quick;            // [expr] when a handler computes it itself
   Quick quickIndex;       // kStore: [index] when a handler computes it itself
@@ -113,6 +124,10 @@ struct Table {
   uint32_t *expressions; // [count + 1], by node: 0 not yet compiled, kNever, or the offset plus two
   Chunk *chunks;
   Entry outside; // any list node beyond the code
+  Entry stop;    // list node 0
+  // Advanced whenever variable slots may have moved: a level of run() starts, a command
+  // function ran. An entry finds its slots again when its epoch is not the table's.
+  uint64_t epoch;
   xcode::Code code;
 };
 
@@ -158,6 +173,7 @@ __attribute__((noinline)) Table *tableOf(ExecuteObject *pEo) {
   t->off = switchedOff(pEo) || !pEo->CommandArray;
   t->outside.kind = kFault;
   t->outside.fault = OV_ERR_PC_OUTSIDE;
+  t->stop.kind = kStop;
   if (!t->off) {
     const size_t bytes = (t->count + 1) * sizeof(Entry *);
     if (t->count >= SIZE_MAX / sizeof(Entry *) || !(t->index = static_cast<Entry **>(alloc_Alloc(bytes, pEo->Segment)))) {
@@ -226,16 +242,31 @@ void jumpTo(Entry *e, uint64_t target) {
   e->target = target;
 }
 
-// [*o] for the node [n] when that is a constant or a plain variable.
-bool operand(const ExecuteObject *pEo, const CodeNode *n, Operand *o) {
+// [*l] for the node [n] when that is a constant or a plain variable.
+bool leafOf(const ExecuteObject *pEo, const CodeNode *n, Leaf *l) {
   if (!n) return false;
   if (n->OpCode == NODE_LONG || n->OpCode == NODE_DOUBLE) {
-    *o = Operand{kConstantOperand, static_cast<uint8_t>(n->OpCode == NODE_LONG ? VTYPE_LONG : VTYPE_DOUBLE),
-                 static_cast<uint64_t>(n - pEo->CommandArray) + 1, n->Word1.Long};
+    *l = Leaf{kConstantOperand, static_cast<uint8_t>(n->OpCode == NODE_LONG ? VTYPE_LONG : VTYPE_DOUBLE),
+              static_cast<uint64_t>(n - pEo->CommandArray) + 1, n->Word1.Long};
     return true;
   }
   if (!isVariable(n)) return false;
-  *o = Operand{kVariableOperand, static_cast<uint8_t>(n->OpCode == NODE_LOCALVAR), 0, n->Word1.Long};
+  *l = Leaf{kVariableOperand, static_cast<uint8_t>(n->OpCode == NODE_LOCALVAR), 0, n->Word1.Long};
+  return true;
+}
+
+// [*o] for the node [n] when that is a leaf or an element of one index that is a leaf.
+bool operand(const ExecuteObject *pEo, const CodeNode *n, Operand *o) {
+  *o = Operand{};
+  if (leafOf(pEo, n, &o->leaf)) return true;
+  if (!n || n->OpCode != NODE_ARRAY) return false;
+  const CodeNode *head = args_Node(pEo, n->Word1.Node);
+  const CodeNode *base = head && head->OpCode == NODE_LIST ? args_Node(pEo, head->Word1.Node) : nullptr;
+  const CodeNode *cell = base ? args_Node(pEo, head->Word2.Node) : nullptr;
+  if (!isVariable(base) || !cell || cell->OpCode != NODE_LIST || cell->Word2.Node ||
+      !leafOf(pEo, args_Node(pEo, cell->Word1.Node), &o->index))
+    return false;
+  leafOf(pEo, base, &o->leaf);
   return true;
 }
 
@@ -344,8 +375,8 @@ void forTo(const ExecuteObject *pEo, Table *t, Entry *e, uint64_t pc, const Code
   const CodeNode *constant = args_Node(pEo, limit);
   if (!isVariable(variable)) return;
   if (constant && constant->OpCode == NODE_LONG) {
-    e->exprNode = limit;
-    e->limit = constant->Word1.Long;
+    leafOf(pEo, constant, &e->quick.x.leaf);
+    e->quick.shape = kLeaf;
   } else if (!compiled(pEo, t, e, limit)) {
     return;
   }
@@ -473,7 +504,7 @@ __attribute__((noinline)) Entry *decode(ExecuteObject *pEo, Table *t, uint64_t p
 }
 
 inline Entry *entryAt(ExecuteObject *pEo, Table *t, uint64_t pc) {
-  if (pc > t->count) return &t->outside;
+  if (pc - 1 >= t->count) return pc ? &t->outside : &t->stop;
   Entry *e = t->index[pc];
   return e ? e : decode(pEo, t, pc);
 }
@@ -487,35 +518,65 @@ int64_t roomOf(const ExecuteObject *pEo) {
   return room;
 }
 
-inline Variable **variableSlot(const ExecuteObject *pEo, const Entry *e) {
-  Variable *array = e->local ? pEo->LocalVariables : pEo->GlobalVariables;
-  if (!array || e->serial < array->LowBound || e->serial > array->HighBound) return nullptr;
-  return &array->Value.Elements[e->serial - array->LowBound];
+// The slot of the local or global variable [serial]; none when there is no such slot.
+inline Variable **slotAt(const ExecuteObject *pEo, bool local, int64_t serial) {
+  Variable *array = local ? pEo->LocalVariables : pEo->GlobalVariables;
+  if (!array || serial < array->LowBound || serial > array->HighBound) return nullptr;
+  return &array->Value.Elements[serial - array->LowBound];
 }
 
-// The number [o] stands for, read as the compiled code reads it (a constant through the constant
+inline Variable **variableSlot(const ExecuteObject *pEo, const Entry *e) { return slotAt(pEo, e->local, e->serial); }
+
+void find(const ExecuteObject *pEo, Leaf *l) {
+  if (l->kind == kConstantOperand)
+    l->at = pEo->ConstantCache ? &pEo->ConstantCache[l->node - 1] : nullptr;
+  else if (l->kind == kVariableOperand)
+    l->at = slotAt(pEo, l->type, l->value);
+}
+
+void find(const ExecuteObject *pEo, Quick *q) {
+  if (!q->shape) return;
+  find(pEo, &q->x.leaf);
+  find(pEo, &q->x.index);
+  find(pEo, &q->y.leaf);
+  find(pEo, &q->y.index);
+}
+
+// The slots of the entry's variable and leaves, found for [epoch].
+__attribute__((noinline)) void resolve(const ExecuteObject *pEo, Entry *e, uint64_t epoch) {
+  e->slot = variableSlot(pEo, e);
+  find(pEo, &e->quick);
+  find(pEo, &e->quickIndex);
+  e->epoch = epoch;
+}
+
+// The number [l] stands for, read as the compiled code reads it (a constant through the constant
 // cache); false when that is not a number held directly.
-__attribute__((always_inline)) inline bool load(const ExecuteObject *pEo, const Operand &o, xcode::Number *out) {
-  if (o.kind == kConstantOperand) {
-    if (!pEo->ConstantCache) return false;
-    const Variable *cached = pEo->ConstantCache[o.node - 1];
-    if (!cached) {
-      out->type = o.type;
-      out->value.Long = o.value;
-      return true;
-    }
-    if (cached->Type != VTYPE_LONG && cached->Type != VTYPE_DOUBLE) return false;
-    out->type = static_cast<uint8_t>(cached->Type);
-    out->value = cached->Value;
+__attribute__((always_inline)) inline bool load(const Leaf &l, xcode::Number *out) {
+  if (!l.at) return false;
+  const Variable *v = *l.at;
+  if (!v && l.kind == kConstantOperand) {
+    out->type = l.type;
+    out->value.Long = l.value;
     return true;
   }
-  const Variable *array = o.type ? pEo->LocalVariables : pEo->GlobalVariables;
-  if (!array || o.value < array->LowBound || o.value > array->HighBound) return false;
-  const Variable *v = array->Value.Elements[o.value - array->LowBound];
   if (!v || (v->Type != VTYPE_LONG && v->Type != VTYPE_DOUBLE)) return false;
   out->type = static_cast<uint8_t>(v->Type);
   out->value = v->Value;
   return true;
+}
+
+// The number [o] stands for: a leaf's, or that of the element a long index names in an array held
+// directly by the variable, the element a number itself; false for anything else.
+__attribute__((always_inline)) inline bool load(const Operand &o, xcode::Number *out) {
+  if (!o.index.kind) return load(o.leaf, out);
+  xcode::Number i;
+  if (!load(o.index, &i) || i.type != VTYPE_LONG || !o.leaf.at) return false;
+  const Variable *array = *o.leaf.at;
+  if (!array || array->Type != VTYPE_ARRAY || i.value.Long < array->LowBound || i.value.Long > array->HighBound)
+    return false;
+  Leaf element{kVariableOperand, 0, 0, 0, &array->Value.Elements[i.value.Long - array->LowBound]};
+  return load(element, out);
 }
 
 // The value of the compiled expression [expr], computed here when [q] says how and the operands
@@ -525,14 +586,15 @@ __attribute__((always_inline)) inline bool load(const ExecuteObject *pEo, const 
 __attribute__((always_inline)) inline xcode::Number compute(ExecuteObject *pEo, bool stock, const Table *t,
                                                            uint32_t expr, const Quick &q) {
   xcode::Number a, b;
-  if (q.shape == kLeaf && load(pEo, q.x, &a)) return a;
-  if (q.shape == kPair && load(pEo, q.x, &a) && load(pEo, q.y, &b)) {
+  if (q.shape == kLeaf && load(q.x, &a)) return a;
+  if (q.shape == kPair && load(q.x, &a) && load(q.y, &b)) {
     xcode::Number r{VTYPE_LONG, {}};
     const bool longs = a.type == VTYPE_LONG && b.type == VTYPE_LONG;
     if (stock && longs && xcode::ops::longPair(q.kind, a.value.Long, b.value.Long, &r)) return r;
     return xcode::apply(pEo, q.kind, q.code, a, b);
   }
   // Anything else, a variable holding a reference or an array among them, as the code reads it.
+  if (!expr) return xcode::Number{VTYPE_UNDEF, {}};
   return xcode::run(pEo, t->code, expr);
 }
 
@@ -577,7 +639,7 @@ void run(ExecuteObject *pEo, int *piErrorCode) noexcept {
   const CommandFunctionType *const builtins = CommandFunction;
   static void *const kHandlers[] = {&&generic, &&fault,  &&empty,   &&jump,    &&nop,      &&forTo,
                                     &&let,     &&branch, &&test,    &&store,   &&result,   &&update,
-                                    &&nextFor, &&callSum, &&resultOf, &&end,   &&letSum};
+                                    &&nextFor, &&callSum, &&resultOf, &&end,   &&letSum,   &&stop};
 
   // The registers: the list node running, commands handled here whose steps are not counted
   // yet, the steps left before a limit, and the jump word of the last handled command. While
@@ -591,6 +653,7 @@ void run(ExecuteObject *pEo, int *piErrorCode) noexcept {
   bool stock = pEo->CommandFunctions == builtins;
   Entry *e = nullptr;
   Entry **link = nullptr; // where the entry of the next list node is remembered
+  uint64_t epoch = ++t->epoch;
 
   // What the general loop would have left in the object after the handled commands.
   auto sync = [&] {
@@ -608,6 +671,9 @@ void run(ExecuteObject *pEo, int *piErrorCode) noexcept {
     pEo->ProgramCounter = at;
   };
   auto replaced = [&] { return !stock && pEo->CommandFunctions[e->code] != builtins[e->code]; };
+  auto fresh = [&] {
+    if (e->epoch != epoch) resolve(pEo, e, epoch);
+  };
 
   e = entryAt(pEo, t, pc);
   goto dispatch;
@@ -629,10 +695,6 @@ advance:
       return;
     }
     room = roomOf(pEo);
-  }
-  if (!pc) {
-    leave(0);
-    return;
   }
   if (Entry *known = *link) {
     e = known;
@@ -667,26 +729,14 @@ onward:
 
 forTo: {
   if (replaced()) goto generic;
-  int64_t limit = e->limit;
-  if (e->expr) {
-    const xcode::Number n = compute(pEo, stock, t, e->expr, e->quick);
-    if (n.type != VTYPE_LONG) goto generic;
-    limit = n.value.Long;
-  } else {
-    // A constant: its cached record while that is still a long (a conversion in place may have
-    // changed it).
-    if (!pEo->ConstantCache) goto generic;
-    if (const Variable *cached = pEo->ConstantCache[e->exprNode - 1]) {
-      if (cached->Type != VTYPE_LONG) goto generic;
-      limit = cached->Value.Long;
-    }
-  }
-  Variable **slot = variableSlot(pEo, e);
-  Variable *v = slot ? *slot : nullptr;
+  fresh();
+  const xcode::Number limit = compute(pEo, stock, t, e->expr, e->quick);
+  if (limit.type != VTYPE_LONG) goto generic;
+  Variable *v = e->slot ? *e->slot : nullptr;
   if (!v || v->Type != VTYPE_LONG || v->Value.Long == INT64_MAX) goto generic;
   ++v->Value.Long;
   jumpFlag = 1;
-  if (v->Value.Long <= limit) {
+  if (v->Value.Long <= limit.value.Long) {
     nextCounter = pc = e->target;
     link = &e->targetEntry;
   } else {
@@ -698,7 +748,8 @@ forTo: {
 
 let: {
   if (replaced()) goto generic;
-  Variable **slot = variableSlot(pEo, e);
+  fresh();
+  Variable **slot = e->slot;
   if (!slot) goto generic;
   Variable *old = *slot;
   if (old && old->Type != VTYPE_LONG && old->Type != VTYPE_DOUBLE) goto generic;
@@ -720,12 +771,12 @@ store: {
   // The element is found as the general statement finds it: an array held directly by the
   // variable, the index within its bounds or one past its end (the array grows by that one).
   if (replaced()) goto generic;
+  fresh();
   const xcode::Number index = compute(pEo, stock, t, e->index, e->quickIndex);
   if (index.type != VTYPE_LONG) goto generic;
   const xcode::Number number = compute(pEo, stock, t, e->expr, e->quick);
   if (number.type == VTYPE_UNDEF) goto generic;
-  Variable **slot = variableSlot(pEo, e);
-  Variable *array = slot ? *slot : nullptr;
+  Variable *array = e->slot ? *e->slot : nullptr;
   const int64_t i = index.value.Long;
   if (!array || array->Type != VTYPE_ARRAY || i < array->LowBound ||
       (i > array->HighBound && (array->HighBound == INT64_MAX || i != array->HighBound + 1)))
@@ -759,14 +810,15 @@ store: {
 
 resultOf: {
   // A variable holding a number record of its own, as FLET copies it.
-  Variable **slot = variableSlot(pEo, e);
-  const Variable *v = slot ? *slot : nullptr;
+  fresh();
+  const Variable *v = e->slot ? *e->slot : nullptr;
   if (!v || (v->Type != VTYPE_LONG && v->Type != VTYPE_DOUBLE)) goto generic;
   goto result;
 }
 result: {
   // A number record of the value's kind takes the value in place: nothing else holds it.
   if (replaced()) goto generic;
+  fresh();
   const xcode::Number number = compute(pEo, stock, t, e->expr, e->quick);
   if (number.type == VTYPE_UNDEF) goto generic;
   Variable *old = pEo->FunctionResult;
@@ -785,8 +837,8 @@ update: {
   // The variable's number and the second operand's, the operator applied as the expression would
   // apply it; the result stays in the record when it is of the same kind.
   if (replaced()) goto generic;
-  Variable **slot = variableSlot(pEo, e);
-  Variable *old = slot ? *slot : nullptr;
+  fresh();
+  Variable *old = e->slot ? *e->slot : nullptr;
   if (!old || (old->Type != VTYPE_LONG && old->Type != VTYPE_DOUBLE)) goto generic;
   const xcode::Number y = compute(pEo, stock, t, e->expr, e->quick);
   if (y.type == VTYPE_UNDEF) goto generic;
@@ -814,6 +866,7 @@ nextFor:
 
 branch: {
   if (replaced()) goto generic;
+  fresh();
   const int truth = truthOf(pEo, stock, t, e);
   if (truth < 0) goto generic;
   jumpFlag = 1;
@@ -829,6 +882,7 @@ branch: {
 
 test: {
   if (replaced()) goto generic;
+  fresh();
   const int truth = truthOf(pEo, stock, t, e);
   if (truth < 0) goto generic;
   if ((truth != 0) != e->jumpWhen) goto onward;
@@ -874,6 +928,10 @@ end:
   if (pEo->FunctionLevel > 0) --pEo->FunctionLevel;
   return;
 
+stop:
+  leave(0);
+  return;
+
 fault:
   leave(pc);
   pEo->JumpFlag = 0;
@@ -893,6 +951,7 @@ generic: {
   function(pEo);
 }
 done: {
+  epoch = ++t->epoch;
   pEo->FunctionCallFlag = 0;
   if (++pEo->LocalStepCounter > pEo->MaxLocalSteps && pEo->MaxLocalSteps) {
     *piErrorCode = OV_ERR_TOO_MANY_STEPS;
