@@ -4,8 +4,10 @@
 // expressions compiled. Handlers exist for the shapes that dominate loops (jumps, FOR's test
 // with a long counter and NEXTI run with it, LET of a plain variable or of an element from a
 // number, a variable updated from itself in place, the conditional statements, a function's
-// value from a number), and compute an expression that is a constant, a plain variable or one
-// operator over two of them themselves; each first checks that the command table still holds
+// value from a number), and compute an expression that is a constant, a plain variable, an
+// element of one such index, or one operator over two of them themselves (the slots of global
+// variables and constants found once per epoch of the table, those of local ones in the frame
+// running); each first checks that the command table still holds
 // the built-in function and that the values are of the kind it handles, and otherwise the
 // command runs as its command function, exactly as the general loop runs it. Before any command
 // function runs, the object holds what the general loop would have left in it; the steps of
@@ -14,6 +16,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "commands/flow_support.h"
 #include "exec/compiled.h"
@@ -51,15 +54,16 @@ enum Kind : uint8_t {
 
 // A constant or a plain variable read by a handler itself.
 struct Leaf {
-  uint8_t kind = 0;  // kConstantOperand or kVariableOperand
-  uint8_t type = 0;  // a constant's type; 1 for a local variable
+  uint8_t kind = 0;  // kConstantOperand, kGlobalOperand or kLocalOperand
+  uint8_t type = 0;  // a constant's type
   uint64_t node = 0; // a constant's node
   int64_t value = 0; // a constant's bits or a variable's serial
-  // Found once per epoch of the table: the constant's slot of the constant cache or the
-  // variable's slot; none when there is no such slot.
+  // A constant's slot of the constant cache or a global variable's slot, found once per epoch
+  // of the table; none when there is no such slot. A local variable's slot is found in the
+  // frame running.
   Variable *const *at = nullptr;
 };
-constexpr uint8_t kConstantOperand = 1, kVariableOperand = 2;
+constexpr uint8_t kConstantOperand = 1, kGlobalOperand = 2, kLocalOperand = 3;
 
 // A leaf, or an element of one index of the array a plain variable holds, its index a leaf.
 struct Operand {
@@ -73,9 +77,11 @@ struct Quick {
   uint8_t shape = 0; // 0: the compiled code computes it
   uint8_t kind = 0;  // kPair: the operator's quick kind
   uint16_t code = 0; // kPair: its opcode from VOCAB_OPCODE_FIRST
+  uint8_t form = 0;  // kLocals and kElements: what the leaves hold
   Operand x, y;
 };
 constexpr uint8_t kLeaf = 1, kPair = 2;
+constexpr uint8_t kLocals = 1, kElements = 2; // a leaf is a local variable; an operand is an element
 
 struct Entry {
   Kind kind = kGeneric;
@@ -98,7 +104,9 @@ struct Entry {
                           // x - y; kLetSum's variable in target, local and serial)
   int64_t serial = 0;     // kLet, kForTo, kStore, kUpdate, kResultOf: the variable
   uint64_t epoch = 0;     // the table's epoch for which [slot] and the leaves' slots were found
-  Variable **slot = nullptr; // the variable's slot then
+  Variable **slot = nullptr; // a global variable's slot then
+  uint8_t leafCount = 0;  // the constants and global variables among the leaves of [quick] and
+  Leaf *leaves[8] = {};   // [quickIndex]
   Entry *nextEntry = nullptr, *targetEntry = nullptr, *exitEntry = nullptr;
   Quick quick;            // [expr] when a handler computes it itself
   Quick quickIndex;       // kStore: [index] when a handler computes it itself
@@ -125,9 +133,12 @@ struct Table {
   Chunk *chunks;
   Entry outside; // any list node beyond the code
   Entry stop;    // list node 0
-  // Advanced whenever variable slots may have moved: a level of run() starts, a command
-  // function ran. An entry finds its slots again when its epoch is not the table's.
+  // Advanced when the global variables' slots or the constant cache may have moved, as seen
+  // when a level starts and after each command function: an entry finds its slots again when
+  // its epoch is not the table's.
   uint64_t epoch;
+  const Variable *globals;
+  Variable **globalElements, **constants;
   xcode::Code code;
 };
 
@@ -251,7 +262,7 @@ bool leafOf(const ExecuteObject *pEo, const CodeNode *n, Leaf *l) {
     return true;
   }
   if (!isVariable(n)) return false;
-  *l = Leaf{kVariableOperand, static_cast<uint8_t>(n->OpCode == NODE_LOCALVAR), 0, n->Word1.Long};
+  *l = Leaf{n->OpCode == NODE_LOCALVAR ? kLocalOperand : kGlobalOperand, 0, 0, n->Word1.Long};
   return true;
 }
 
@@ -285,6 +296,14 @@ void quickOf(const ExecuteObject *pEo, const CodeNode *n, Quick *q) {
   q->kind = static_cast<uint8_t>(kind);
   q->code = static_cast<uint16_t>(n->OpCode - VOCAB_OPCODE_FIRST);
   q->shape = kPair;
+}
+
+// The form of [q]'s leaves.
+uint8_t formOf(const Quick &q) {
+  uint8_t form = q.x.index.kind || q.y.index.kind ? kElements : 0;
+  for (const Leaf *l : {&q.x.leaf, &q.x.index, &q.y.leaf, &q.y.index})
+    if (l->kind == kLocalOperand) form |= kLocals;
+  return form;
 }
 
 // The compiled code of [node], made once per run: its offset plus one, or 0.
@@ -491,6 +510,11 @@ __attribute__((noinline)) Entry *decode(ExecuteObject *pEo, Table *t, uint64_t p
   }
   e->code = static_cast<uint16_t>(c->OpCode - VOCAB_OPCODE_FIRST);
   specialise(pEo, t, e, pc, c);
+  for (Quick *q : {&e->quick, &e->quickIndex}) {
+    for (Leaf *l : {&q->x.leaf, &q->x.index, &q->y.leaf, &q->y.index})
+      if (q->shape && (l->kind == kConstantOperand || l->kind == kGlobalOperand)) e->leaves[e->leafCount++] = l;
+    q->form = formOf(*q);
+  }
   // NEXTI goes straight on to FORTO's entry (made now: a FORTO entry makes no other).
   if (e->kind == kJump && c->OpCode == CMD_NEXTI && e->target && e->target <= t->count &&
       flow_OpcodeAt(pEo, e->target) == CMD_FORTO) {
@@ -527,40 +551,76 @@ inline Variable **slotAt(const ExecuteObject *pEo, bool local, int64_t serial) {
 
 inline Variable **variableSlot(const ExecuteObject *pEo, const Entry *e) { return slotAt(pEo, e->local, e->serial); }
 
-void find(const ExecuteObject *pEo, Leaf *l) {
-  if (l->kind == kConstantOperand)
-    l->at = pEo->ConstantCache ? &pEo->ConstantCache[l->node - 1] : nullptr;
-  else if (l->kind == kVariableOperand)
-    l->at = slotAt(pEo, l->type, l->value);
-}
+// What a leaf without a slot reads: no number.
+Variable noRecord = [] {
+  Variable v{};
+  v.Type = VTYPE_UNDEF;
+  return v;
+}();
+Variable *const noSlot = &noRecord;
 
-void find(const ExecuteObject *pEo, Quick *q) {
-  if (!q->shape) return;
-  find(pEo, &q->x.leaf);
-  find(pEo, &q->x.index);
-  find(pEo, &q->y.leaf);
-  find(pEo, &q->y.index);
-}
-
-// The slots of the entry's variable and leaves, found for [epoch].
+// The slots of the entry's global variable, constants and global variables, found for [epoch].
 __attribute__((noinline)) void resolve(const ExecuteObject *pEo, Entry *e, uint64_t epoch) {
-  e->slot = variableSlot(pEo, e);
-  find(pEo, &e->quick);
-  find(pEo, &e->quickIndex);
+  if (!e->local) e->slot = variableSlot(pEo, e);
+  for (uint8_t k = 0; k < e->leafCount; ++k) {
+    Leaf *l = e->leaves[k];
+    Variable *const *at = nullptr;
+    if (l->kind == kGlobalOperand)
+      at = slotAt(pEo, false, l->value);
+    else if (pEo->ConstantCache)
+      at = &pEo->ConstantCache[l->node - 1];
+    l->at = at ? at : &noSlot;
+  }
   e->epoch = epoch;
 }
 
+// A new epoch when the global variables' array, its block or the constant cache is not what the
+// table saw last (nothing changes the bounds of that array in place).
+inline void checkGlobals(const ExecuteObject *pEo, Table *t) {
+  const Variable *g = pEo->GlobalVariables;
+  Variable **elements = g ? g->Value.Elements : nullptr;
+  if (g == t->globals && elements == t->globalElements && pEo->ConstantCache == t->constants) return;
+  ++t->epoch;
+  t->globals = g;
+  t->globalElements = elements;
+  t->constants = pEo->ConstantCache;
+}
+
+// The slots of the local variables of the frame running.
+struct Frame {
+  Variable **elements = nullptr;
+  int64_t low = 0;
+  uint64_t count = 0;
+
+  explicit Frame(const ExecuteObject *pEo) {
+    if (const Variable *l = pEo->LocalVariables) {
+      elements = l->Value.Elements;
+      low = l->LowBound;
+      count = l->HighBound >= l->LowBound ? static_cast<uint64_t>(l->HighBound) - static_cast<uint64_t>(l->LowBound) + 1 : 0;
+    }
+  }
+  Variable **slot(int64_t serial) const {
+    const uint64_t k = static_cast<uint64_t>(serial) - static_cast<uint64_t>(low);
+    return k < count ? &elements[k] : nullptr;
+  }
+  Variable *const *leaf(int64_t serial) const {
+    const uint64_t k = static_cast<uint64_t>(serial) - static_cast<uint64_t>(low);
+    return k < count ? &elements[k] : &noSlot;
+  }
+};
+
 // The number [l] stands for, read as the compiled code reads it (a constant through the constant
-// cache); false when that is not a number held directly.
-__attribute__((always_inline)) inline bool load(const Leaf &l, xcode::Number *out) {
-  if (!l.at) return false;
-  const Variable *v = *l.at;
-  if (!v && l.kind == kConstantOperand) {
+// cache); false when that is not a number held directly. [Locals]: the leaf may be a local one.
+template <bool Locals>
+__attribute__((always_inline)) inline bool load(const Leaf &l, const Frame &frame, xcode::Number *out) {
+  const Variable *v = *(Locals && l.kind == kLocalOperand ? frame.leaf(l.value) : l.at);
+  if (!v) {
+    // A constant without a record yet.
     out->type = l.type;
     out->value.Long = l.value;
-    return true;
+    return l.kind == kConstantOperand;
   }
-  if (!v || (v->Type != VTYPE_LONG && v->Type != VTYPE_DOUBLE)) return false;
+  if (v->Type != VTYPE_LONG && v->Type != VTYPE_DOUBLE) return false;
   out->type = static_cast<uint8_t>(v->Type);
   out->value = v->Value;
   return true;
@@ -568,15 +628,30 @@ __attribute__((always_inline)) inline bool load(const Leaf &l, xcode::Number *ou
 
 // The number [o] stands for: a leaf's, or that of the element a long index names in an array held
 // directly by the variable, the element a number itself; false for anything else.
-__attribute__((always_inline)) inline bool load(const Operand &o, xcode::Number *out) {
-  if (!o.index.kind) return load(o.leaf, out);
+template <bool Locals, bool Elements>
+__attribute__((always_inline)) inline bool load(const Operand &o, const Frame &frame, xcode::Number *out) {
+  if (!Elements || !o.index.kind) return load<Locals>(o.leaf, frame, out);
   xcode::Number i;
-  if (!load(o.index, &i) || i.type != VTYPE_LONG || !o.leaf.at) return false;
-  const Variable *array = *o.leaf.at;
+  if (!load<Locals>(o.index, frame, &i) || i.type != VTYPE_LONG) return false;
+  const Variable *array = *(Locals && o.leaf.kind == kLocalOperand ? frame.leaf(o.leaf.value) : o.leaf.at);
   if (!array || array->Type != VTYPE_ARRAY || i.value.Long < array->LowBound || i.value.Long > array->HighBound)
     return false;
-  Leaf element{kVariableOperand, 0, 0, 0, &array->Value.Elements[i.value.Long - array->LowBound]};
-  return load(element, out);
+  Leaf element{kGlobalOperand, 0, 0, 0, &array->Value.Elements[i.value.Long - array->LowBound]};
+  return load<false>(element, frame, out);
+}
+
+template <bool Locals, bool Elements>
+__attribute__((always_inline)) inline bool quickly(bool stock, ExecuteObject *pEo, const Frame &frame, const Quick &q,
+                                                   xcode::Number *out) {
+  xcode::Number a, b;
+  if (q.shape == kLeaf) return load<Locals, Elements>(q.x, frame, out);
+  if (q.shape != kPair || !load<Locals, Elements>(q.x, frame, &a) || !load<Locals, Elements>(q.y, frame, &b))
+    return false;
+  out->type = VTYPE_LONG;
+  const bool longs = a.type == VTYPE_LONG && b.type == VTYPE_LONG;
+  if (stock && longs && xcode::ops::longPair(q.kind, a.value.Long, b.value.Long, out)) return true;
+  *out = xcode::apply(pEo, q.kind, q.code, a, b);
+  return true;
 }
 
 // The value of the compiled expression [expr], computed here when [q] says how and the operands
@@ -584,14 +659,14 @@ __attribute__((always_inline)) inline bool load(const Operand &o, xcode::Number 
 // when it must be left to the general statement. [stock]: the table of command functions is the
 // built-in one.
 __attribute__((always_inline)) inline xcode::Number compute(ExecuteObject *pEo, bool stock, const Table *t,
-                                                           uint32_t expr, const Quick &q) {
-  xcode::Number a, b;
-  if (q.shape == kLeaf && load(q.x, &a)) return a;
-  if (q.shape == kPair && load(q.x, &a) && load(q.y, &b)) {
-    xcode::Number r{VTYPE_LONG, {}};
-    const bool longs = a.type == VTYPE_LONG && b.type == VTYPE_LONG;
-    if (stock && longs && xcode::ops::longPair(q.kind, a.value.Long, b.value.Long, &r)) return r;
-    return xcode::apply(pEo, q.kind, q.code, a, b);
+                                                           const Frame &frame, uint32_t expr, const Quick &q) {
+  xcode::Number r;
+  if (!q.form) {
+    if (quickly<false, false>(stock, pEo, frame, q, &r)) return r;
+  } else if (q.form == kLocals) {
+    if (quickly<true, false>(stock, pEo, frame, q, &r)) return r;
+  } else if (quickly<true, true>(stock, pEo, frame, q, &r)) {
+    return r;
   }
   // Anything else, a variable holding a reference or an array among them, as the code reads it.
   if (!expr) return xcode::Number{VTYPE_UNDEF, {}};
@@ -607,8 +682,8 @@ Variable *recordOf(ExecuteObject *pEo, const xcode::Number &number) {
 }
 
 // The truth of a compiled condition: 1 or 0, or -1 when it must be decided the ordinary way.
-inline int truthOf(ExecuteObject *pEo, bool stock, const Table *t, const Entry *e) {
-  const xcode::Number v = compute(pEo, stock, t, e->expr, e->quick);
+inline int truthOf(ExecuteObject *pEo, bool stock, const Table *t, const Frame &frame, const Entry *e) {
+  const xcode::Number v = compute(pEo, stock, t, frame, e->expr, e->quick);
   if (v.type == VTYPE_LONG) return v.value.Long != 0;
   if (v.type == VTYPE_DOUBLE) return !(v.value.Double == 0.0);
   return -1;
@@ -653,7 +728,9 @@ void run(ExecuteObject *pEo, int *piErrorCode) noexcept {
   bool stock = pEo->CommandFunctions == builtins;
   Entry *e = nullptr;
   Entry **link = nullptr; // where the entry of the next list node is remembered
-  uint64_t epoch = ++t->epoch;
+  checkGlobals(pEo, t);
+  uint64_t epoch = t->epoch;
+  Frame frame(pEo);
 
   // What the general loop would have left in the object after the handled commands.
   auto sync = [&] {
@@ -671,8 +748,10 @@ void run(ExecuteObject *pEo, int *piErrorCode) noexcept {
     pEo->ProgramCounter = at;
   };
   auto replaced = [&] { return !stock && pEo->CommandFunctions[e->code] != builtins[e->code]; };
-  auto fresh = [&] {
+  // The slot of the entry's variable, its slots found for the epoch.
+  auto own = [&] {
     if (e->epoch != epoch) resolve(pEo, e, epoch);
+    return e->local ? frame.slot(e->serial) : e->slot;
   };
 
   e = entryAt(pEo, t, pc);
@@ -729,10 +808,10 @@ onward:
 
 forTo: {
   if (replaced()) goto generic;
-  fresh();
-  const xcode::Number limit = compute(pEo, stock, t, e->expr, e->quick);
+  Variable **slot = own();
+  const xcode::Number limit = compute(pEo, stock, t, frame, e->expr, e->quick);
   if (limit.type != VTYPE_LONG) goto generic;
-  Variable *v = e->slot ? *e->slot : nullptr;
+  Variable *v = slot ? *slot : nullptr;
   if (!v || v->Type != VTYPE_LONG || v->Value.Long == INT64_MAX) goto generic;
   ++v->Value.Long;
   jumpFlag = 1;
@@ -748,12 +827,11 @@ forTo: {
 
 let: {
   if (replaced()) goto generic;
-  fresh();
-  Variable **slot = e->slot;
+  Variable **slot = own();
   if (!slot) goto generic;
   Variable *old = *slot;
   if (old && old->Type != VTYPE_LONG && old->Type != VTYPE_DOUBLE) goto generic;
-  const xcode::Number number = compute(pEo, stock, t, e->expr, e->quick);
+  const xcode::Number number = compute(pEo, stock, t, frame, e->expr, e->quick);
   if (old && number.type == old->Type) {
     old->Value = number.value;
   } else {
@@ -771,12 +849,12 @@ store: {
   // The element is found as the general statement finds it: an array held directly by the
   // variable, the index within its bounds or one past its end (the array grows by that one).
   if (replaced()) goto generic;
-  fresh();
-  const xcode::Number index = compute(pEo, stock, t, e->index, e->quickIndex);
+  Variable **slot = own();
+  const xcode::Number index = compute(pEo, stock, t, frame, e->index, e->quickIndex);
   if (index.type != VTYPE_LONG) goto generic;
-  const xcode::Number number = compute(pEo, stock, t, e->expr, e->quick);
+  const xcode::Number number = compute(pEo, stock, t, frame, e->expr, e->quick);
   if (number.type == VTYPE_UNDEF) goto generic;
-  Variable *array = e->slot ? *e->slot : nullptr;
+  Variable *array = slot ? *slot : nullptr;
   const int64_t i = index.value.Long;
   if (!array || array->Type != VTYPE_ARRAY || i < array->LowBound ||
       (i > array->HighBound && (array->HighBound == INT64_MAX || i != array->HighBound + 1)))
@@ -810,16 +888,16 @@ store: {
 
 resultOf: {
   // A variable holding a number record of its own, as FLET copies it.
-  fresh();
-  const Variable *v = e->slot ? *e->slot : nullptr;
+  Variable **slot = own();
+  const Variable *v = slot ? *slot : nullptr;
   if (!v || (v->Type != VTYPE_LONG && v->Type != VTYPE_DOUBLE)) goto generic;
   goto result;
 }
 result: {
   // A number record of the value's kind takes the value in place: nothing else holds it.
   if (replaced()) goto generic;
-  fresh();
-  const xcode::Number number = compute(pEo, stock, t, e->expr, e->quick);
+  own();
+  const xcode::Number number = compute(pEo, stock, t, frame, e->expr, e->quick);
   if (number.type == VTYPE_UNDEF) goto generic;
   Variable *old = pEo->FunctionResult;
   if (old && old->Type == number.type && old->State == VSTATE_IMMORTAL && !old->Next && !old->Prev) {
@@ -837,10 +915,10 @@ update: {
   // The variable's number and the second operand's, the operator applied as the expression would
   // apply it; the result stays in the record when it is of the same kind.
   if (replaced()) goto generic;
-  fresh();
-  Variable *old = e->slot ? *e->slot : nullptr;
+  Variable **slot = own();
+  Variable *old = slot ? *slot : nullptr;
   if (!old || (old->Type != VTYPE_LONG && old->Type != VTYPE_DOUBLE)) goto generic;
-  const xcode::Number y = compute(pEo, stock, t, e->expr, e->quick);
+  const xcode::Number y = compute(pEo, stock, t, frame, e->expr, e->quick);
   if (y.type == VTYPE_UNDEF) goto generic;
   int64_t sum;
   if (e->op == xcode::ops::kAdd && old->Type == VTYPE_LONG && y.type == VTYPE_LONG && stock) {
@@ -866,8 +944,8 @@ nextFor:
 
 branch: {
   if (replaced()) goto generic;
-  fresh();
-  const int truth = truthOf(pEo, stock, t, e);
+  own();
+  const int truth = truthOf(pEo, stock, t, frame, e);
   if (truth < 0) goto generic;
   jumpFlag = 1;
   if (truth) {
@@ -882,8 +960,8 @@ branch: {
 
 test: {
   if (replaced()) goto generic;
-  fresh();
-  const int truth = truthOf(pEo, stock, t, e);
+  own();
+  const int truth = truthOf(pEo, stock, t, frame, e);
   if (truth < 0) goto generic;
   if ((truth != 0) != e->jumpWhen) goto onward;
   jumpFlag = 1;
@@ -951,7 +1029,9 @@ generic: {
   function(pEo);
 }
 done: {
-  epoch = ++t->epoch;
+  checkGlobals(pEo, t);
+  epoch = t->epoch;
+  frame = Frame(pEo);
   pEo->FunctionCallFlag = 0;
   if (++pEo->LocalStepCounter > pEo->MaxLocalSteps && pEo->MaxLocalSteps) {
     *piErrorCode = OV_ERR_TOO_MANY_STEPS;
