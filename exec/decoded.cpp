@@ -674,7 +674,7 @@ __attribute__((always_inline)) inline xcode::Number compute(ExecuteObject *pEo, 
 }
 
 // An immortal record holding [number]; none without memory.
-Variable *recordOf(ExecuteObject *pEo, const xcode::Number &number) {
+__attribute__((always_inline)) inline Variable *recordOf(ExecuteObject *pEo, const xcode::Number &number) {
   Variable *v = number.type == VTYPE_LONG ? mem::newNumber(pEo->Memory, MEMORY_CLASS_LONG, VTYPE_LONG)
                                           : mem::newNumber(pEo->Memory, MEMORY_CLASS_DOUBLE, VTYPE_DOUBLE);
   if (v) v->Value = number.value;

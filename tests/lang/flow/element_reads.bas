@@ -1,6 +1,7 @@
 ' Elements of one index read inside loops, as operands of a sum or alone: every kind of element
 ' value, an index that is no long, an index past either end (reading grows the array), a variable
-' that holds no array, and arrays changed by the loop itself.
+' that holds no array, and arrays changed by the loop itself; stores below the first index and
+' over the key of an associative array; a variable read by the loop that changes its kind.
 a[1] = 10
 a[2] = 2.5
 a[3] = "7"
@@ -48,6 +49,31 @@ for i = 1 to 3
 next i
 print s, "\n"
 ' expect: x3
+for i = 1 to 3
+  low[-i] = i * 2
+next i
+print lbound(low), ubound(low), " ", low[-3], low[-1], "\n"
+' expect: -3-1 62
+for j = 1 to 10
+  kv{j} = j * 10
+next j
+for i = 1 to 2
+  kv[2] = 500 + i
+  y = kv{2}
+next i
+print y, " ", kv{502}, " ", kv{501}, " ", ubound(kv), "\n"
+' expect: undef 20 undef 23
+v = 1
+s = 0
+for i = 1 to 4
+  s = s + v * 2
+  t = v - 1
+  if i = 1 then v = 2.5
+  if i = 2 then v = "3"
+  if i = 3 then v = maxint
+next i
+print s, " ", t, "\n"
+' expect: 1.844674e+19 9223372036854775806
 ' A function's local array read in a loop around a call of the same function: each level reads
 ' its own locals.
 function nest(n)
