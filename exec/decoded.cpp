@@ -4,8 +4,10 @@
 // expressions compiled. Handlers exist for the shapes that dominate loops (jumps, FOR's test
 // with a long counter and NEXTI run with it, LET of a plain variable or of an element from a
 // number, a variable updated from itself in place, the conditional statements, a function's
-// value from a number), and compute an expression that is a constant, a plain variable or one
-// operator over two of them themselves; each first checks that the command table still holds
+// value from a number), and compute an expression that is a constant, a plain variable, an
+// element of one such index, or one operator over two of them themselves (the slots of global
+// variables and constants found once per epoch of the table, those of local ones in the frame
+// running); each first checks that the command table still holds
 // the built-in function and that the values are of the kind it handles, and otherwise the
 // command runs as its command function, exactly as the general loop runs it. Before any command
 // function runs, the object holds what the general loop would have left in it; the steps of
@@ -14,6 +16,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "commands/flow_support.h"
 #include "exec/compiled.h"
@@ -46,26 +49,39 @@ enum Kind : uint8_t {
   kResultOf, // the function's value from a plain variable holding a number
   kEnd,     // the end of a function or subroutine, and EXIT FUNCTION or SUB
   kLetSum,  // LET of a plain variable from x + y or x - y, each a call or a number
+  kStop,    // list node 0: the level's run ends
 };
 
 // A constant or a plain variable read by a handler itself.
-struct Operand {
-  uint8_t kind = 0;  // kConstantOperand or kVariableOperand
-  uint8_t type = 0;  // a constant's type; 1 for a local variable
+struct Leaf {
+  uint8_t kind = 0;  // kConstantOperand, kGlobalOperand or kLocalOperand
+  uint8_t type = 0;  // a constant's type
   uint64_t node = 0; // a constant's node
   int64_t value = 0; // a constant's bits or a variable's serial
+  // A constant's slot of the constant cache or a global variable's slot, found once per epoch
+  // of the table; none when there is no such slot. A local variable's slot is found in the
+  // frame running.
+  Variable *const *at = nullptr;
 };
-constexpr uint8_t kConstantOperand = 1, kVariableOperand = 2;
+constexpr uint8_t kConstantOperand = 1, kGlobalOperand = 2, kLocalOperand = 3;
 
-// A compiled expression that a handler computes itself when it is a constant or a plain
-// variable (kLeaf, [x]), or an operator over two of them (kPair: [x] [kind] [y]).
+// A leaf, or an element of one index of the array a plain variable holds, its index a leaf.
+struct Operand {
+  Leaf leaf;  // the value, or the variable holding the array
+  Leaf index; // kind 0 unless an element
+};
+
+// A compiled expression that a handler computes itself when it is a constant, a plain variable
+// or an element as above (kLeaf, [x]), or an operator over two of them (kPair: [x] [kind] [y]).
 struct Quick {
   uint8_t shape = 0; // 0: the compiled code computes it
   uint8_t kind = 0;  // kPair: the operator's quick kind
   uint16_t code = 0; // kPair: its opcode from VOCAB_OPCODE_FIRST
+  uint8_t form = 0;  // kLocals and kElements: what the leaves hold
   Operand x, y;
 };
 constexpr uint8_t kLeaf = 1, kPair = 2;
+constexpr uint8_t kLocals = 1, kElements = 2; // a leaf is a local variable; an operand is an element
 
 struct Entry {
   Kind kind = kGeneric;
@@ -76,9 +92,9 @@ struct Entry {
   uint16_t opCode = 0;    // kUpdate: the operator's opcode from VOCAB_OPCODE_FIRST
   int32_t fault = 0;      // kFault
   uint32_t expr = 0;      // compiled: kLet, kStore, kResult and kResultOf the value, kIf and kTest the
-                          // condition, kForTo the limit unless it is a constant, kUpdate the
-                          // operator's second operand
-  uint64_t exprNode = 0;  // kForTo: a constant limit's node, [limit] its value
+                          // condition, kForTo the limit unless it is a constant ([quick] then), kUpdate
+                          // the operator's second operand
+  uint64_t exprNode = 0;  // kCallSum and kLetSum: x's node
   uint32_t index = 0;     // kStore: the compiled index
   uint64_t pc = 0;        // its own list node
   uint64_t next = 0;      // the list node after this one
@@ -87,7 +103,10 @@ struct Entry {
                           // x's; expr and index their compiled code, 0 for a call; jumpWhen for
                           // x - y; kLetSum's variable in target, local and serial)
   int64_t serial = 0;     // kLet, kForTo, kStore, kUpdate, kResultOf: the variable
-  int64_t limit = 0;      // kForTo: a constant limit
+  uint64_t epoch = 0;     // the table's epoch for which [slot] and the leaves' slots were found
+  Variable **slot = nullptr; // a global variable's slot then
+  uint8_t leafCount = 0;  // the constants and global variables among the leaves of [quick] and
+  Leaf *leaves[8] = {};   // [quickIndex]
   Entry *nextEntry = nullptr, *targetEntry = nullptr, *exitEntry = nullptr;
   Quick quick;            // [expr] when a handler computes it itself
   Quick quickIndex;       // kStore: [index] when a handler computes it itself
@@ -113,6 +132,13 @@ struct Table {
   uint32_t *expressions; // [count + 1], by node: 0 not yet compiled, kNever, or the offset plus two
   Chunk *chunks;
   Entry outside; // any list node beyond the code
+  Entry stop;    // list node 0
+  // Advanced when the global variables' slots or the constant cache may have moved, as seen
+  // when a level starts and after each command function: an entry finds its slots again when
+  // its epoch is not the table's.
+  uint64_t epoch;
+  const Variable *globals;
+  Variable **globalElements, **constants;
   xcode::Code code;
 };
 
@@ -158,6 +184,7 @@ __attribute__((noinline)) Table *tableOf(ExecuteObject *pEo) {
   t->off = switchedOff(pEo) || !pEo->CommandArray;
   t->outside.kind = kFault;
   t->outside.fault = OV_ERR_PC_OUTSIDE;
+  t->stop.kind = kStop;
   if (!t->off) {
     const size_t bytes = (t->count + 1) * sizeof(Entry *);
     if (t->count >= SIZE_MAX / sizeof(Entry *) || !(t->index = static_cast<Entry **>(alloc_Alloc(bytes, pEo->Segment)))) {
@@ -227,16 +254,31 @@ void jumpTo(Entry *e, uint64_t target) {
   e->target = target;
 }
 
-// [*o] for the node [n] when that is a constant or a plain variable.
-bool operand(const ExecuteObject *pEo, const CodeNode *n, Operand *o) {
+// [*l] for the node [n] when that is a constant or a plain variable.
+bool leafOf(const ExecuteObject *pEo, const CodeNode *n, Leaf *l) {
   if (!n) return false;
   if (n->OpCode == NODE_LONG || n->OpCode == NODE_DOUBLE) {
-    *o = Operand{kConstantOperand, static_cast<uint8_t>(n->OpCode == NODE_LONG ? VTYPE_LONG : VTYPE_DOUBLE),
-                 static_cast<uint64_t>(n - pEo->CommandArray) + 1, n->Word1.Long};
+    *l = Leaf{kConstantOperand, static_cast<uint8_t>(n->OpCode == NODE_LONG ? VTYPE_LONG : VTYPE_DOUBLE),
+              static_cast<uint64_t>(n - pEo->CommandArray) + 1, n->Word1.Long};
     return true;
   }
   if (!isVariable(n)) return false;
-  *o = Operand{kVariableOperand, static_cast<uint8_t>(n->OpCode == NODE_LOCALVAR), 0, n->Word1.Long};
+  *l = Leaf{n->OpCode == NODE_LOCALVAR ? kLocalOperand : kGlobalOperand, 0, 0, n->Word1.Long};
+  return true;
+}
+
+// [*o] for the node [n] when that is a leaf or an element of one index that is a leaf.
+bool operand(const ExecuteObject *pEo, const CodeNode *n, Operand *o) {
+  *o = Operand{};
+  if (leafOf(pEo, n, &o->leaf)) return true;
+  if (!n || n->OpCode != NODE_ARRAY) return false;
+  const CodeNode *head = args_Node(pEo, n->Word1.Node);
+  const CodeNode *base = head && head->OpCode == NODE_LIST ? args_Node(pEo, head->Word1.Node) : nullptr;
+  const CodeNode *cell = base ? args_Node(pEo, head->Word2.Node) : nullptr;
+  if (!isVariable(base) || !cell || cell->OpCode != NODE_LIST || cell->Word2.Node ||
+      !leafOf(pEo, args_Node(pEo, cell->Word1.Node), &o->index))
+    return false;
+  leafOf(pEo, base, &o->leaf);
   return true;
 }
 
@@ -255,6 +297,14 @@ void quickOf(const ExecuteObject *pEo, const CodeNode *n, Quick *q) {
   q->kind = static_cast<uint8_t>(kind);
   q->code = static_cast<uint16_t>(n->OpCode - VOCAB_OPCODE_FIRST);
   q->shape = kPair;
+}
+
+// The form of [q]'s leaves.
+uint8_t formOf(const Quick &q) {
+  uint8_t form = q.x.index.kind || q.y.index.kind ? kElements : 0;
+  for (const Leaf *l : {&q.x.leaf, &q.x.index, &q.y.leaf, &q.y.index})
+    if (l->kind == kLocalOperand) form |= kLocals;
+  return form;
 }
 
 // The compiled code of [node], made once per run: its offset plus one, or 0.
@@ -345,8 +395,8 @@ void forTo(const ExecuteObject *pEo, Table *t, Entry *e, uint64_t pc, const Code
   const CodeNode *constant = args_Node(pEo, limit);
   if (!isVariable(variable)) return;
   if (constant && constant->OpCode == NODE_LONG) {
-    e->exprNode = limit;
-    e->limit = constant->Word1.Long;
+    leafOf(pEo, constant, &e->quick.x.leaf);
+    e->quick.shape = kLeaf;
   } else if (!compiled(pEo, t, e, limit)) {
     return;
   }
@@ -461,6 +511,11 @@ __attribute__((noinline)) Entry *decode(ExecuteObject *pEo, Table *t, uint64_t p
   }
   e->code = static_cast<uint16_t>(c->OpCode - VOCAB_OPCODE_FIRST);
   specialise(pEo, t, e, pc, c);
+  for (Quick *q : {&e->quick, &e->quickIndex}) {
+    for (Leaf *l : {&q->x.leaf, &q->x.index, &q->y.leaf, &q->y.index})
+      if (q->shape && (l->kind == kConstantOperand || l->kind == kGlobalOperand)) e->leaves[e->leafCount++] = l;
+    q->form = formOf(*q);
+  }
   // NEXTI goes straight on to FORTO's entry (made now: a FORTO entry makes no other).
   if (e->kind == kJump && c->OpCode == CMD_NEXTI && e->target && e->target <= t->count &&
       flow_OpcodeAt(pEo, e->target) == CMD_FORTO) {
@@ -474,7 +529,7 @@ __attribute__((noinline)) Entry *decode(ExecuteObject *pEo, Table *t, uint64_t p
 }
 
 inline Entry *entryAt(ExecuteObject *pEo, Table *t, uint64_t pc) {
-  if (pc > t->count) return &t->outside;
+  if (pc - 1 >= t->count) return pc ? &t->outside : &t->stop;
   Entry *e = t->index[pc];
   return e ? e : decode(pEo, t, pc);
 }
@@ -488,34 +543,115 @@ int64_t roomOf(const ExecuteObject *pEo) {
   return room;
 }
 
-inline Variable **variableSlot(const ExecuteObject *pEo, const Entry *e) {
-  Variable *array = e->local ? pEo->LocalVariables : pEo->GlobalVariables;
-  if (!array || e->serial < array->LowBound || e->serial > array->HighBound) return nullptr;
-  return &array->Value.Elements[e->serial - array->LowBound];
+// The slot of the local or global variable [serial]; none when there is no such slot.
+inline Variable **slotAt(const ExecuteObject *pEo, bool local, int64_t serial) {
+  Variable *array = local ? pEo->LocalVariables : pEo->GlobalVariables;
+  if (!array || serial < array->LowBound || serial > array->HighBound) return nullptr;
+  return &array->Value.Elements[serial - array->LowBound];
 }
 
-// The number [o] stands for, read as the compiled code reads it (a constant through the constant
-// cache); false when that is not a number held directly.
-__attribute__((always_inline)) inline bool load(const ExecuteObject *pEo, const Operand &o, xcode::Number *out) {
-  if (o.kind == kConstantOperand) {
-    if (!pEo->ConstantCache) return false;
-    const Variable *cached = pEo->ConstantCache[o.node - 1];
-    if (!cached) {
-      out->type = o.type;
-      out->value.Long = o.value;
-      return true;
-    }
-    if (cached->Type != VTYPE_LONG && cached->Type != VTYPE_DOUBLE) return false;
-    out->type = static_cast<uint8_t>(cached->Type);
-    out->value = cached->Value;
-    return true;
+inline Variable **variableSlot(const ExecuteObject *pEo, const Entry *e) { return slotAt(pEo, e->local, e->serial); }
+
+// What a leaf without a slot reads: no number.
+Variable noRecord = [] {
+  Variable v{};
+  v.Type = VTYPE_UNDEF;
+  return v;
+}();
+Variable *const noSlot = &noRecord;
+
+// The slots of the entry's global variable, constants and global variables, found for [epoch].
+__attribute__((noinline)) void resolve(const ExecuteObject *pEo, Entry *e, uint64_t epoch) {
+  if (!e->local) e->slot = variableSlot(pEo, e);
+  for (uint8_t k = 0; k < e->leafCount; ++k) {
+    Leaf *l = e->leaves[k];
+    Variable *const *at = nullptr;
+    if (l->kind == kGlobalOperand)
+      at = slotAt(pEo, false, l->value);
+    else if (pEo->ConstantCache)
+      at = &pEo->ConstantCache[l->node - 1];
+    l->at = at ? at : &noSlot;
   }
-  const Variable *array = o.type ? pEo->LocalVariables : pEo->GlobalVariables;
-  if (!array || o.value < array->LowBound || o.value > array->HighBound) return false;
-  const Variable *v = array->Value.Elements[o.value - array->LowBound];
-  if (!v || (v->Type != VTYPE_LONG && v->Type != VTYPE_DOUBLE)) return false;
+  e->epoch = epoch;
+}
+
+// A new epoch when the global variables' array, its block or the constant cache is not what the
+// table saw last (nothing changes the bounds of that array in place).
+inline void checkGlobals(const ExecuteObject *pEo, Table *t) {
+  const Variable *g = pEo->GlobalVariables;
+  Variable **elements = g ? g->Value.Elements : nullptr;
+  if (g == t->globals && elements == t->globalElements && pEo->ConstantCache == t->constants) return;
+  ++t->epoch;
+  t->globals = g;
+  t->globalElements = elements;
+  t->constants = pEo->ConstantCache;
+}
+
+// The slots of the local variables of the frame running.
+struct Frame {
+  Variable **elements = nullptr;
+  int64_t low = 0;
+  uint64_t count = 0;
+
+  explicit Frame(const ExecuteObject *pEo) {
+    if (const Variable *l = pEo->LocalVariables) {
+      elements = l->Value.Elements;
+      low = l->LowBound;
+      count = l->HighBound >= l->LowBound ? static_cast<uint64_t>(l->HighBound) - static_cast<uint64_t>(l->LowBound) + 1 : 0;
+    }
+  }
+  Variable **slot(int64_t serial) const {
+    const uint64_t k = static_cast<uint64_t>(serial) - static_cast<uint64_t>(low);
+    return k < count ? &elements[k] : nullptr;
+  }
+  Variable *const *leaf(int64_t serial) const {
+    const uint64_t k = static_cast<uint64_t>(serial) - static_cast<uint64_t>(low);
+    return k < count ? &elements[k] : &noSlot;
+  }
+};
+
+// The number [l] stands for, read as the compiled code reads it (a constant through the constant
+// cache); false when that is not a number held directly. [Locals]: the leaf may be a local one.
+template <bool Locals>
+__attribute__((always_inline)) inline bool load(const Leaf &l, const Frame &frame, xcode::Number *out) {
+  const Variable *v = *(Locals && l.kind == kLocalOperand ? frame.leaf(l.value) : l.at);
+  if (!v) {
+    // A constant without a record yet.
+    out->type = l.type;
+    out->value.Long = l.value;
+    return l.kind == kConstantOperand;
+  }
+  if (v->Type != VTYPE_LONG && v->Type != VTYPE_DOUBLE) return false;
   out->type = static_cast<uint8_t>(v->Type);
   out->value = v->Value;
+  return true;
+}
+
+// The number [o] stands for: a leaf's, or that of the element a long index names in an array held
+// directly by the variable, the element a number itself; false for anything else.
+template <bool Locals, bool Elements>
+__attribute__((always_inline)) inline bool load(const Operand &o, const Frame &frame, xcode::Number *out) {
+  if (!Elements || !o.index.kind) return load<Locals>(o.leaf, frame, out);
+  xcode::Number i;
+  if (!load<Locals>(o.index, frame, &i) || i.type != VTYPE_LONG) return false;
+  const Variable *array = *(Locals && o.leaf.kind == kLocalOperand ? frame.leaf(o.leaf.value) : o.leaf.at);
+  if (!array || array->Type != VTYPE_ARRAY || i.value.Long < array->LowBound || i.value.Long > array->HighBound)
+    return false;
+  Leaf element{kGlobalOperand, 0, 0, 0, &array->Value.Elements[i.value.Long - array->LowBound]};
+  return load<false>(element, frame, out);
+}
+
+template <bool Locals, bool Elements>
+__attribute__((always_inline)) inline bool quickly(bool stock, ExecuteObject *pEo, const Frame &frame, const Quick &q,
+                                                   xcode::Number *out) {
+  xcode::Number a, b;
+  if (q.shape == kLeaf) return load<Locals, Elements>(q.x, frame, out);
+  if (q.shape != kPair || !load<Locals, Elements>(q.x, frame, &a) || !load<Locals, Elements>(q.y, frame, &b))
+    return false;
+  out->type = VTYPE_LONG;
+  const bool longs = a.type == VTYPE_LONG && b.type == VTYPE_LONG;
+  if (stock && longs && xcode::ops::longPair(q.kind, a.value.Long, b.value.Long, out)) return true;
+  *out = xcode::apply(pEo, q.kind, q.code, a, b);
   return true;
 }
 
@@ -524,21 +660,22 @@ __attribute__((always_inline)) inline bool load(const ExecuteObject *pEo, const 
 // when it must be left to the general statement. [stock]: the table of command functions is the
 // built-in one.
 __attribute__((always_inline)) inline xcode::Number compute(ExecuteObject *pEo, bool stock, const Table *t,
-                                                           uint32_t expr, const Quick &q) {
-  xcode::Number a, b;
-  if (q.shape == kLeaf && load(pEo, q.x, &a)) return a;
-  if (q.shape == kPair && load(pEo, q.x, &a) && load(pEo, q.y, &b)) {
-    xcode::Number r{VTYPE_LONG, {}};
-    const bool longs = a.type == VTYPE_LONG && b.type == VTYPE_LONG;
-    if (stock && longs && xcode::ops::longPair(q.kind, a.value.Long, b.value.Long, &r)) return r;
-    return xcode::apply(pEo, q.kind, q.code, a, b);
+                                                           const Frame &frame, uint32_t expr, const Quick &q) {
+  xcode::Number r;
+  if (!q.form) {
+    if (quickly<false, false>(stock, pEo, frame, q, &r)) return r;
+  } else if (q.form == kLocals) {
+    if (quickly<true, false>(stock, pEo, frame, q, &r)) return r;
+  } else if (quickly<true, true>(stock, pEo, frame, q, &r)) {
+    return r;
   }
   // Anything else, a variable holding a reference or an array among them, as the code reads it.
+  if (!expr) return xcode::Number{VTYPE_UNDEF, {}};
   return xcode::run(pEo, t->code, expr);
 }
 
 // An immortal record holding [number]; none without memory.
-Variable *recordOf(ExecuteObject *pEo, const xcode::Number &number) {
+__attribute__((always_inline)) inline Variable *recordOf(ExecuteObject *pEo, const xcode::Number &number) {
   Variable *v = number.type == VTYPE_LONG ? mem::newNumber(pEo->Memory, MEMORY_CLASS_LONG, VTYPE_LONG)
                                           : mem::newNumber(pEo->Memory, MEMORY_CLASS_DOUBLE, VTYPE_DOUBLE);
   if (v) v->Value = number.value;
@@ -546,8 +683,8 @@ Variable *recordOf(ExecuteObject *pEo, const xcode::Number &number) {
 }
 
 // The truth of a compiled condition: 1 or 0, or -1 when it must be decided the ordinary way.
-inline int truthOf(ExecuteObject *pEo, bool stock, const Table *t, const Entry *e) {
-  const xcode::Number v = compute(pEo, stock, t, e->expr, e->quick);
+inline int truthOf(ExecuteObject *pEo, bool stock, const Table *t, const Frame &frame, const Entry *e) {
+  const xcode::Number v = compute(pEo, stock, t, frame, e->expr, e->quick);
   if (v.type == VTYPE_LONG) return v.value.Long != 0;
   if (v.type == VTYPE_DOUBLE) return !(v.value.Double == 0.0);
   return -1;
@@ -578,7 +715,7 @@ void run(ExecuteObject *pEo, int *piErrorCode) noexcept {
   const CommandFunctionType *const builtins = CommandFunction;
   static void *const kHandlers[] = {&&generic, &&fault,  &&empty,   &&jump,    &&nop,      &&forTo,
                                     &&let,     &&branch, &&test,    &&store,   &&result,   &&update,
-                                    &&nextFor, &&callSum, &&resultOf, &&end,   &&letSum};
+                                    &&nextFor, &&callSum, &&resultOf, &&end,   &&letSum,   &&stop};
 
   // The registers: the list node running, commands handled here whose steps are not counted
   // yet, the steps left before a limit, and the jump word of the last handled command. While
@@ -592,6 +729,9 @@ void run(ExecuteObject *pEo, int *piErrorCode) noexcept {
   bool stock = pEo->CommandFunctions == builtins;
   Entry *e = nullptr;
   Entry **link = nullptr; // where the entry of the next list node is remembered
+  checkGlobals(pEo, t);
+  uint64_t epoch = t->epoch;
+  Frame frame(pEo);
 
   // What the general loop would have left in the object after the handled commands.
   auto sync = [&] {
@@ -609,6 +749,11 @@ void run(ExecuteObject *pEo, int *piErrorCode) noexcept {
     pEo->ProgramCounter = at;
   };
   auto replaced = [&] { return !stock && pEo->CommandFunctions[e->code] != builtins[e->code]; };
+  // The slot of the entry's variable, its slots found for the epoch.
+  auto own = [&] {
+    if (e->epoch != epoch) resolve(pEo, e, epoch);
+    return e->local ? frame.slot(e->serial) : e->slot;
+  };
 
   e = entryAt(pEo, t, pc);
   goto dispatch;
@@ -630,10 +775,6 @@ advance:
       return;
     }
     room = roomOf(pEo);
-  }
-  if (!pc) {
-    leave(0);
-    return;
   }
   if (Entry *known = *link) {
     e = known;
@@ -668,26 +809,14 @@ onward:
 
 forTo: {
   if (replaced()) goto generic;
-  int64_t limit = e->limit;
-  if (e->expr) {
-    const xcode::Number n = compute(pEo, stock, t, e->expr, e->quick);
-    if (n.type != VTYPE_LONG) goto generic;
-    limit = n.value.Long;
-  } else {
-    // A constant: its cached record while that is still a long (a conversion in place may have
-    // changed it).
-    if (!pEo->ConstantCache) goto generic;
-    if (const Variable *cached = pEo->ConstantCache[e->exprNode - 1]) {
-      if (cached->Type != VTYPE_LONG) goto generic;
-      limit = cached->Value.Long;
-    }
-  }
-  Variable **slot = variableSlot(pEo, e);
+  Variable **slot = own();
+  const xcode::Number limit = compute(pEo, stock, t, frame, e->expr, e->quick);
+  if (limit.type != VTYPE_LONG) goto generic;
   Variable *v = slot ? *slot : nullptr;
   if (!v || v->Type != VTYPE_LONG || v->Value.Long == INT64_MAX) goto generic;
   ++v->Value.Long;
   jumpFlag = 1;
-  if (v->Value.Long <= limit) {
+  if (v->Value.Long <= limit.value.Long) {
     nextCounter = pc = e->target;
     link = &e->targetEntry;
   } else {
@@ -699,11 +828,11 @@ forTo: {
 
 let: {
   if (replaced()) goto generic;
-  Variable **slot = variableSlot(pEo, e);
+  Variable **slot = own();
   if (!slot) goto generic;
   Variable *old = *slot;
   if (old && old->Type != VTYPE_LONG && old->Type != VTYPE_DOUBLE) goto generic;
-  const xcode::Number number = compute(pEo, stock, t, e->expr, e->quick);
+  const xcode::Number number = compute(pEo, stock, t, frame, e->expr, e->quick);
   if (old && number.type == old->Type) {
     old->Value = number.value;
   } else {
@@ -721,11 +850,11 @@ store: {
   // The element is found as the general statement finds it: an array held directly by the
   // variable, the index within its bounds or one past its end (the array grows by that one).
   if (replaced()) goto generic;
-  const xcode::Number index = compute(pEo, stock, t, e->index, e->quickIndex);
+  Variable **slot = own();
+  const xcode::Number index = compute(pEo, stock, t, frame, e->index, e->quickIndex);
   if (index.type != VTYPE_LONG) goto generic;
-  const xcode::Number number = compute(pEo, stock, t, e->expr, e->quick);
+  const xcode::Number number = compute(pEo, stock, t, frame, e->expr, e->quick);
   if (number.type == VTYPE_UNDEF) goto generic;
-  Variable **slot = variableSlot(pEo, e);
   Variable *array = slot ? *slot : nullptr;
   const int64_t i = index.value.Long;
   if (!array || array->Type != VTYPE_ARRAY || i < array->LowBound ||
@@ -760,7 +889,7 @@ store: {
 
 resultOf: {
   // A variable holding a number record of its own, as FLET copies it.
-  Variable **slot = variableSlot(pEo, e);
+  Variable **slot = own();
   const Variable *v = slot ? *slot : nullptr;
   if (!v || (v->Type != VTYPE_LONG && v->Type != VTYPE_DOUBLE)) goto generic;
   goto result;
@@ -768,7 +897,8 @@ resultOf: {
 result: {
   // A number record of the value's kind takes the value in place: nothing else holds it.
   if (replaced()) goto generic;
-  const xcode::Number number = compute(pEo, stock, t, e->expr, e->quick);
+  own();
+  const xcode::Number number = compute(pEo, stock, t, frame, e->expr, e->quick);
   if (number.type == VTYPE_UNDEF) goto generic;
   Variable *old = pEo->FunctionResult;
   if (old && old->Type == number.type && old->State == VSTATE_IMMORTAL && !old->Next && !old->Prev) {
@@ -786,10 +916,10 @@ update: {
   // The variable's number and the second operand's, the operator applied as the expression would
   // apply it; the result stays in the record when it is of the same kind.
   if (replaced()) goto generic;
-  Variable **slot = variableSlot(pEo, e);
+  Variable **slot = own();
   Variable *old = slot ? *slot : nullptr;
   if (!old || (old->Type != VTYPE_LONG && old->Type != VTYPE_DOUBLE)) goto generic;
-  const xcode::Number y = compute(pEo, stock, t, e->expr, e->quick);
+  const xcode::Number y = compute(pEo, stock, t, frame, e->expr, e->quick);
   if (y.type == VTYPE_UNDEF) goto generic;
   int64_t sum;
   if (e->op == xcode::ops::kAdd && old->Type == VTYPE_LONG && y.type == VTYPE_LONG && stock) {
@@ -815,7 +945,8 @@ nextFor:
 
 branch: {
   if (replaced()) goto generic;
-  const int truth = truthOf(pEo, stock, t, e);
+  own();
+  const int truth = truthOf(pEo, stock, t, frame, e);
   if (truth < 0) goto generic;
   jumpFlag = 1;
   if (truth) {
@@ -830,7 +961,8 @@ branch: {
 
 test: {
   if (replaced()) goto generic;
-  const int truth = truthOf(pEo, stock, t, e);
+  own();
+  const int truth = truthOf(pEo, stock, t, frame, e);
   if (truth < 0) goto generic;
   if ((truth != 0) != e->jumpWhen) goto onward;
   jumpFlag = 1;
@@ -875,6 +1007,10 @@ end:
   if (pEo->FunctionLevel > 0) --pEo->FunctionLevel;
   return;
 
+stop:
+  leave(0);
+  return;
+
 fault:
   leave(pc);
   pEo->JumpFlag = 0;
@@ -894,6 +1030,9 @@ generic: {
   function(pEo);
 }
 done: {
+  checkGlobals(pEo, t);
+  epoch = t->epoch;
+  frame = Frame(pEo);
   pEo->FunctionCallFlag = 0;
   if (++pEo->LocalStepCounter > pEo->MaxLocalSteps && pEo->MaxLocalSteps) {
     *piErrorCode = OV_ERR_TOO_MANY_STEPS;

@@ -170,6 +170,41 @@ TEST(DecodedForm, AForTestReplacedWhileTheLoopRunsIsCalledFromThen) {
   }
 }
 
+int entryPasses(ExecuteObject *) { return 0; }
+
+// FUNCTION f(a) : f = a + 1 : END FUNCTION : FUNCTION g(b) : g1 = f(b * 10) : END FUNCTION :
+// g2 = g(3) : END, with a function entry hook, so that f's head runs as a command of the level
+// running f's body, while g's locals are the object's.
+TEST(DecodedForm, ABodyAfterAHeadRunAsACommandReadsItsOwnLocals) {
+  for (bool plain : {false, true}) {
+    SCOPED_TRACE(plain);
+    if (plain) setenv("ORVELA_PLAIN_EXEC", "1", 1);
+    // The commands, naming lines by the list nodes made after them, the last line's first.
+    auto body = [](Code &c, uint64_t last) {
+      auto line = [last](uint64_t i) { return last - i; };
+      return std::vector<uint64_t>{
+          c.command(CMD_FUNCTIONARG, {1, 1, line(2)}),
+          c.command(CMD_FLET, {c.op(CMD_PLUS, {c.local(1), c.lng(1)})}),
+          c.command(CMD_ENDFUNC),
+          c.command(CMD_FUNCTIONARG, {1, 1, line(5)}),
+          c.command(CMD_LET, {c.global(1), c.call(line(0), {c.op(CMD_MULT, {c.local(1), c.lng(10)})})}),
+          c.command(CMD_ENDFUNC),
+          c.command(CMD_LET, {c.global(2), c.call(line(3), {c.lng(3)})}),
+          c.command(CMD_END)};
+    };
+    Code probe;
+    const size_t count = body(probe, 0).size();
+    Code c;
+    c.program(body(c, probe.node(NODE_LIST) - 1 + count));
+    Machine m(c);
+    reinterpret_cast<void **>(m.eo.HookTable)[EXECUTE_HOOK_FUNCTION_ENTRY] = reinterpret_cast<void *>(entryPasses);
+    EXPECT_EQ(m.run(), 0);
+    unsetenv("ORVELA_PLAIN_EXEC");
+    ASSERT_NE(m.global(1), nullptr);
+    EXPECT_EQ(m.global(1)->Value.Long, 31);
+  }
+}
+
 TEST(DecodedForm, LongOperatorChainsAreComputedWithoutATreeWalk) {
   Code c;
   uint64_t chain = c.lng(1);
