@@ -1,7 +1,8 @@
 // One call of a command function, as the command sees it: the argument expressions (of a
 // built-in function or of a statement) walked in order, typed getters that share one sticky
 // error, the result, and a private mortal list released on every path. It lives on the
-// command's stack and allocates nothing itself. C++ only, never in a public header.
+// command's stack; the only memory it takes is the values and the result the command asks for.
+// C++ only, never in a public header.
 //
 //   extern "C" void COMMAND_MID(ExecuteObject *pEo) noexcept {
 //     Call c(pEo);
@@ -181,8 +182,8 @@ class Call {
     return err_ ? nullptr : v;
   }
   Variable *copy() noexcept { return copyOf(next()); }
-  // The forms of the file, process, option and error commands: the private copy converted in
-  // place, where node 0 (an argument left out) is undef too.
+  // The forms of the file, directory and process commands: the private copy converted in place,
+  // where node 0 (an argument left out) is undef too.
   std::optional<int64_t> copiedIntegerOf(uint64_t expression) noexcept {
     Variable *v = copiedOf(expression, execute_Convert2Long);
     return v ? std::optional<int64_t>(v->Value.Long) : std::nullopt;
@@ -227,10 +228,7 @@ class Call {
     return stringFrom(kept(valueOf(e), copy));
   }
   // The same with undef as the empty string.
-  Bytes text(Keep keep = Keep::IfLaterCode) noexcept {
-    const uint64_t e = next();
-    return textFrom(kept(valueOf(e), keep == Keep::Always || args_.laterMayRunCode()));
-  }
+  Bytes text(Keep keep = Keep::IfLaterCode) noexcept { return string(keep).value_or(Bytes(kEmpty, 0)); }
   // The remaining [n] arguments, each evaluated in order into a private mortal copy (none for
   // undef) in out[0..n-1].
   void restInto(Variable **out, uint64_t n) noexcept {
@@ -241,7 +239,6 @@ class Call {
   }
   // Arguments that may be left out: none, reading nothing, when the arguments have ended.
   std::optional<int64_t> optionalInteger() noexcept { return more() ? integer() : std::nullopt; }
-  std::optional<Bytes> optionalString() noexcept { return more() ? string() : std::nullopt; }
 
   // The text a string-table index names (the keywords and names the builder stores as statement
   // arguments); none for a value that cannot be one.
