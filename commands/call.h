@@ -86,11 +86,13 @@ class ArgCursor {
   // An argument still to come may run program code (anything but a constant or a plain
   // variable), which could change or release a value read before it.
   bool laterMayRunCode() const noexcept {
-    int scratch = 0;
-    ArgCursor rest = *this;
-    rest.err_ = &scratch;
-    while (rest.more())
-      if (args_MayRunCode(eo_, rest.next())) return true;
+    const bool list = kind_ == Kind::List;
+    for (uint64_t link = link_; link;) {
+      const CodeNode *n = args_Node(eo_, link);
+      if (!n || n->OpCode != (list ? NODE_LIST : NODE_ARG)) return false;  // next() reports it
+      if (args_MayRunCode(eo_, list ? n->Word1.Node : n->Word2.Node)) return true;
+      link = list ? n->Word2.Node : n->Word1.Node;
+    }
     return false;
   }
 
@@ -199,17 +201,20 @@ class Call {
     return err_ ? nullptr : v;
   }
 
-  // ---- conversions of a value already read (none: undef) ----
+  // ---- conversions of a value already read (none: undef); a value of the type asked for is
+  // taken as it is ----
   std::optional<int64_t> integerFrom(Variable *v) noexcept {
+    if (v && v->Type == VTYPE_LONG && !err_) return v->Value.Long;
     Variable *l = converted(v, execute_Convert2LongS, VTYPE_LONG);
     return l ? std::optional<int64_t>(l->Value.Long) : std::nullopt;
   }
   std::optional<double> realFrom(Variable *v) noexcept {
+    if (v && v->Type == VTYPE_DOUBLE && !err_) return v->Value.Double;
     Variable *d = converted(v, execute_Convert2DoubleS, VTYPE_DOUBLE);
     return d ? std::optional<double>(d->Value.Double) : std::nullopt;
   }
   std::optional<Bytes> stringFrom(Variable *v) noexcept {
-    Variable *s = converted(v, execute_Convert2String, VTYPE_STRING);
+    Variable *s = v && v->Type == VTYPE_STRING && !err_ ? v : converted(v, execute_Convert2String, VTYPE_STRING);
     if (!s) return std::nullopt;
     return Bytes(s->Value.Bytes ? s->Value.Bytes : kEmpty, s->Size);
   }
