@@ -1,7 +1,8 @@
 // One call of a command function, as the command sees it: the argument expressions (of a
 // built-in function or of a statement) walked in order, typed getters that share one sticky
 // error, the result, and a private mortal list released on every path. It lives on the
-// command's stack and allocates nothing itself. C++ only, never in a public header.
+// command's stack; the only memory it takes is the values and the result the command asks for.
+// C++ only, never in a public header.
 //
 //   extern "C" void COMMAND_MID(ExecuteObject *pEo) noexcept {
 //     Call c(pEo);
@@ -85,11 +86,13 @@ class ArgCursor {
   // An argument still to come may run program code (anything but a constant or a plain
   // variable), which could change or release a value read before it.
   bool laterMayRunCode() const noexcept {
-    int scratch = 0;
-    ArgCursor rest = *this;
-    rest.err_ = &scratch;
-    while (rest.more())
-      if (args_MayRunCode(eo_, rest.next())) return true;
+    const bool list = kind_ == Kind::List;
+    for (uint64_t link = link_; link;) {
+      const CodeNode *n = args_Node(eo_, link);
+      if (!n || n->OpCode != (list ? NODE_LIST : NODE_ARG)) return false;  // next() reports it
+      if (args_MayRunCode(eo_, list ? n->Word1.Node : n->Word2.Node)) return true;
+      link = list ? n->Word2.Node : n->Word1.Node;
+    }
     return false;
   }
 
@@ -181,8 +184,8 @@ class Call {
     return err_ ? nullptr : v;
   }
   Variable *copy() noexcept { return copyOf(next()); }
-  // The forms of the file, process, option and error commands: the private copy converted in
-  // place, where node 0 (an argument left out) is undef too.
+  // The forms of the file, directory and process commands: the private copy converted in place,
+  // where node 0 (an argument left out) is undef too.
   std::optional<int64_t> copiedIntegerOf(uint64_t expression) noexcept {
     Variable *v = copiedOf(expression, execute_Convert2Long);
     return v ? std::optional<int64_t>(v->Value.Long) : std::nullopt;
@@ -198,17 +201,20 @@ class Call {
     return err_ ? nullptr : v;
   }
 
-  // ---- conversions of a value already read (none: undef) ----
+  // ---- conversions of a value already read (none: undef); a value of the type asked for is
+  // taken as it is ----
   std::optional<int64_t> integerFrom(Variable *v) noexcept {
+    if (v && v->Type == VTYPE_LONG && !err_) return v->Value.Long;
     Variable *l = converted(v, execute_Convert2LongS, VTYPE_LONG);
     return l ? std::optional<int64_t>(l->Value.Long) : std::nullopt;
   }
   std::optional<double> realFrom(Variable *v) noexcept {
+    if (v && v->Type == VTYPE_DOUBLE && !err_) return v->Value.Double;
     Variable *d = converted(v, execute_Convert2DoubleS, VTYPE_DOUBLE);
     return d ? std::optional<double>(d->Value.Double) : std::nullopt;
   }
   std::optional<Bytes> stringFrom(Variable *v) noexcept {
-    Variable *s = converted(v, execute_Convert2String, VTYPE_STRING);
+    Variable *s = v && v->Type == VTYPE_STRING && !err_ ? v : converted(v, execute_Convert2String, VTYPE_STRING);
     if (!s) return std::nullopt;
     return Bytes(s->Value.Bytes ? s->Value.Bytes : kEmpty, s->Size);
   }
@@ -227,10 +233,7 @@ class Call {
     return stringFrom(kept(valueOf(e), copy));
   }
   // The same with undef as the empty string.
-  Bytes text(Keep keep = Keep::IfLaterCode) noexcept {
-    const uint64_t e = next();
-    return textFrom(kept(valueOf(e), keep == Keep::Always || args_.laterMayRunCode()));
-  }
+  Bytes text(Keep keep = Keep::IfLaterCode) noexcept { return string(keep).value_or(Bytes(kEmpty, 0)); }
   // The remaining [n] arguments, each evaluated in order into a private mortal copy (none for
   // undef) in out[0..n-1].
   void restInto(Variable **out, uint64_t n) noexcept {
@@ -241,7 +244,6 @@ class Call {
   }
   // Arguments that may be left out: none, reading nothing, when the arguments have ended.
   std::optional<int64_t> optionalInteger() noexcept { return more() ? integer() : std::nullopt; }
-  std::optional<Bytes> optionalString() noexcept { return more() ? string() : std::nullopt; }
 
   // The text a string-table index names (the keywords and names the builder stores as statement
   // arguments); none for a value that cannot be one.

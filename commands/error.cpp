@@ -2,8 +2,6 @@
 // the dispatch loop reads when a command fails; the ERROR statement raises an error, the ERROR
 // and ERROR$ functions read the last one. These fields belong to one execution level: the call
 // frame saves and clears them around every user-function call. No CommandData slot.
-#include <cstring>
-
 #include "commands/call.h"
 #include "commands/flow_support.h"
 #include "orvela/report.h"

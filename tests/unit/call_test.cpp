@@ -1,6 +1,6 @@
 // Command functions met with corrupt code: an argument chain whose link names a node of the
 // wrong kind, a node beyond the code, or ends before the arguments the command reads. Every
-// family answers with the same error, 79, and leaves nothing behind.
+// family answers with the same error, 79.
 #include <gtest/gtest.h>
 
 #include "execute_fixture.h"
