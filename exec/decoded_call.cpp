@@ -1,8 +1,11 @@
 // Calls of user functions within a run on the decoded form: the call does the work of the
-// function's head itself, as the head's command would, and runs the body from the line after it.
+// function's head itself, as the head's command would, and runs the body from the line after it;
+// FLET and LET of a sum of calls.
 //
-// A call that is an operand of such a sum is read once per run with its function's head (the
-// locals, the formal arguments, how each argument binds) and runs without the evaluator.
+// A call with no hook to see it is read once per run with its function's head (the locals, the
+// formal arguments, how each argument binds) and made without the evaluator: the caller's state
+// on a stack of the run's own, locals given back by earlier calls taken again with the number
+// records they hold, a number value read straight from its record.
 #include <algorithm>
 #include <cstring>
 
@@ -181,7 +184,7 @@ Leaf leafOf(const ExecuteObject *pEo, const CodeNode *n) {
 
 // The number a leaf holds as the compiled code reads it (a constant through the constant cache,
 // a variable's own number record); false for anything else, which the code itself reads.
-bool numberIn(const ExecuteObject *pEo, const Leaf &l, xcode::Number *out) {
+__attribute__((always_inline)) inline bool numberIn(const ExecuteObject *pEo, const Leaf &l, xcode::Number *out) {
   if (l.from == kConstantLeaf) {
     if (!pEo->ConstantCache) return false;
     if (const Variable *c = pEo->ConstantCache[l.node - 1]) {
@@ -202,7 +205,7 @@ bool numberIn(const ExecuteObject *pEo, const Leaf &l, xcode::Number *out) {
 }
 
 // A number argument's value as its compiled code gives it.
-xcode::Number numberOf(ExecuteObject *pEo, const xcode::Code &code, const Arg &a) {
+__attribute__((always_inline)) inline xcode::Number numberOf(ExecuteObject *pEo, const xcode::Code &code, const Arg &a) {
   xcode::Number x, y;
   if (numberIn(pEo, a.x, &x)) {
     if (!a.y.from) return x;
@@ -303,7 +306,7 @@ Site *siteOf(ExecuteObject *pEo, uint64_t start, uint64_t arguments) {
 
 // Whether the call may take the lean way now: no hook that must see it, the head's command the
 // built-in one, the level within "maxlevel" and the head's step within the limits.
-bool lean(const ExecuteObject *pEo, const Site *site) {
+inline bool lean(const ExecuteObject *pEo, const Site *site) {
   if (!site->usable || pEo->CommandFunctions[site->headCode] != CommandFunction[site->headCode]) return false;
   if (pEo->HookTable) {
     void *const *slots = reinterpret_cast<void *const *>(pEo->HookTable);
@@ -356,8 +359,9 @@ Variable *localsFor(ExecuteObject *pEo, Sites *s, int64_t count) {
 
 // Whether [v] is a number record of its own, as a slot of spare locals may keep.
 inline bool ownNumber(const Variable *v) {
-  return (v->Type == VTYPE_LONG || v->Type == VTYPE_DOUBLE) && v->State == VSTATE_IMMORTAL && !v->Prev && !v->Next &&
-         (v->SizeClass == MEMORY_CLASS_LONG || v->SizeClass == MEMORY_CLASS_DOUBLE) && v->Size == 0;
+  static_assert(MEMORY_CLASS_LONG == 0 && MEMORY_CLASS_DOUBLE == 1, "the number classes come first");
+  return v->SizeClass <= MEMORY_CLASS_DOUBLE && (v->Type == VTYPE_LONG || v->Type == VTYPE_DOUBLE) &&
+         v->State == VSTATE_IMMORTAL && !v->Prev && !v->Next;
 }
 
 // Keeps the locals [a] a call leaves behind as spare ones when each slot is empty, holds a
@@ -389,7 +393,7 @@ __attribute__((noinline)) int bindAlone(ExecuteObject *pEo, uint64_t node, Varia
 
 // The arguments of [site] bound to the first formal slots of [locals], as the head binds them;
 // [mortals] for a site with general arguments.
-int bindArguments(ExecuteObject *pEo, const Site *site, Variable *locals, MortalList *mortals) {
+__attribute__((always_inline)) inline int bindArguments(ExecuteObject *pEo, const Site *site, Variable *locals, MortalList *mortals) {
   const Sites *s = sitesOf(pEo);
   for (uint32_t i = 0; i < site->argCount; ++i) {
     const Arg &a = site->args[i];
@@ -467,13 +471,7 @@ __attribute__((noinline)) Variable *invoke(ExecuteObject *pEo, Sites *s, const S
   *err = 0;
   const uint32_t depth = s->depth++;
   s->frames[depth].save(pEo);
-  pEo->ProgramCounter = site->start;
-  pEo->FunctionResult = nullptr;
-  pEo->LocalStepCounter = 0;
-  pEo->ErrorHandler = 0;
-  pEo->ErrorResume = 0;
-  pEo->ErrorMode = EXECUTE_ERRMODE_NONE;
-  pEo->FunctionCallFlag = 1;
+  frame::start(pEo, site->start);
   pEo->FunctionArguments = site->arguments;
   pEo->StopFlag = 0;
   pEo->JumpFlag = 0;
@@ -577,6 +575,17 @@ void setResult(ExecuteObject *pEo, const arith::Outcome *out) {
   pEo->FunctionResult = v;
 }
 
+// The slot of the plain variable [node] as the general walk finds it; none for anything else or
+// when the walk would report an error.
+Variable **plainSlot(ExecuteObject *pEo, uint64_t node) {
+  const CodeNode *n = args_Node(pEo, node);
+  if (!n || (n->OpCode != NODE_LOCALVAR && n->OpCode != NODE_GLOBALVAR)) return nullptr;
+  Variable *vars = n->OpCode == NODE_LOCALVAR ? pEo->LocalVariables : pEo->GlobalVariables;
+  const int64_t serial = n->Word1.Long;
+  if (!vars || serial < vars->LowBound || serial > vars->HighBound) return nullptr;
+  return &vars->Value.Elements[serial - vars->LowBound];
+}
+
 // The variable set to the number [out] (none: undef) as LET stores an operator's result: its
 // slot found again (and followed) when slots moved while the operands ran.
 void setVariable(ExecuteObject *pEo, const Into &into, const arith::Outcome *out, MortalList *mortals) {
@@ -592,8 +601,11 @@ void setVariable(ExecuteObject *pEo, const Into &into, const arith::Outcome *out
   }
   Variable **s = into.slot;
   if (execute_SlotGeneration() != into.generation) {
+    // A plain variable's slot is where it was unless the caller's variables were not there at
+    // all; one holding an array now is left to the general walk, which finds its first element.
+    s = plainSlot(pEo, into.left);
     int err = 0;
-    s = execute_LeftValue(pEo, into.left, mortals, &err, 0);
+    if (!s || (*s && (*s)->Type == VTYPE_ARRAY)) s = execute_LeftValue(pEo, into.left, mortals, &err, 0);
     if (err || !s) {
       pEo->ErrorCode = err ? err : OV_ERR_CORRUPT;
       return;
