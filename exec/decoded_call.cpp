@@ -698,6 +698,9 @@ void forgetCalls(ExecuteObject *pEo) noexcept {
 
 bool sumOfCalls(ExecuteObject *pEo, const xcode::Code &code, bool subtract, uint64_t x, uint32_t xCode, uint64_t y,
                 uint32_t yCode, uint64_t left, Variable **slot) noexcept {
+  // An operator replaced in the command table is the statement's to call.
+  const int op = (subtract ? CMD_MINUS : CMD_PLUS) - VOCAB_OPCODE_FIRST;
+  if (pEo->CommandFunctions[op] != CommandFunction[op]) return false;
   const Into into{left, slot, execute_SlotGeneration()};
   xcode::Number xn{VTYPE_UNDEF, {}}, yn{VTYPE_UNDEF, {}};
   if (xCode) {
