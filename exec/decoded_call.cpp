@@ -589,16 +589,6 @@ Variable **plainSlot(ExecuteObject *pEo, uint64_t node) {
 // The variable set to the number [out] (none: undef) as LET stores an operator's result: its
 // slot found again (and followed) when slots moved while the operands ran.
 void setVariable(ExecuteObject *pEo, const Into &into, const arith::Outcome *out, MortalList *mortals) {
-  Variable *v = nullptr;
-  if (out) {
-    v = out->kind == arith::Outcome::Long ? mem::newMortalLong(pEo->Memory, mortals)
-                                          : mem::newMortalDouble(pEo->Memory, mortals);
-    if (!v) {
-      pEo->ErrorCode = OV_ERR_NO_MEMORY;
-      return;
-    }
-    v->Value = out->value;
-  }
   Variable **s = into.slot;
   if (execute_SlotGeneration() != into.generation) {
     // A plain variable's slot is where it was unless the caller's variables were not there at
@@ -616,6 +606,21 @@ void setVariable(ExecuteObject *pEo, const Into &into, const arith::Outcome *out
         return;
       }
     }
+  }
+  Variable *v = nullptr;
+  if (out) {
+    const uint8_t type = out->kind == arith::Outcome::Long ? VTYPE_LONG : VTYPE_DOUBLE;
+    if (*s && (*s)->Type == type) {
+      // A number of the same kind: its record takes the value, as the replacement does.
+      (*s)->Value = out->value;
+      return;
+    }
+    v = type == VTYPE_LONG ? mem::newMortalLong(pEo->Memory, mortals) : mem::newMortalDouble(pEo->Memory, mortals);
+    if (!v) {
+      pEo->ErrorCode = OV_ERR_NO_MEMORY;
+      return;
+    }
+    v->Value = out->value;
   }
   if (int err = memory_ReplaceVariable(pEo->Memory, s, v, mortals, 1)) pEo->ErrorCode = err;
 }
