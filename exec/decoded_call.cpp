@@ -319,9 +319,13 @@ inline bool lean(const ExecuteObject *pEo, const Site *site) {
          !(pEo->MaxSteps && pEo->GlobalStepCounter + 1 > pEo->MaxSteps);
 }
 
-// Binds a reference to the slot [target] into *[element] as flow_BindArgument does.
+// Binds a reference to the slot [target] into *[element] as flow_BindArgument does: a new one,
+// or the reference off its chain that the spare locals kept there.
 int bindReference(ExecuteObject *pEo, Variable **target, Variable **element) {
-  if (!(*element = memory_NewRef(pEo->Memory))) return OV_ERR_NO_MEMORY;
+  if (*element)
+    (*element)->Value.Target = nullptr;
+  else if (!(*element = memory_NewRef(pEo->Memory)))
+    return OV_ERR_NO_MEMORY;
   if (const int err = memory_SetRef(pEo->Memory, element, target)) {
     memory_ReleaseVariable(pEo->Memory, *element);
     *element = nullptr;
@@ -357,6 +361,11 @@ Variable *localsFor(ExecuteObject *pEo, Sites *s, int64_t count) {
   return a;
 }
 
+// Whether [v] is a reference record as memory_NewRef makes it.
+inline bool isReference(const Variable *v) {
+  return v->Type == VTYPE_REF && v->State == VSTATE_IMMORTAL && v->SizeClass == MEMORY_CLASS_LONG;
+}
+
 // Whether [v] is a number record of its own, as a slot of spare locals may keep.
 inline bool ownNumber(const Variable *v) {
   static_assert(MEMORY_CLASS_LONG == 0 && MEMORY_CLASS_DOUBLE == 1, "the number classes come first");
@@ -365,19 +374,19 @@ inline bool ownNumber(const Variable *v) {
 }
 
 // Keeps the locals [a] a call leaves behind as spare ones when each slot is empty, holds a
-// number of its own or a reference (given back now: no value moves into a slot by that); false,
-// with nothing done, otherwise.
-bool keepLocals(ExecuteObject *pEo, Sites *s, Variable *a) {
+// number of its own or a reference (taken off its chain now, as releasing it would, and kept as
+// a record of a number class); false, with nothing done, otherwise.
+bool keepLocals(Sites *s, Variable *a) {
   const int64_t count = a->HighBound;
   if (count < 1 || count > kSpareSizes || s->spares[count] >= kSparesKept || !mem::isPlainArray(a, count)) return false;
   bool references = false;
   for (int64_t k = 0; k < count; ++k) {
     const Variable *v = a->Value.Elements[k];
-    if (v && v->Type == VTYPE_REF && v->State == VSTATE_IMMORTAL) references = true;
+    if (v && isReference(v)) references = true;
     else if (v && !ownNumber(v)) return false;
   }
   for (int64_t k = 0; references && k < count; ++k)
-    if (a->Value.Elements[k] && a->Value.Elements[k]->Type == VTYPE_REF) emptySlot(pEo, &a->Value.Elements[k]);
+    if (Variable *v = a->Value.Elements[k]; v && v->Type == VTYPE_REF) mem::unlinkReference(v);
   a->Next = s->spare[count];
   s->spare[count] = a;
   ++s->spares[count];
@@ -405,7 +414,8 @@ __attribute__((always_inline)) inline int bindArguments(ExecuteObject *pEo, cons
         const xcode::Number n = numberOf(pEo, *s->code, a);
         if (n.type == VTYPE_UNDEF) break;
         if (!element) continue;
-        // A record the spare locals kept in the slot takes the number, as a new one would.
+        // A record the spare locals kept in the slot (a number, or a reference off its chain)
+        // takes the number, as a new one would.
         const int kind = n.type == VTYPE_LONG ? MEMORY_CLASS_LONG : MEMORY_CLASS_DOUBLE;
         Variable *v = *element;
         if (v) {
@@ -424,8 +434,10 @@ __attribute__((always_inline)) inline int bindArguments(ExecuteObject *pEo, cons
         if (!array && a.binding == kLocalRef) return OV_ERR_NO_LOCALS;
         if (!array || a.serial < array->LowBound || a.serial > array->HighBound) return OV_ERR_CORRUPT;
         if (!element) continue;
-        emptySlot(pEo, element);
-        if (const int err = bindReference(pEo, &array->Value.Elements[a.serial - array->LowBound], element)) return err;
+        Variable **target = &array->Value.Elements[a.serial - array->LowBound];
+        // A reference the spare locals kept in the slot is bound anew.
+        if (*element && (*element)->Type != VTYPE_REF) emptySlot(pEo, element);
+        if (const int err = bindReference(pEo, target, element)) return err;
         continue;
       }
       case kGeneral: break;
@@ -496,7 +508,7 @@ __attribute__((noinline)) Variable *invoke(ExecuteObject *pEo, Sites *s, const S
   const frame::Saved &saved = s->frames[depth];
   if (*err) execute_NoteErrorLeaving(pEo, site->start, saved.pc);
   Variable *value = frame::takeResult(pEo);
-  if (Variable *locals = pEo->LocalVariables; locals && locals != saved.locals && keepLocals(pEo, s, locals))
+  if (Variable *locals = pEo->LocalVariables; locals && locals != saved.locals && keepLocals(s, locals))
     pEo->LocalVariables = saved.locals;
   saved.restore(pEo, false);
   s->depth = depth;

@@ -17,6 +17,7 @@ struct Outcome {
   int error;
   int64_t value, global, local, level;
   uint64_t pc;
+  bool chained; // g2, passed by reference, is still on a reference chain afterwards
   bool operator==(const Outcome &) const = default;
 };
 
@@ -49,12 +50,15 @@ Outcome fibUnder(bool plain, const char *config) {
   const int error = m.run(lines[7]);
   unsetenv("ORVELA_PLAIN_EXEC");
   const Variable *v = m.global(1);
+  const Variable *byReference = m.global(2);
   return {error, v && v->Type == VTYPE_LONG ? v->Value.Long : -1, m.eo.GlobalStepCounter, m.eo.LocalStepCounter,
-          m.eo.FunctionLevel, m.eo.ProgramCounter};
+          m.eo.FunctionLevel, m.eo.ProgramCounter, byReference && (byReference->Prev || byReference->Next)};
 }
 
 TEST(Calls, LimitsStopARecursionAsOnThePlainExecutor) {
-  EXPECT_EQ(fibUnder(false, "maxstep 0").value, 16);
+  const Outcome full = fibUnder(false, "maxstep 0");
+  EXPECT_EQ(full.value, 16);
+  EXPECT_FALSE(full.chained);
   std::vector<std::string> configs = {"maxstep 0", "maxlevel 0", "maxlevel 3", "maxlevel 6", "maxlevel 7"};
   for (int n = 1; n <= 220; n += 3) configs.push_back("maxstep " + std::to_string(n));
   for (int n = 1; n <= 40; n += 2) configs.push_back("maxlocalstep " + std::to_string(n));
