@@ -260,27 +260,29 @@ Arg argumentOf(ExecuteObject *pEo, Sites *s, uint64_t node) {
 }
 
 // The site of a call of the function whose head is on list node [start] with the argument list
-// [arguments], read now and remembered under node [key]; none without memory.
+// [arguments], read now and remembered under node [key], in the place of the one read there
+// before if any (an indirect call may name a new function each time); none without memory.
 __attribute__((noinline)) Site *decodeSite(ExecuteObject *pEo, Sites *s, uint64_t key, uint64_t start,
                                            uint64_t arguments) {
-  auto *site = static_cast<Site *>(alloc_Alloc(sizeof(Site), pEo->Segment));
-  if (!site) return nullptr;
-  std::memset(static_cast<void *>(site), 0, sizeof *site);
-  site->older = s->all;
+  Site *site = s->index[key];
+  if (site) {
+    Site *const older = site->older;
+    std::memset(static_cast<void *>(site), 0, sizeof *site);
+    site->older = older;
+  } else {
+    if (!(site = static_cast<Site *>(alloc_Alloc(sizeof(Site), pEo->Segment)))) return nullptr;
+    std::memset(static_cast<void *>(site), 0, sizeof *site);
+    site->older = s->all;
+    s->all = site;
+    s->index[key] = site;
+  }
   site->node = key;
-  s->all = site;
-  s->index[key] = site;
   site->start = start;
   site->arguments = arguments;
-  const CodeNode *list = args_Node(pEo, start);
-  const CodeNode *head = list && list->OpCode == NODE_LIST ? args_Node(pEo, list->Word1.Node) : nullptr;
-  if (!head || !isHead(head->OpCode)) return site;
-  site->body = list->Word2.Node;
-  site->headCode = static_cast<uint16_t>(head->OpCode - VOCAB_OPCODE_FIRST);
-  site->count = static_cast<int64_t>(flow_ArgumentOf(pEo, head, 0));
-  site->formals = static_cast<int64_t>(flow_ArgumentOf(pEo, head, 1));
-  // The cells as the head walks them: the list ends at the first cell that is no list node.
+  // The arguments first: a call running from this site reads them while the site is read anew
+  // for another function, and they come out the same.
   for (uint64_t cell = arguments; cell;) {
+    // The cells as the head walks them: the list ends at the first cell that is no list node.
     const CodeNode *c = args_Node(pEo, cell);
     if (!c || c->OpCode != NODE_LIST) break;
     if (site->argCount == kSiteArgs) return site;
@@ -288,6 +290,13 @@ __attribute__((noinline)) Site *decodeSite(ExecuteObject *pEo, Sites *s, uint64_
     site->general |= a.binding == kGeneral;
     cell = c->Word2.Node;
   }
+  const CodeNode *list = args_Node(pEo, start);
+  const CodeNode *head = list && list->OpCode == NODE_LIST ? args_Node(pEo, list->Word1.Node) : nullptr;
+  if (!head || !isHead(head->OpCode)) return site;
+  site->body = list->Word2.Node;
+  site->headCode = static_cast<uint16_t>(head->OpCode - VOCAB_OPCODE_FIRST);
+  site->count = static_cast<int64_t>(flow_ArgumentOf(pEo, head, 0));
+  site->formals = static_cast<int64_t>(flow_ArgumentOf(pEo, head, 1));
   site->usable = CommandFunction[site->headCode] != nullptr;
   return site;
 }
@@ -402,13 +411,14 @@ __attribute__((noinline)) int bindAlone(ExecuteObject *pEo, uint64_t node, Varia
 
 // The arguments of [site] bound to the first formal slots of [locals], as the head binds them;
 // [mortals] for a site with general arguments.
-__attribute__((always_inline)) inline int bindArguments(ExecuteObject *pEo, const Site *site, Variable *locals, MortalList *mortals) {
+__attribute__((always_inline)) inline int bindArguments(ExecuteObject *pEo, const Site *site, int64_t formals,
+                                                       Variable *locals, MortalList *mortals) {
   const Sites *s = sitesOf(pEo);
   for (uint32_t i = 0; i < site->argCount; ++i) {
     const Arg &a = site->args[i];
     const int64_t position = static_cast<int64_t>(i) + 1;
     Variable **element =
-        locals && position <= site->formals && position <= locals->HighBound ? &locals->Value.Elements[i] : nullptr;
+        locals && position <= formals && position <= locals->HighBound ? &locals->Value.Elements[i] : nullptr;
     switch (a.binding) {
       case kNumber: {
         const xcode::Number n = numberOf(pEo, *s->code, a);
@@ -450,25 +460,33 @@ __attribute__((always_inline)) inline int bindArguments(ExecuteObject *pEo, cons
 }
 
 // The same for a site with arguments bound the general way, which need mortals.
-__attribute__((noinline)) int bindWithMortals(ExecuteObject *pEo, const Site *site, Variable *locals) {
+__attribute__((noinline)) int bindWithMortals(ExecuteObject *pEo, const Site *site, int64_t formals, Variable *locals) {
   Mortals mortals(pEo);
-  return bindArguments(pEo, site, locals, mortals.list());
+  return bindArguments(pEo, site, formals, locals, mortals.list());
 }
 
-// The head's work for [site], as frame::enter does it. Out of line: its frame is gone before the
+// What a call needs of its function's head, kept while it runs.
+struct Head {
+  uint64_t start, body;
+  int64_t count, formals;
+};
+
+// The head's work for [site] and its head [h], as frame::enter does it. Out of line: its frame is gone before the
 // body runs.
-__attribute__((noinline)) int enter(ExecuteObject *pEo, const Site *site) {
-  const int64_t count = site->count;
+__attribute__((noinline)) int enter(ExecuteObject *pEo, const Site *site, const Head &h) {
+  const int64_t count = h.count;
   pEo->LocalVariableCount = count;
   if (frame::tooDeep(pEo)) return OV_ERR_TOO_DEEP;
   Variable *locals = nullptr;
   if (count > 0 && !(locals = localsFor(pEo, sitesOf(pEo), count))) return OV_ERR_NO_MEMORY;
-  if (const int err = site->general ? bindWithMortals(pEo, site, locals) : bindArguments(pEo, site, locals, nullptr)) {
+  const int err = site->general ? bindWithMortals(pEo, site, h.formals, locals)
+                                 : bindArguments(pEo, site, h.formals, locals, nullptr);
+  if (err) {
     frame::releaseLocals(pEo, locals);
     return err;
   }
   // The slots no argument was bound to start empty.
-  const int64_t bound = std::min<int64_t>(std::min<int64_t>(site->argCount, site->formals), count);
+  const int64_t bound = std::min<int64_t>(std::min<int64_t>(site->argCount, h.formals), count);
   for (int64_t k = bound > 0 ? bound : 0; k < count; ++k) emptySlot(pEo, &locals->Value.Elements[k]);
   pEo->LocalVariableCount = count;
   pEo->LocalVariables = locals;
@@ -481,23 +499,26 @@ __attribute__((noinline)) int enter(ExecuteObject *pEo, const Site *site) {
 // is kept in the run's stack of them [s], which has room for it, not on the native stack.
 __attribute__((noinline)) Variable *invoke(ExecuteObject *pEo, Sites *s, const Site *site, int *err) {
   *err = 0;
+  // The site may be read anew for another function while this one's arguments or body run (an
+  // indirect call); the argument list stays the same.
+  const Head h{site->start, site->body, site->count, site->formals};
   const uint32_t depth = s->depth++;
   s->frames[depth].save(pEo);
-  frame::start(pEo, site->start);
+  frame::start(pEo, h.start);
   pEo->FunctionArguments = site->arguments;
   pEo->StopFlag = 0;
   pEo->JumpFlag = 0;
   pEo->ErrorCode = 0;
-  const int headError = enter(pEo, site);
+  const int headError = enter(pEo, site, h);
   pEo->FunctionCallFlag = 0;
   ++pEo->LocalStepCounter;
   ++pEo->GlobalStepCounter;
   if (headError) {
     // The function has no ON ERROR of its own yet: the error ends it at its head.
     pEo->ErrorCode = headError;
-    loop::trapError(pEo, site->start, err);
+    loop::trapError(pEo, h.start, err);
   } else {
-    pEo->ProgramCounter = site->body;
+    pEo->ProgramCounter = h.body;
     // Code the arguments ran (a module's) may have installed a hook, which sees every command.
     if (loop::commandHooks(pEo))
       loop::general(pEo, err);
@@ -506,7 +527,7 @@ __attribute__((noinline)) Variable *invoke(ExecuteObject *pEo, Sites *s, const S
   }
   // The stack of states may have moved while the body ran.
   const frame::Saved &saved = s->frames[depth];
-  if (*err) execute_NoteErrorLeaving(pEo, site->start, saved.pc);
+  if (*err) execute_NoteErrorLeaving(pEo, h.start, saved.pc);
   Variable *value = frame::takeResult(pEo);
   if (Variable *locals = pEo->LocalVariables; locals && locals != saved.locals && keepLocals(s, locals))
     pEo->LocalVariables = saved.locals;

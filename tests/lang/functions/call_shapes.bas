@@ -103,6 +103,27 @@ for k = 1 to 4
 next k
 print q, "\n"
 ' expect: 60 120 70 140 7
+' an indirect call whose argument calls another function through the same indirect call
+function fb(n)
+  fb = n * 100
+end function
+function fa(n, m)
+  local x
+  x = 7
+  fa = x + n * 10 + m
+end function
+function probe(n, d)
+  if d then
+    probe = dispatch(address(fb()), n, 0)
+  else
+    probe = 0
+  end if
+end function
+function dispatch(p, n, d)
+  dispatch = icall(p, n, probe(n, d))
+end function
+print dispatch(address(fa()), 2, 1), "\n"
+' expect: 227
 function deep(k)
   if k = 0 then
     deep = 0
