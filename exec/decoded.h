@@ -51,7 +51,8 @@ bool callFunction(ExecuteObject *pEo, uint64_t start, int *piErrorCode) noexcept
 // FLET of x + y (x - y when [subtract]) as its command computes it, each operand a function call
 // (code 0) or a number computed by the compiled [code]: the function's value set, or ErrorCode.
 // With [left], LET of that plain variable, whose slot [slot] holds no array or reference. False,
-// with nothing done, when the first operand is no number and no call has run yet.
+// with nothing done, when the operator is not the built-in one or the first operand is no number
+// and no call has run yet.
 bool sumOfCalls(ExecuteObject *pEo, const xcode::Code &code, bool subtract, uint64_t x, uint32_t xCode, uint64_t y,
                 uint32_t yCode, uint64_t left = 0, Variable **slot = nullptr) noexcept;
 

@@ -1,8 +1,11 @@
 // Calls of user functions within a run on the decoded form: the call does the work of the
-// function's head itself, as the head's command would, and runs the body from the line after it.
+// function's head itself, as the head's command would, and runs the body from the line after it;
+// FLET and LET of a sum of calls.
 //
-// A call that is an operand of such a sum is read once per run with its function's head (the
-// locals, the formal arguments, how each argument binds) and runs without the evaluator.
+// A call with no hook to see it is read once per run with its function's head (the locals, the
+// formal arguments, how each argument binds) and made without the evaluator: the caller's state
+// on a stack of the run's own, locals given back by earlier calls taken again with the number
+// records they hold, a number value read straight from its record.
 #include <algorithm>
 #include <cstring>
 
@@ -181,7 +184,7 @@ Leaf leafOf(const ExecuteObject *pEo, const CodeNode *n) {
 
 // The number a leaf holds as the compiled code reads it (a constant through the constant cache,
 // a variable's own number record); false for anything else, which the code itself reads.
-bool numberIn(const ExecuteObject *pEo, const Leaf &l, xcode::Number *out) {
+__attribute__((always_inline)) inline bool numberIn(const ExecuteObject *pEo, const Leaf &l, xcode::Number *out) {
   if (l.from == kConstantLeaf) {
     if (!pEo->ConstantCache) return false;
     if (const Variable *c = pEo->ConstantCache[l.node - 1]) {
@@ -202,7 +205,7 @@ bool numberIn(const ExecuteObject *pEo, const Leaf &l, xcode::Number *out) {
 }
 
 // A number argument's value as its compiled code gives it.
-xcode::Number numberOf(ExecuteObject *pEo, const xcode::Code &code, const Arg &a) {
+__attribute__((always_inline)) inline xcode::Number numberOf(ExecuteObject *pEo, const xcode::Code &code, const Arg &a) {
   xcode::Number x, y;
   if (numberIn(pEo, a.x, &x)) {
     if (!a.y.from) return x;
@@ -257,27 +260,29 @@ Arg argumentOf(ExecuteObject *pEo, Sites *s, uint64_t node) {
 }
 
 // The site of a call of the function whose head is on list node [start] with the argument list
-// [arguments], read now and remembered under node [key]; none without memory.
+// [arguments], read now and remembered under node [key], in the place of the one read there
+// before if any (an indirect call may name a new function each time); none without memory.
 __attribute__((noinline)) Site *decodeSite(ExecuteObject *pEo, Sites *s, uint64_t key, uint64_t start,
                                            uint64_t arguments) {
-  auto *site = static_cast<Site *>(alloc_Alloc(sizeof(Site), pEo->Segment));
-  if (!site) return nullptr;
-  std::memset(static_cast<void *>(site), 0, sizeof *site);
-  site->older = s->all;
+  Site *site = s->index[key];
+  if (site) {
+    Site *const older = site->older;
+    std::memset(static_cast<void *>(site), 0, sizeof *site);
+    site->older = older;
+  } else {
+    if (!(site = static_cast<Site *>(alloc_Alloc(sizeof(Site), pEo->Segment)))) return nullptr;
+    std::memset(static_cast<void *>(site), 0, sizeof *site);
+    site->older = s->all;
+    s->all = site;
+    s->index[key] = site;
+  }
   site->node = key;
-  s->all = site;
-  s->index[key] = site;
   site->start = start;
   site->arguments = arguments;
-  const CodeNode *list = args_Node(pEo, start);
-  const CodeNode *head = list && list->OpCode == NODE_LIST ? args_Node(pEo, list->Word1.Node) : nullptr;
-  if (!head || !isHead(head->OpCode)) return site;
-  site->body = list->Word2.Node;
-  site->headCode = static_cast<uint16_t>(head->OpCode - VOCAB_OPCODE_FIRST);
-  site->count = static_cast<int64_t>(flow_ArgumentOf(pEo, head, 0));
-  site->formals = static_cast<int64_t>(flow_ArgumentOf(pEo, head, 1));
-  // The cells as the head walks them: the list ends at the first cell that is no list node.
+  // The arguments first: a call running from this site reads them while the site is read anew
+  // for another function, and they come out the same.
   for (uint64_t cell = arguments; cell;) {
+    // The cells as the head walks them: the list ends at the first cell that is no list node.
     const CodeNode *c = args_Node(pEo, cell);
     if (!c || c->OpCode != NODE_LIST) break;
     if (site->argCount == kSiteArgs) return site;
@@ -285,6 +290,13 @@ __attribute__((noinline)) Site *decodeSite(ExecuteObject *pEo, Sites *s, uint64_
     site->general |= a.binding == kGeneral;
     cell = c->Word2.Node;
   }
+  const CodeNode *list = args_Node(pEo, start);
+  const CodeNode *head = list && list->OpCode == NODE_LIST ? args_Node(pEo, list->Word1.Node) : nullptr;
+  if (!head || !isHead(head->OpCode)) return site;
+  site->body = list->Word2.Node;
+  site->headCode = static_cast<uint16_t>(head->OpCode - VOCAB_OPCODE_FIRST);
+  site->count = static_cast<int64_t>(flow_ArgumentOf(pEo, head, 0));
+  site->formals = static_cast<int64_t>(flow_ArgumentOf(pEo, head, 1));
   site->usable = CommandFunction[site->headCode] != nullptr;
   return site;
 }
@@ -303,7 +315,7 @@ Site *siteOf(ExecuteObject *pEo, uint64_t start, uint64_t arguments) {
 
 // Whether the call may take the lean way now: no hook that must see it, the head's command the
 // built-in one, the level within "maxlevel" and the head's step within the limits.
-bool lean(const ExecuteObject *pEo, const Site *site) {
+inline bool lean(const ExecuteObject *pEo, const Site *site) {
   if (!site->usable || pEo->CommandFunctions[site->headCode] != CommandFunction[site->headCode]) return false;
   if (pEo->HookTable) {
     void *const *slots = reinterpret_cast<void *const *>(pEo->HookTable);
@@ -316,9 +328,13 @@ bool lean(const ExecuteObject *pEo, const Site *site) {
          !(pEo->MaxSteps && pEo->GlobalStepCounter + 1 > pEo->MaxSteps);
 }
 
-// Binds a reference to the slot [target] into *[element] as flow_BindArgument does.
+// Binds a reference to the slot [target] into *[element] as flow_BindArgument does: a new one,
+// or the reference off its chain that the spare locals kept there.
 int bindReference(ExecuteObject *pEo, Variable **target, Variable **element) {
-  if (!(*element = memory_NewRef(pEo->Memory))) return OV_ERR_NO_MEMORY;
+  if (*element)
+    (*element)->Value.Target = nullptr;
+  else if (!(*element = memory_NewRef(pEo->Memory)))
+    return OV_ERR_NO_MEMORY;
   if (const int err = memory_SetRef(pEo->Memory, element, target)) {
     memory_ReleaseVariable(pEo->Memory, *element);
     *element = nullptr;
@@ -354,26 +370,32 @@ Variable *localsFor(ExecuteObject *pEo, Sites *s, int64_t count) {
   return a;
 }
 
+// Whether [v] is a reference record as memory_NewRef makes it.
+inline bool isReference(const Variable *v) {
+  return v->Type == VTYPE_REF && v->State == VSTATE_IMMORTAL && v->SizeClass == MEMORY_CLASS_LONG;
+}
+
 // Whether [v] is a number record of its own, as a slot of spare locals may keep.
 inline bool ownNumber(const Variable *v) {
-  return (v->Type == VTYPE_LONG || v->Type == VTYPE_DOUBLE) && v->State == VSTATE_IMMORTAL && !v->Prev && !v->Next &&
-         (v->SizeClass == MEMORY_CLASS_LONG || v->SizeClass == MEMORY_CLASS_DOUBLE) && v->Size == 0;
+  static_assert(MEMORY_CLASS_LONG == 0 && MEMORY_CLASS_DOUBLE == 1, "the number classes come first");
+  return v->SizeClass <= MEMORY_CLASS_DOUBLE && (v->Type == VTYPE_LONG || v->Type == VTYPE_DOUBLE) &&
+         v->State == VSTATE_IMMORTAL && !v->Prev && !v->Next;
 }
 
 // Keeps the locals [a] a call leaves behind as spare ones when each slot is empty, holds a
-// number of its own or a reference (given back now: no value moves into a slot by that); false,
-// with nothing done, otherwise.
-bool keepLocals(ExecuteObject *pEo, Sites *s, Variable *a) {
+// number of its own or a reference (taken off its chain now, as releasing it would, and kept as
+// a record of a number class); false, with nothing done, otherwise.
+bool keepLocals(Sites *s, Variable *a) {
   const int64_t count = a->HighBound;
   if (count < 1 || count > kSpareSizes || s->spares[count] >= kSparesKept || !mem::isPlainArray(a, count)) return false;
   bool references = false;
   for (int64_t k = 0; k < count; ++k) {
     const Variable *v = a->Value.Elements[k];
-    if (v && v->Type == VTYPE_REF && v->State == VSTATE_IMMORTAL) references = true;
+    if (v && isReference(v)) references = true;
     else if (v && !ownNumber(v)) return false;
   }
   for (int64_t k = 0; references && k < count; ++k)
-    if (a->Value.Elements[k] && a->Value.Elements[k]->Type == VTYPE_REF) emptySlot(pEo, &a->Value.Elements[k]);
+    if (Variable *v = a->Value.Elements[k]; v && v->Type == VTYPE_REF) mem::unlinkReference(v);
   a->Next = s->spare[count];
   s->spare[count] = a;
   ++s->spares[count];
@@ -389,19 +411,21 @@ __attribute__((noinline)) int bindAlone(ExecuteObject *pEo, uint64_t node, Varia
 
 // The arguments of [site] bound to the first formal slots of [locals], as the head binds them;
 // [mortals] for a site with general arguments.
-int bindArguments(ExecuteObject *pEo, const Site *site, Variable *locals, MortalList *mortals) {
+__attribute__((always_inline)) inline int bindArguments(ExecuteObject *pEo, const Site *site, int64_t formals,
+                                                       Variable *locals, MortalList *mortals) {
   const Sites *s = sitesOf(pEo);
   for (uint32_t i = 0; i < site->argCount; ++i) {
     const Arg &a = site->args[i];
     const int64_t position = static_cast<int64_t>(i) + 1;
     Variable **element =
-        locals && position <= site->formals && position <= locals->HighBound ? &locals->Value.Elements[i] : nullptr;
+        locals && position <= formals && position <= locals->HighBound ? &locals->Value.Elements[i] : nullptr;
     switch (a.binding) {
       case kNumber: {
         const xcode::Number n = numberOf(pEo, *s->code, a);
         if (n.type == VTYPE_UNDEF) break;
         if (!element) continue;
-        // A record the spare locals kept in the slot takes the number, as a new one would.
+        // A record the spare locals kept in the slot (a number, or a reference off its chain)
+        // takes the number, as a new one would.
         const int kind = n.type == VTYPE_LONG ? MEMORY_CLASS_LONG : MEMORY_CLASS_DOUBLE;
         Variable *v = *element;
         if (v) {
@@ -420,8 +444,10 @@ int bindArguments(ExecuteObject *pEo, const Site *site, Variable *locals, Mortal
         if (!array && a.binding == kLocalRef) return OV_ERR_NO_LOCALS;
         if (!array || a.serial < array->LowBound || a.serial > array->HighBound) return OV_ERR_CORRUPT;
         if (!element) continue;
-        emptySlot(pEo, element);
-        if (const int err = bindReference(pEo, &array->Value.Elements[a.serial - array->LowBound], element)) return err;
+        Variable **target = &array->Value.Elements[a.serial - array->LowBound];
+        // A reference the spare locals kept in the slot is bound anew.
+        if (*element && (*element)->Type != VTYPE_REF) emptySlot(pEo, element);
+        if (const int err = bindReference(pEo, target, element)) return err;
         continue;
       }
       case kGeneral: break;
@@ -434,25 +460,33 @@ int bindArguments(ExecuteObject *pEo, const Site *site, Variable *locals, Mortal
 }
 
 // The same for a site with arguments bound the general way, which need mortals.
-__attribute__((noinline)) int bindWithMortals(ExecuteObject *pEo, const Site *site, Variable *locals) {
+__attribute__((noinline)) int bindWithMortals(ExecuteObject *pEo, const Site *site, int64_t formals, Variable *locals) {
   Mortals mortals(pEo);
-  return bindArguments(pEo, site, locals, mortals.list());
+  return bindArguments(pEo, site, formals, locals, mortals.list());
 }
 
-// The head's work for [site], as frame::enter does it. Out of line: its frame is gone before the
+// What a call needs of its function's head, kept while it runs.
+struct Head {
+  uint64_t start, body;
+  int64_t count, formals;
+};
+
+// The head's work for [site] and its head [h], as frame::enter does it. Out of line: its frame is gone before the
 // body runs.
-__attribute__((noinline)) int enter(ExecuteObject *pEo, const Site *site) {
-  const int64_t count = site->count;
+__attribute__((noinline)) int enter(ExecuteObject *pEo, const Site *site, const Head &h) {
+  const int64_t count = h.count;
   pEo->LocalVariableCount = count;
   if (frame::tooDeep(pEo)) return OV_ERR_TOO_DEEP;
   Variable *locals = nullptr;
   if (count > 0 && !(locals = localsFor(pEo, sitesOf(pEo), count))) return OV_ERR_NO_MEMORY;
-  if (const int err = site->general ? bindWithMortals(pEo, site, locals) : bindArguments(pEo, site, locals, nullptr)) {
+  const int err = site->general ? bindWithMortals(pEo, site, h.formals, locals)
+                                 : bindArguments(pEo, site, h.formals, locals, nullptr);
+  if (err) {
     frame::releaseLocals(pEo, locals);
     return err;
   }
   // The slots no argument was bound to start empty.
-  const int64_t bound = std::min<int64_t>(std::min<int64_t>(site->argCount, site->formals), count);
+  const int64_t bound = std::min<int64_t>(std::min<int64_t>(site->argCount, h.formals), count);
   for (int64_t k = bound > 0 ? bound : 0; k < count; ++k) emptySlot(pEo, &locals->Value.Elements[k]);
   pEo->LocalVariableCount = count;
   pEo->LocalVariables = locals;
@@ -465,29 +499,26 @@ __attribute__((noinline)) int enter(ExecuteObject *pEo, const Site *site) {
 // is kept in the run's stack of them [s], which has room for it, not on the native stack.
 __attribute__((noinline)) Variable *invoke(ExecuteObject *pEo, Sites *s, const Site *site, int *err) {
   *err = 0;
+  // The site may be read anew for another function while this one's arguments or body run (an
+  // indirect call); the argument list stays the same.
+  const Head h{site->start, site->body, site->count, site->formals};
   const uint32_t depth = s->depth++;
   s->frames[depth].save(pEo);
-  pEo->ProgramCounter = site->start;
-  pEo->FunctionResult = nullptr;
-  pEo->LocalStepCounter = 0;
-  pEo->ErrorHandler = 0;
-  pEo->ErrorResume = 0;
-  pEo->ErrorMode = EXECUTE_ERRMODE_NONE;
-  pEo->FunctionCallFlag = 1;
+  frame::start(pEo, h.start);
   pEo->FunctionArguments = site->arguments;
   pEo->StopFlag = 0;
   pEo->JumpFlag = 0;
   pEo->ErrorCode = 0;
-  const int headError = enter(pEo, site);
+  const int headError = enter(pEo, site, h);
   pEo->FunctionCallFlag = 0;
   ++pEo->LocalStepCounter;
   ++pEo->GlobalStepCounter;
   if (headError) {
     // The function has no ON ERROR of its own yet: the error ends it at its head.
     pEo->ErrorCode = headError;
-    loop::trapError(pEo, site->start, err);
+    loop::trapError(pEo, h.start, err);
   } else {
-    pEo->ProgramCounter = site->body;
+    pEo->ProgramCounter = h.body;
     // Code the arguments ran (a module's) may have installed a hook, which sees every command.
     if (loop::commandHooks(pEo))
       loop::general(pEo, err);
@@ -496,9 +527,9 @@ __attribute__((noinline)) Variable *invoke(ExecuteObject *pEo, Sites *s, const S
   }
   // The stack of states may have moved while the body ran.
   const frame::Saved &saved = s->frames[depth];
-  if (*err) execute_NoteErrorLeaving(pEo, site->start, saved.pc);
+  if (*err) execute_NoteErrorLeaving(pEo, h.start, saved.pc);
   Variable *value = frame::takeResult(pEo);
-  if (Variable *locals = pEo->LocalVariables; locals && locals != saved.locals && keepLocals(pEo, s, locals))
+  if (Variable *locals = pEo->LocalVariables; locals && locals != saved.locals && keepLocals(s, locals))
     pEo->LocalVariables = saved.locals;
   saved.restore(pEo, false);
   s->depth = depth;
@@ -577,23 +608,27 @@ void setResult(ExecuteObject *pEo, const arith::Outcome *out) {
   pEo->FunctionResult = v;
 }
 
+// The slot of the plain variable [node] as the general walk finds it; none for anything else or
+// when the walk would report an error.
+Variable **plainSlot(ExecuteObject *pEo, uint64_t node) {
+  const CodeNode *n = args_Node(pEo, node);
+  if (!n || (n->OpCode != NODE_LOCALVAR && n->OpCode != NODE_GLOBALVAR)) return nullptr;
+  Variable *vars = n->OpCode == NODE_LOCALVAR ? pEo->LocalVariables : pEo->GlobalVariables;
+  const int64_t serial = n->Word1.Long;
+  if (!vars || serial < vars->LowBound || serial > vars->HighBound) return nullptr;
+  return &vars->Value.Elements[serial - vars->LowBound];
+}
+
 // The variable set to the number [out] (none: undef) as LET stores an operator's result: its
 // slot found again (and followed) when slots moved while the operands ran.
 void setVariable(ExecuteObject *pEo, const Into &into, const arith::Outcome *out, MortalList *mortals) {
-  Variable *v = nullptr;
-  if (out) {
-    v = out->kind == arith::Outcome::Long ? mem::newMortalLong(pEo->Memory, mortals)
-                                          : mem::newMortalDouble(pEo->Memory, mortals);
-    if (!v) {
-      pEo->ErrorCode = OV_ERR_NO_MEMORY;
-      return;
-    }
-    v->Value = out->value;
-  }
   Variable **s = into.slot;
   if (execute_SlotGeneration() != into.generation) {
+    // A plain variable's slot is where it was unless the caller's variables were not there at
+    // all; one holding an array now is left to the general walk, which finds its first element.
+    s = plainSlot(pEo, into.left);
     int err = 0;
-    s = execute_LeftValue(pEo, into.left, mortals, &err, 0);
+    if (!s || (*s && (*s)->Type == VTYPE_ARRAY)) s = execute_LeftValue(pEo, into.left, mortals, &err, 0);
     if (err || !s) {
       pEo->ErrorCode = err ? err : OV_ERR_CORRUPT;
       return;
@@ -604,6 +639,21 @@ void setVariable(ExecuteObject *pEo, const Into &into, const arith::Outcome *out
         return;
       }
     }
+  }
+  Variable *v = nullptr;
+  if (out) {
+    const uint8_t type = out->kind == arith::Outcome::Long ? VTYPE_LONG : VTYPE_DOUBLE;
+    if (*s && (*s)->Type == type) {
+      // A number of the same kind: its record takes the value, as the replacement does.
+      (*s)->Value = out->value;
+      return;
+    }
+    v = type == VTYPE_LONG ? mem::newMortalLong(pEo->Memory, mortals) : mem::newMortalDouble(pEo->Memory, mortals);
+    if (!v) {
+      pEo->ErrorCode = OV_ERR_NO_MEMORY;
+      return;
+    }
+    v->Value = out->value;
   }
   if (int err = memory_ReplaceVariable(pEo->Memory, s, v, mortals, 1)) pEo->ErrorCode = err;
 }
@@ -686,6 +736,9 @@ void forgetCalls(ExecuteObject *pEo) noexcept {
 
 bool sumOfCalls(ExecuteObject *pEo, const xcode::Code &code, bool subtract, uint64_t x, uint32_t xCode, uint64_t y,
                 uint32_t yCode, uint64_t left, Variable **slot) noexcept {
+  // An operator replaced in the command table is the statement's to call.
+  const int op = (subtract ? CMD_MINUS : CMD_PLUS) - VOCAB_OPCODE_FIRST;
+  if (pEo->CommandFunctions[op] != CommandFunction[op]) return false;
   const Into into{left, slot, execute_SlotGeneration()};
   xcode::Number xn{VTYPE_UNDEF, {}}, yn{VTYPE_UNDEF, {}};
   if (xCode) {

@@ -88,17 +88,6 @@ void finishLocals(ExecuteObject *pEo) noexcept {
   alloc_Free(store, pEo->Segment);
 }
 
-// A function starts at [start] with no value, no steps of its own and no error trap, as called.
-void startFunction(ExecuteObject *pEo, uint64_t start) {
-  pEo->ProgramCounter = start;
-  pEo->FunctionResult = nullptr;
-  pEo->LocalStepCounter = 0;
-  pEo->ErrorHandler = 0;
-  pEo->ErrorResume = 0;
-  pEo->ErrorMode = EXECUTE_ERRMODE_NONE;
-  pEo->FunctionCallFlag = 1;
-}
-
 } // namespace
 
 Variable *frame::newLocals(ExecuteObject *pEo, int64_t count) {
@@ -410,7 +399,7 @@ OV_API Variable *execute_CallUserFunction(ExecuteObject *pEo, uint64_t lStartNod
   int err = 0;
   {
     frame::Call call(pEo, frame::Call::kStopPropagates);
-    startFunction(pEo, lStartNode);
+    frame::start(pEo, lStartNode);
     pEo->FunctionArguments = lArguments;
 
     auto entry = execute_Hook<EXECUTE_HOOK_FUNCTION_ENTRY>(pEo);
@@ -455,7 +444,7 @@ OV_API void execute_ExecuteFunction(ExecuteObject *pEo, uint64_t lStartNode, lon
   if (!piErrorCode) piErrorCode = &scratch;
   *piErrorCode = 0;
   if (!pEo) return;
-  startFunction(pEo, lStartNode);
+  frame::start(pEo, lStartNode);
   pEo->LocalVariables = nullptr;
   if (pFunctionResult) *pFunctionResult = nullptr;
 

@@ -64,6 +64,17 @@ struct Saved {
   }
 };
 
+// A function starts at [start] with no value, no steps of its own and no error trap, as called.
+inline void start(ExecuteObject *pEo, uint64_t start) {
+  pEo->ProgramCounter = start;
+  pEo->FunctionResult = nullptr;
+  pEo->LocalStepCounter = 0;
+  pEo->ErrorHandler = 0;
+  pEo->ErrorResume = 0;
+  pEo->ErrorMode = EXECUTE_ERRMODE_NONE;
+  pEo->FunctionCallFlag = 1;
+}
+
 // The function's value, taken out of the object (the caller's is put back at the end).
 inline Variable *takeResult(ExecuteObject *pEo) {
   Variable *v = pEo->FunctionResult;

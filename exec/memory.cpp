@@ -316,6 +316,8 @@ void mem::releaseElements(MemoryObject *pMo, Variable *array) {
   std::memset(static_cast<void *>(array->Value.Elements), 0, n * kSlot);
 }
 
+void mem::unlinkReference(Variable *r) { unlinkRef(r); }
+
 extern "C" {
 
 OV_API int memory_InitStructure(MemoryObject *pMo) noexcept {

@@ -85,6 +85,9 @@ inline Variable *dereference(ExecuteObject *pEo, Variable *p, int *piErrorCode) 
 // array record and its block stay.
 void releaseElements(MemoryObject *pMo, Variable *array);
 
+// Takes the reference [r] out of the chain it is on; it names nothing afterwards.
+void unlinkReference(Variable *r);
+
 // An array block holds two words in front of the first element: the word of the array's key
 // index (Elements[-2], none until an associative lookup makes one; released with the block) and
 // the header word (Elements[-1]) with the count of spare slots in front of the two.

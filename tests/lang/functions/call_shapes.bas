@@ -67,6 +67,23 @@ print r, " ", g, "\n"
 r = keep("4", 1) + keep(2.5)
 print r, "\n"
 ' expect: -1,0 0,0 6.500000e+00
+' references given back with the locals and bound again, to another variable or to a number;
+' the variables they named hold their own values afterwards
+function setit(a, v)
+  a = v
+  setit = 0
+end function
+x = 1
+y = 2
+r = setit(x, 10) + setit(y, 20)
+print x, " ", y, "\n"
+' expect: 10 20
+r = setit(x, 30) + setit(5, 1)
+x = "text"
+y = 4.5
+r = setit(y, 3) + 0
+print x, " ", y, "\n"
+' expect: text 3
 ' one indirect call naming another function each time, in an expression
 function add1(x)
   x = x + 1
@@ -86,6 +103,27 @@ for k = 1 to 4
 next k
 print q, "\n"
 ' expect: 60 120 70 140 7
+' an indirect call whose argument calls another function through the same indirect call
+function fb(n)
+  fb = n * 100
+end function
+function fa(n, m)
+  local x
+  x = 7
+  fa = x + n * 10 + m
+end function
+function probe(n, d)
+  if d then
+    probe = dispatch(address(fb()), n, 0)
+  else
+    probe = 0
+  end if
+end function
+function dispatch(p, n, d)
+  dispatch = icall(p, n, probe(n, d))
+end function
+print dispatch(address(fa()), 2, 1), "\n"
+' expect: 227
 function deep(k)
   if k = 0 then
     deep = 0

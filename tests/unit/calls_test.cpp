@@ -1,0 +1,122 @@
+// Calls of user functions on the decoded form as the plain executor makes them: the same value,
+// error, program counter and step counters wherever a step or level limit stops a recursion; an
+// operator of a sum of calls replaced in the command table is the one called.
+#include "execute_fixture.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using exectest::Code;
+using exectest::Config;
+using exectest::Machine;
+
+struct Outcome {
+  int error;
+  int64_t value, global, local, level;
+  uint64_t pc;
+  bool chained; // g2, passed by reference, is still on a reference chain afterwards
+  bool operator==(const Outcome &) const = default;
+};
+
+// FUNCTION fib(n) : IF n < 2 THEN : fib = n : ELSE : fib = fib(n - 1) + fib(n - 2) : END IF :
+// END FUNCTION, then g2 = 4 : g1 = fib(7) * 1 + fib(g2) : END, run from the first LET under
+// [config] with ORVELA_PLAIN_EXEC as [plain].
+Outcome fibUnder(bool plain, const char *config) {
+  if (plain)
+    setenv("ORVELA_PLAIN_EXEC", "1", 1);
+  else
+    unsetenv("ORVELA_PLAIN_EXEC");
+  Config cfg(config);
+  Code c;
+  const uint64_t head = c.command(CMD_FUNCTIONARG, {1, 1, 0});
+  const uint64_t branch = c.command(CMD_IF, {c.op(CMD_LT, {c.local(1), c.lng(2)}), 0});
+  const uint64_t otherwise = c.command(CMD_ELSE, {0});
+  std::vector<uint64_t> lines =
+      c.program({head, branch, c.command(CMD_FLET, {c.local(1)}), otherwise, 0, c.command(CMD_ENDIF),
+                 c.command(CMD_ENDFUNC), c.command(CMD_LET, {c.global(2), c.lng(4)}), 0, c.command(CMD_END)});
+  const uint64_t fib = lines[0];
+  auto callWith = [&](int64_t k) { return c.call(fib, {c.op(CMD_MINUS, {c.local(1), c.lng(k)})}); };
+  c.at(lines[4]).Word1.Node = c.command(CMD_FLET, {c.op(CMD_PLUS, {callWith(1), callWith(2)})});
+  c.at(lines[8]).Word1.Node = c.command(
+      CMD_LET, {c.global(1), c.op(CMD_PLUS, {c.op(CMD_MULT, {c.call(fib, {c.lng(7)}), c.lng(1)}),
+                                             c.call(fib, {c.global(2)})})});
+  c.at(c.at(head).Word1.Node).Word1.Node = c.node(NODE_ARG, 0, lines[6]);
+  c.at(c.at(branch).Word1.Node).Word2.Node = lines[3];
+  c.at(otherwise).Word2.Node = lines[5];
+  Machine m(c, &cfg.cfg);
+  const int error = m.run(lines[7]);
+  unsetenv("ORVELA_PLAIN_EXEC");
+  const Variable *v = m.global(1);
+  const Variable *byReference = m.global(2);
+  return {error, v && v->Type == VTYPE_LONG ? v->Value.Long : -1, m.eo.GlobalStepCounter, m.eo.LocalStepCounter,
+          m.eo.FunctionLevel, m.eo.ProgramCounter, byReference && (byReference->Prev || byReference->Next)};
+}
+
+TEST(Calls, LimitsStopARecursionAsOnThePlainExecutor) {
+  const Outcome full = fibUnder(false, "maxstep 0");
+  EXPECT_EQ(full.value, 16);
+  EXPECT_FALSE(full.chained);
+  std::vector<std::string> configs = {"maxstep 0", "maxlevel 0", "maxlevel 3", "maxlevel 6", "maxlevel 7"};
+  for (int n = 1; n <= 220; n += 3) configs.push_back("maxstep " + std::to_string(n));
+  for (int n = 1; n <= 40; n += 2) configs.push_back("maxlocalstep " + std::to_string(n));
+  for (const std::string &config : configs) {
+    SCOPED_TRACE(config);
+    const Outcome decoded = fibUnder(false, config.c_str()), plain = fibUnder(true, config.c_str());
+    EXPECT_EQ(decoded, plain) << "error " << decoded.error << "/" << plain.error << " value " << decoded.value << "/"
+                              << plain.value << " steps " << decoded.global << "/" << plain.global << " local "
+                              << decoded.local << "/" << plain.local << " pc " << decoded.pc << "/" << plain.pc;
+  }
+}
+
+int replacedCalls = 0;
+// A replacement of + and -: always 100.
+void hundred(ExecuteObject *pEo) noexcept {
+  ++replacedCalls;
+  Variable *r = memory_NewMortalLong(pEo->Memory, pEo->OpMortals);
+  r->Value.Long = 100;
+  pEo->OpResult = r;
+}
+
+// FUNCTION five : five = 5 : END FUNCTION, then g1 = five() [op] five() : g2 = 1 : FUNCTION
+// twice : twice = five() [op] five() : END FUNCTION, g3 = twice() : END, run from the LET of g1
+// with [op] replaced: g1 and g3 are what the replacement gives, as on the plain executor.
+void sumsWithAReplacedOperator(bool plain, int64_t op) {
+  SCOPED_TRACE(plain ? "plain" : "decoded");
+  if (plain)
+    setenv("ORVELA_PLAIN_EXEC", "1", 1);
+  else
+    unsetenv("ORVELA_PLAIN_EXEC");
+  Code c;
+  const uint64_t fiveHead = c.command(CMD_FUNCTION, {0, 0, 0});
+  const uint64_t twiceHead = c.command(CMD_FUNCTION, {0, 0, 0});
+  std::vector<uint64_t> lines = c.program({fiveHead, c.command(CMD_FLET, {c.lng(5)}), c.command(CMD_ENDFUNC),
+                                           twiceHead, 0, c.command(CMD_ENDFUNC), 0, 0, c.command(CMD_END)});
+  const uint64_t five = lines[0], twice = lines[3];
+  c.at(lines[4]).Word1.Node = c.command(CMD_FLET, {c.op(op, {c.call(five, {}), c.call(five, {})})});
+  c.at(lines[6]).Word1.Node = c.command(CMD_LET, {c.global(1), c.op(op, {c.call(five, {}), c.call(five, {})})});
+  c.at(lines[8]).Word1.Node = c.command(CMD_LET, {c.global(3), c.call(twice, {})});
+  c.at(fiveHead).Word1.Node = c.node(NODE_ARG, c.node(NODE_ARG, 0, lines[2]), 0);
+  c.at(twiceHead).Word1.Node = c.node(NODE_ARG, c.node(NODE_ARG, 0, lines[5]), 0);
+  Machine m(c);
+  m.install(op, hundred);
+  replacedCalls = 0;
+  const int err = m.run(lines[6]);
+  unsetenv("ORVELA_PLAIN_EXEC");
+  ASSERT_EQ(err, 0);
+  ASSERT_TRUE(m.global(1) && m.global(3));
+  EXPECT_EQ(m.global(1)->Value.Long, 100);
+  EXPECT_EQ(m.global(3)->Value.Long, 100);
+  EXPECT_EQ(replacedCalls, 2);
+}
+
+TEST(Calls, AReplacedOperatorOfASumOfCallsIsCalled) {
+  for (int64_t op : {CMD_PLUS, CMD_MINUS}) {
+    sumsWithAReplacedOperator(true, op);
+    sumsWithAReplacedOperator(false, op);
+  }
+}
+
+} // namespace
