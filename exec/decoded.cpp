@@ -578,11 +578,10 @@ __attribute__((noinline)) void resolve(const ExecuteObject *pEo, Entry *e, uint6
 // table saw last (nothing changes the bounds of that array in place).
 inline void checkGlobals(const ExecuteObject *pEo, Table *t) {
   const Variable *g = pEo->GlobalVariables;
-  Variable **elements = g ? g->Value.Elements : nullptr;
-  if (g == t->globals && elements == t->globalElements && pEo->ConstantCache == t->constants) return;
+  if (g == t->globals && pEo->ConstantCache == t->constants && (!g || g->Value.Elements == t->globalElements)) return;
   ++t->epoch;
   t->globals = g;
-  t->globalElements = elements;
+  t->globalElements = g ? g->Value.Elements : nullptr;
   t->constants = pEo->ConstantCache;
 }
 
@@ -596,7 +595,8 @@ struct Frame {
     if (const Variable *l = pEo->LocalVariables) {
       elements = l->Value.Elements;
       low = l->LowBound;
-      count = l->HighBound >= l->LowBound ? static_cast<uint64_t>(l->HighBound) - static_cast<uint64_t>(l->LowBound) + 1 : 0;
+      const uint64_t span = static_cast<uint64_t>(l->HighBound) - static_cast<uint64_t>(l->LowBound);
+      count = l->HighBound >= l->LowBound ? span + 1 : 0;
     }
   }
   Variable **slot(int64_t serial) const {
