@@ -185,6 +185,7 @@ __attribute__((noinline)) Table *tableOf(ExecuteObject *pEo) {
   t->outside.kind = kFault;
   t->outside.fault = OV_ERR_PC_OUTSIDE;
   t->stop.kind = kStop;
+  t->epoch = 1; // never that of an entry not yet resolved
   if (!t->off) {
     const size_t bytes = (t->count + 1) * sizeof(Entry *);
     if (t->count >= SIZE_MAX / sizeof(Entry *) || !(t->index = static_cast<Entry **>(alloc_Alloc(bytes, pEo->Segment)))) {
