@@ -659,7 +659,16 @@ __attribute__((always_inline)) inline bool quickly(bool stock, ExecuteObject *pE
 // hold numbers themselves, else by the compiled code; type VTYPE_UNDEF as from the compiled code
 // when it must be left to the general statement. [stock]: the table of command functions is the
 // built-in one.
-__attribute__((always_inline)) inline xcode::Number compute(ExecuteObject *pEo, bool stock, const Table *t,
+// Inline in the handlers, except under the address sanitizer: its guard zones around the locals
+// of every inlined copy would make the loop's frame several KiB, and functions recursing
+// through it would run out of native stack before their level budget.
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVELA_HANDLER_PART __attribute__((noinline))
+#else
+#define ORVELA_HANDLER_PART __attribute__((always_inline)) inline
+#endif
+
+ORVELA_HANDLER_PART xcode::Number compute(ExecuteObject *pEo, bool stock, const Table *t,
                                                            const Frame &frame, uint32_t expr, const Quick &q) {
   xcode::Number r;
   if (!q.form) {
