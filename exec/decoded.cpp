@@ -84,6 +84,7 @@ constexpr uint8_t kLeaf = 1, kPair = 2;
 constexpr uint8_t kLocals = 1, kElements = 2; // a leaf is a local variable; an operand is an element
 
 struct Entry {
+  void *handler = nullptr; // the handler of [kind] in run()
   Kind kind = kGeneric;
   uint8_t local = 0;      // kLet, kForTo, kStore, kUpdate, kResultOf: the variable is a local one
   bool jumpWhen = false;  // kTest
@@ -133,6 +134,7 @@ struct Table {
   Chunk *chunks;
   Entry outside; // any list node beyond the code
   Entry stop;    // list node 0
+  void *const *handlers; // run()'s handler of each kind
   // Advanced when the global variables' slots or the constant cache may have moved, as seen
   // when a level starts and after each command function: an entry finds its slots again when
   // its epoch is not the table's.
@@ -486,7 +488,7 @@ Entry *entryAt(ExecuteObject *pEo, Table *t, uint64_t pc);
 
 // The entry of list node [pc] (not 0), made now; none without memory. The checks are the
 // general loop's, in its order; what they find is raised when the entry is run.
-__attribute__((noinline)) Entry *decode(ExecuteObject *pEo, Table *t, uint64_t pc) {
+Entry *made(ExecuteObject *pEo, Table *t, uint64_t pc) {
   Entry *e = newEntry(pEo, t);
   if (!e) return nullptr;
   t->index[pc] = e;
@@ -525,6 +527,12 @@ __attribute__((noinline)) Entry *decode(ExecuteObject *pEo, Table *t, uint64_t p
       e->kind = kNextFor;
     }
   }
+  return e;
+}
+
+__attribute__((noinline)) Entry *decode(ExecuteObject *pEo, Table *t, uint64_t pc) {
+  Entry *e = made(pEo, t, pc);
+  if (e) e->handler = t->handlers[e->kind];
   return e;
 }
 
@@ -725,6 +733,11 @@ void run(ExecuteObject *pEo, int *piErrorCode) noexcept {
   static void *const kHandlers[] = {&&generic, &&fault,  &&empty,   &&jump,    &&nop,      &&forTo,
                                     &&let,     &&branch, &&test,    &&store,   &&result,   &&update,
                                     &&nextFor, &&callSum, &&resultOf, &&end,   &&letSum,   &&stop};
+  if (!t->handlers) {
+    t->handlers = kHandlers;
+    t->outside.handler = kHandlers[kFault];
+    t->stop.handler = kHandlers[kStop];
+  }
 
   // The registers: the list node running, commands handled here whose steps are not counted
   // yet, the steps left before a limit, and the jump word of the last handled command. While
@@ -787,7 +800,7 @@ advance:
   }
   if (Entry *known = *link) {
     e = known;
-    goto *kHandlers[e->kind];
+    goto *e->handler;
   }
   e = *link = entryAt(pEo, t, pc);
 
@@ -797,7 +810,7 @@ dispatch:
     leave(pc);
     return loop::general(pEo, piErrorCode);
   }
-  goto *kHandlers[e->kind];
+  goto *e->handler;
 
 jump:
   if (replaced()) goto generic;
