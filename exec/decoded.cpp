@@ -832,7 +832,11 @@ onward:
 forTo: {
   if (replaced()) goto generic;
   Variable **slot = own();
-  const xcode::Number limit = compute(pEo, stock, t, frame, e->expr, e->quick);
+  xcode::Number limit{VTYPE_UNDEF, {}};
+  if (e->expr)
+    limit = compute(pEo, stock, t, frame, e->expr, e->quick);
+  else if (!load<false>(e->quick.x.leaf, frame, &limit)) // a constant
+    goto generic;
   if (limit.type != VTYPE_LONG) goto generic;
   Variable *v = slot ? *slot : nullptr;
   if (!v || v->Type != VTYPE_LONG || v->Value.Long == INT64_MAX) goto generic;
