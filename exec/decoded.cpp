@@ -106,8 +106,9 @@ struct Entry {
   int64_t serial = 0;     // kLet, kForTo, kStore, kUpdate, kResultOf: the variable
   uint64_t epoch = 0;     // the table's epoch for which [slot] and the leaves' slots were found
   Variable **slot = nullptr; // a global variable's slot then
-  uint8_t leafCount = 0;  // the constants and global variables among the leaves of [quick] and
-  Leaf *leaves[8] = {};   // [quickIndex]
+  // The constants and global variables among the leaves of [quick] and [quickIndex].
+  uint8_t leafCount = 0;
+  Leaf *leaves[8] = {};
   Entry *nextEntry = nullptr, *targetEntry = nullptr, *exitEntry = nullptr;
   Quick quick;            // [expr] when a handler computes it itself
   Quick quickIndex;       // kStore: [index] when a handler computes it itself
@@ -486,8 +487,8 @@ void specialise(const ExecuteObject *pEo, Table *t, Entry *e, uint64_t pc, const
 
 Entry *entryAt(ExecuteObject *pEo, Table *t, uint64_t pc);
 
-// The entry of list node [pc] (not 0), made now; none without memory. The checks are the
-// general loop's, in its order; what they find is raised when the entry is run.
+// The entry of list node [pc] (not 0), made now without its handler; none without memory. The
+// checks are the general loop's, in its order; what they find is raised when the entry is run.
 Entry *made(ExecuteObject *pEo, Table *t, uint64_t pc) {
   Entry *e = newEntry(pEo, t);
   if (!e) return nullptr;
@@ -530,6 +531,7 @@ Entry *made(ExecuteObject *pEo, Table *t, uint64_t pc) {
   return e;
 }
 
+// The entry of list node [pc] made now, with its handler.
 __attribute__((noinline)) Entry *decode(ExecuteObject *pEo, Table *t, uint64_t pc) {
   Entry *e = made(pEo, t, pc);
   if (e) e->handler = t->handlers[e->kind];
@@ -649,6 +651,7 @@ __attribute__((always_inline)) inline bool load(const Operand &o, const Frame &f
   return load<false>(element, frame, out);
 }
 
+// [*out] for [q] computed here: false when an operand is no number held directly.
 template <bool Locals, bool Elements>
 __attribute__((always_inline)) inline bool quickly(bool stock, ExecuteObject *pEo, const Frame &frame, const Quick &q,
                                                    xcode::Number *out) {
@@ -663,10 +666,6 @@ __attribute__((always_inline)) inline bool quickly(bool stock, ExecuteObject *pE
   return true;
 }
 
-// The value of the compiled expression [expr], computed here when [q] says how and the operands
-// hold numbers themselves, else by the compiled code; type VTYPE_UNDEF as from the compiled code
-// when it must be left to the general statement. [stock]: the table of command functions is the
-// built-in one.
 // Inline in the handlers, except under the address sanitizer: its guard zones around the locals
 // of every inlined copy would make the loop's frame several KiB, and functions recursing
 // through it would run out of native stack before their level budget.
@@ -676,8 +675,12 @@ __attribute__((always_inline)) inline bool quickly(bool stock, ExecuteObject *pE
 #define ORVELA_HANDLER_PART __attribute__((always_inline)) inline
 #endif
 
-ORVELA_HANDLER_PART xcode::Number compute(ExecuteObject *pEo, bool stock, const Table *t,
-                                                           const Frame &frame, uint32_t expr, const Quick &q) {
+// The value of the compiled expression [expr], computed here when [q] says how and the operands
+// hold numbers themselves, else by the compiled code; type VTYPE_UNDEF as from the compiled code
+// when it must be left to the general statement. [stock]: the table of command functions is the
+// built-in one.
+ORVELA_HANDLER_PART xcode::Number compute(ExecuteObject *pEo, bool stock, const Table *t, const Frame &frame,
+                                          uint32_t expr, const Quick &q) {
   xcode::Number r;
   if (!q.form) {
     if (quickly<false, false>(stock, pEo, frame, q, &r)) return r;
