@@ -703,7 +703,8 @@ __attribute__((always_inline)) inline Variable *recordOf(ExecuteObject *pEo, con
 }
 
 // The truth of a compiled condition: 1 or 0, or -1 when it must be decided the ordinary way.
-inline int truthOf(ExecuteObject *pEo, bool stock, const Table *t, const Frame &frame, const Entry *e) {
+__attribute__((always_inline)) inline int truthOf(ExecuteObject *pEo, bool stock, const Table *t, const Frame &frame,
+                                                   const Entry *e) {
   const xcode::Number v = compute(pEo, stock, t, frame, e->expr, e->quick);
   if (v.type == VTYPE_LONG) return v.value.Long != 0;
   if (v.type == VTYPE_DOUBLE) return !(v.value.Double == 0.0);
