@@ -84,6 +84,7 @@ constexpr uint8_t kLeaf = 1, kPair = 2;
 constexpr uint8_t kLocals = 1, kElements = 2; // a leaf is a local variable; an operand is an element
 
 struct Entry {
+  void *handler = nullptr; // the handler of [kind] in run()
   Kind kind = kGeneric;
   uint8_t local = 0;      // kLet, kForTo, kStore, kUpdate, kResultOf: the variable is a local one
   bool jumpWhen = false;  // kTest
@@ -105,8 +106,9 @@ struct Entry {
   int64_t serial = 0;     // kLet, kForTo, kStore, kUpdate, kResultOf: the variable
   uint64_t epoch = 0;     // the table's epoch for which [slot] and the leaves' slots were found
   Variable **slot = nullptr; // a global variable's slot then
-  uint8_t leafCount = 0;  // the constants and global variables among the leaves of [quick] and
-  Leaf *leaves[8] = {};   // [quickIndex]
+  // The constants and global variables among the leaves of [quick] and [quickIndex].
+  uint8_t leafCount = 0;
+  Leaf *leaves[8] = {};
   Entry *nextEntry = nullptr, *targetEntry = nullptr, *exitEntry = nullptr;
   Quick quick;            // [expr] when a handler computes it itself
   Quick quickIndex;       // kStore: [index] when a handler computes it itself
@@ -133,6 +135,7 @@ struct Table {
   Chunk *chunks;
   Entry outside; // any list node beyond the code
   Entry stop;    // list node 0
+  void *const *handlers; // run()'s handler of each kind
   // Advanced when the global variables' slots or the constant cache may have moved, as seen
   // when a level starts and after each command function: an entry finds its slots again when
   // its epoch is not the table's.
@@ -185,6 +188,7 @@ __attribute__((noinline)) Table *tableOf(ExecuteObject *pEo) {
   t->outside.kind = kFault;
   t->outside.fault = OV_ERR_PC_OUTSIDE;
   t->stop.kind = kStop;
+  t->epoch = 1; // never that of an entry not yet resolved
   if (!t->off) {
     const size_t bytes = (t->count + 1) * sizeof(Entry *);
     if (t->count >= SIZE_MAX / sizeof(Entry *) || !(t->index = static_cast<Entry **>(alloc_Alloc(bytes, pEo->Segment)))) {
@@ -484,9 +488,9 @@ void specialise(const ExecuteObject *pEo, Table *t, Entry *e, uint64_t pc, const
 
 Entry *entryAt(ExecuteObject *pEo, Table *t, uint64_t pc);
 
-// The entry of list node [pc] (not 0), made now; none without memory. The checks are the
-// general loop's, in its order; what they find is raised when the entry is run.
-__attribute__((noinline)) Entry *decode(ExecuteObject *pEo, Table *t, uint64_t pc) {
+// The entry of list node [pc] (not 0), made now without its handler; none without memory. The
+// checks are the general loop's, in its order; what they find is raised when the entry is run.
+Entry *made(ExecuteObject *pEo, Table *t, uint64_t pc) {
   Entry *e = newEntry(pEo, t);
   if (!e) return nullptr;
   t->index[pc] = e;
@@ -525,6 +529,13 @@ __attribute__((noinline)) Entry *decode(ExecuteObject *pEo, Table *t, uint64_t p
       e->kind = kNextFor;
     }
   }
+  return e;
+}
+
+// The entry of list node [pc] made now, with its handler.
+__attribute__((noinline)) Entry *decode(ExecuteObject *pEo, Table *t, uint64_t pc) {
+  Entry *e = made(pEo, t, pc);
+  if (e) e->handler = t->handlers[e->kind];
   return e;
 }
 
@@ -579,11 +590,10 @@ __attribute__((noinline)) void resolve(const ExecuteObject *pEo, Entry *e, uint6
 // table saw last (nothing changes the bounds of that array in place).
 inline void checkGlobals(const ExecuteObject *pEo, Table *t) {
   const Variable *g = pEo->GlobalVariables;
-  Variable **elements = g ? g->Value.Elements : nullptr;
-  if (g == t->globals && elements == t->globalElements && pEo->ConstantCache == t->constants) return;
+  if (g == t->globals && pEo->ConstantCache == t->constants && (!g || g->Value.Elements == t->globalElements)) return;
   ++t->epoch;
   t->globals = g;
-  t->globalElements = elements;
+  t->globalElements = g ? g->Value.Elements : nullptr;
   t->constants = pEo->ConstantCache;
 }
 
@@ -597,7 +607,8 @@ struct Frame {
     if (const Variable *l = pEo->LocalVariables) {
       elements = l->Value.Elements;
       low = l->LowBound;
-      count = l->HighBound >= l->LowBound ? static_cast<uint64_t>(l->HighBound) - static_cast<uint64_t>(l->LowBound) + 1 : 0;
+      const uint64_t span = static_cast<uint64_t>(l->HighBound) - static_cast<uint64_t>(l->LowBound);
+      count = l->HighBound >= l->LowBound ? span + 1 : 0;
     }
   }
   Variable **slot(int64_t serial) const {
@@ -641,6 +652,7 @@ __attribute__((always_inline)) inline bool load(const Operand &o, const Frame &f
   return load<false>(element, frame, out);
 }
 
+// [*out] for [q] computed here: false when an operand is no number held directly.
 template <bool Locals, bool Elements>
 __attribute__((always_inline)) inline bool quickly(bool stock, ExecuteObject *pEo, const Frame &frame, const Quick &q,
                                                    xcode::Number *out) {
@@ -655,12 +667,21 @@ __attribute__((always_inline)) inline bool quickly(bool stock, ExecuteObject *pE
   return true;
 }
 
+// Inline in the handlers, except under the address sanitizer: its guard zones around the locals
+// of every inlined copy would make the loop's frame several KiB, and functions recursing
+// through it would run out of native stack before their level budget.
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVELA_HANDLER_PART __attribute__((noinline))
+#else
+#define ORVELA_HANDLER_PART __attribute__((always_inline)) inline
+#endif
+
 // The value of the compiled expression [expr], computed here when [q] says how and the operands
 // hold numbers themselves, else by the compiled code; type VTYPE_UNDEF as from the compiled code
 // when it must be left to the general statement. [stock]: the table of command functions is the
 // built-in one.
-__attribute__((always_inline)) inline xcode::Number compute(ExecuteObject *pEo, bool stock, const Table *t,
-                                                           const Frame &frame, uint32_t expr, const Quick &q) {
+ORVELA_HANDLER_PART xcode::Number compute(ExecuteObject *pEo, bool stock, const Table *t, const Frame &frame,
+                                          uint32_t expr, const Quick &q) {
   xcode::Number r;
   if (!q.form) {
     if (quickly<false, false>(stock, pEo, frame, q, &r)) return r;
@@ -683,7 +704,8 @@ __attribute__((always_inline)) inline Variable *recordOf(ExecuteObject *pEo, con
 }
 
 // The truth of a compiled condition: 1 or 0, or -1 when it must be decided the ordinary way.
-inline int truthOf(ExecuteObject *pEo, bool stock, const Table *t, const Frame &frame, const Entry *e) {
+__attribute__((always_inline)) inline int truthOf(ExecuteObject *pEo, bool stock, const Table *t, const Frame &frame,
+                                                   const Entry *e) {
   const xcode::Number v = compute(pEo, stock, t, frame, e->expr, e->quick);
   if (v.type == VTYPE_LONG) return v.value.Long != 0;
   if (v.type == VTYPE_DOUBLE) return !(v.value.Double == 0.0);
@@ -716,6 +738,11 @@ void run(ExecuteObject *pEo, int *piErrorCode) noexcept {
   static void *const kHandlers[] = {&&generic, &&fault,  &&empty,   &&jump,    &&nop,      &&forTo,
                                     &&let,     &&branch, &&test,    &&store,   &&result,   &&update,
                                     &&nextFor, &&callSum, &&resultOf, &&end,   &&letSum,   &&stop};
+  if (!t->handlers) {
+    t->handlers = kHandlers;
+    t->outside.handler = kHandlers[kFault];
+    t->stop.handler = kHandlers[kStop];
+  }
 
   // The registers: the list node running, commands handled here whose steps are not counted
   // yet, the steps left before a limit, and the jump word of the last handled command. While
@@ -778,7 +805,7 @@ advance:
   }
   if (Entry *known = *link) {
     e = known;
-    goto *kHandlers[e->kind];
+    goto *e->handler;
   }
   e = *link = entryAt(pEo, t, pc);
 
@@ -788,7 +815,7 @@ dispatch:
     leave(pc);
     return loop::general(pEo, piErrorCode);
   }
-  goto *kHandlers[e->kind];
+  goto *e->handler;
 
 jump:
   if (replaced()) goto generic;
@@ -810,7 +837,11 @@ onward:
 forTo: {
   if (replaced()) goto generic;
   Variable **slot = own();
-  const xcode::Number limit = compute(pEo, stock, t, frame, e->expr, e->quick);
+  xcode::Number limit{VTYPE_UNDEF, {}};
+  if (e->expr)
+    limit = compute(pEo, stock, t, frame, e->expr, e->quick);
+  else if (!load<false>(e->quick.x.leaf, frame, &limit)) // a constant
+    goto generic;
   if (limit.type != VTYPE_LONG) goto generic;
   Variable *v = slot ? *slot : nullptr;
   if (!v || v->Type != VTYPE_LONG || v->Value.Long == INT64_MAX) goto generic;
