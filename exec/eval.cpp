@@ -457,6 +457,23 @@ Variable **walkAccess(ExecuteObject *pEo, const AccessShape &shape, Step *steps,
 // be read.
 Variable **accessSlot(ExecuteObject *pEo, uint64_t access, bool outerKeys, MortalList *pMyMortal, int *piErrorCode,
                       bool read = false) {
+  // The usual access, one index or key of a plain variable, is walked as walkAccess walks it
+  // without measuring and holding its steps.
+  if (const uint64_t list = nodeAt(pEo, access)->Word1.Node; validNode(pEo, list) && nodeAt(pEo, list)->OpCode == NODE_LIST) {
+    const CodeNode *head = nodeAt(pEo, list);
+    const uint64_t root = head->Word1.Node, cell = head->Word2.Node;
+    if (validNode(pEo, root) && (nodeAt(pEo, root)->OpCode == NODE_GLOBALVAR || nodeAt(pEo, root)->OpCode == NODE_LOCALVAR) &&
+        validNode(pEo, cell) && nodeAt(pEo, cell)->OpCode == NODE_LIST && !nodeAt(pEo, cell)->Word2.Node) {
+      Variable **slot = rootSlot(pEo, root, piErrorCode);
+      if (!slot) return nullptr;
+      Step step{nodeAt(pEo, cell)->Word1.Node, outerKeys, 0, nullptr};
+      const uint64_t generation = slotGeneration;
+      if (!evaluateStep(pEo, step, false, pMyMortal, piErrorCode)) return nullptr;
+      if (slotGeneration != generation && !(slot = rootSlot(pEo, root, piErrorCode))) return nullptr;
+      int fold = -1;
+      return stepInto(pEo, slot, step, &fold, piErrorCode, read);
+    }
+  }
   AccessShape shape;
   if (!measureAccess(pEo, access, &shape, piErrorCode)) return nullptr;
   const Scratch<Step> steps(pEo->Segment, shape.total);
