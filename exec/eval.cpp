@@ -820,7 +820,13 @@ bool constantText(const ExecuteObject *pEo, uint64_t node, Text *text, int *piEr
     *piErrorCode = OV_ERR_CORRUPT;
     return false;
   }
-  *text = Text{pEo->StringTable + index, code_StringLength(pEo->StringTable, index)};
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  uint64_t length = 0; // the length in front of the text, least significant byte first
+  std::memcpy(&length, pEo->StringTable + index - 8, sizeof length);
+#else
+  const uint64_t length = code_StringLength(pEo->StringTable, index);
+#endif
+  *text = Text{pEo->StringTable + index, length};
   return true;
 }
 

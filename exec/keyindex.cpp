@@ -78,9 +78,15 @@ uint64_t bytesHash(const unsigned char *b, uint64_t size, bool fold) {
     x = (x ^ w) * 0x100000001b3ULL;
     x ^= x >> 32;
   }
+  if (size >= 4) { // the last one to seven bytes: two words of four that may overlap
+    uint32_t low = 0, high = 0;
+    std::memcpy(&low, b, 4);
+    std::memcpy(&high, b + size - 4, 4);
+    w = low | static_cast<uint64_t>(high) << 32;
+  } else if (size) {
+    w = b[0] | static_cast<uint64_t>(b[size / 2]) << 8 | static_cast<uint64_t>(b[size - 1]) << 16;
+  }
   if (size) {
-    w = 0;
-    for (uint64_t k = 0; k < size; ++k) w |= static_cast<uint64_t>(b[k]) << (8 * k);
     if (fold) w = foldWord(w);
     x = (x ^ w) * 0x100000001b3ULL;
   }
