@@ -137,6 +137,8 @@ TEST_F(KeyIndex, StandsAsideWhereItCannotBeTrusted) {
 
 TEST_F(KeyIndex, GrowsWithAppendsAndGoesWithItsArray) {
   Variable *a = pairs(8);
+  memory_ReleaseVariable(&mo, a->Value.Elements[10]);
+  a->Value.Elements[10] = text("k3"); // a second k3 in pair 5, which growing must not prefer
   for (int n = 8; n < 200; ++n) {
     Variable *key = text("k" + std::to_string(n));
     keyindex::Index *x = keyindex::completeIndex(&eo, a, key, false);
@@ -148,6 +150,8 @@ TEST_F(KeyIndex, GrowsWithAppendsAndGoesWithItsArray) {
     keyindex::appended(&mo, a, x, false);
   }
   for (int n = 0; n < 200; n += 13) EXPECT_EQ(find(a, text("k" + std::to_string(n))), n);
+  EXPECT_EQ(find(a, text("k3")), 3);
+  EXPECT_EQ(find(a, text("k5")), -1);
   // The elements go back to their free lists; the array's record and block and its index go
   // back to the segment.
   const auto *x = static_cast<const keyindex::Index *>(mem::keyIndexWord(a));
