@@ -57,6 +57,26 @@ inline Variable *newMortalDouble(MemoryObject *pMo, MortalList *list) {
   return p;
 }
 
+// A string of [length] bytes as memory_NewMortalString makes it; a short one straight from the
+// free list of the first string class.
+inline Variable *newMortalString(MemoryObject *pMo, uint64_t length, MortalList *list) {
+  const int first = pMo->FirstStringClass;
+  Variable *p = first >= MEMORY_FIRST_REGISTERED_CLASS && length <= pMo->TypeSize[first] ? pMo->FreeLists[first]
+                                                                                         : nullptr;
+  if (!p) return memory_NewMortalString(pMo, length, list);
+  pMo->FreeLists[first] = p->Next; // the buffer of a registered class stays with its record
+  p->Size = length;
+  p->SizeClass = static_cast<uint8_t>(first);
+  p->Type = VTYPE_STRING;
+  p->State = VSTATE_FRESH;
+  p->Next = nullptr;
+  p->Prev = nullptr;
+  p->LowBound = 1;
+  p->HighBound = 0;
+  if (list) mortalize(p, list);
+  return p;
+}
+
 inline void releaseMortals(MemoryObject *pMo, MortalList *list) {
   if (!list) return;
   while (Variable *p = *list) {
