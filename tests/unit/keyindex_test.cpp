@@ -183,10 +183,12 @@ std::string run(const std::string &source, uint64_t *built) {
 TEST(KeyIndexInPrograms, IndexedReadsKeepItAndWritesRenewIt) {
   const std::string fill = "for i = 1 to 50\n  h{\"k\" & i} = i\nnext i\n";
   uint64_t built = 0;
-  EXPECT_EQ(run(fill + "s = 0\nfor i = 1 to 50\n  x = h[0]\n  s = s + h{\"k\" & i}\nnext i\n"
+  std::string keys;
+  for (int i = 1; i <= 50; ++i) keys += "k" + std::to_string(i);
+  EXPECT_EQ(run(fill + "s = 0\nfor i = 1 to 50\n  x = h[0]\n  print h[2 * i - 2]\n  s = s + h{\"k\" & i}\nnext i\n"
                        "print x, s, h[3]\n",
                 &built),
-            "k112752");
+            keys + "k112752");
   EXPECT_EQ(built, 1u);
   EXPECT_EQ(run(fill + "for i = 1 to 20\n  h[2 * i] = \"n\" & i\nnext i\n"
                        "print h{\"n7\"}, h{\"k7\"}, h{\"k30\"}\n"
