@@ -341,7 +341,9 @@ void appended(MemoryObject *pMo, Variable *v, Index *x, bool fold) {
     // A table twice the size (its entries hold a bit less of the hashes) filled anew from the
     // pairs in order, the new one included: the keys are read one after the other.
     const uint64_t n = entriesFor(pairs);
-    auto *bigger = static_cast<Index *>(alloc_Alloc(sizeof(Index) + n * sizeof(Entry), pMo->Segment));
+    auto *bigger = pairs <= kMaxPairs
+                       ? static_cast<Index *>(alloc_Alloc(sizeof(Index) + n * sizeof(Entry), pMo->Segment))
+                       : nullptr;
     alloc_Free(x, pMo->Segment);
     mem::setKeyIndexWord(v, bigger);
     if (!bigger) return;
