@@ -459,11 +459,12 @@ Variable **accessSlot(ExecuteObject *pEo, uint64_t access, bool outerKeys, Morta
                       bool read = false) {
   // The usual access, one index or key of a plain variable, is walked as walkAccess walks it
   // without measuring and holding its steps.
-  if (const uint64_t list = nodeAt(pEo, access)->Word1.Node; validNode(pEo, list) && nodeAt(pEo, list)->OpCode == NODE_LIST) {
-    const CodeNode *head = nodeAt(pEo, list);
-    const uint64_t root = head->Word1.Node, cell = head->Word2.Node;
-    if (validNode(pEo, root) && (nodeAt(pEo, root)->OpCode == NODE_GLOBALVAR || nodeAt(pEo, root)->OpCode == NODE_LOCALVAR) &&
-        validNode(pEo, cell) && nodeAt(pEo, cell)->OpCode == NODE_LIST && !nodeAt(pEo, cell)->Word2.Node) {
+  const uint64_t list = nodeAt(pEo, access)->Word1.Node;
+  if (validNode(pEo, list) && nodeAt(pEo, list)->OpCode == NODE_LIST) {
+    const uint64_t root = nodeAt(pEo, list)->Word1.Node, cell = nodeAt(pEo, list)->Word2.Node;
+    const bool variable = validNode(pEo, root) && (nodeAt(pEo, root)->OpCode == NODE_GLOBALVAR ||
+                                                   nodeAt(pEo, root)->OpCode == NODE_LOCALVAR);
+    if (variable && validNode(pEo, cell) && nodeAt(pEo, cell)->OpCode == NODE_LIST && !nodeAt(pEo, cell)->Word2.Node) {
       Variable **slot = rootSlot(pEo, root, piErrorCode);
       if (!slot) return nullptr;
       Step step{nodeAt(pEo, cell)->Word1.Node, outerKeys, 0, nullptr};
@@ -822,7 +823,7 @@ bool constantText(const ExecuteObject *pEo, uint64_t node, Text *text, int *piEr
   }
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
   uint64_t length = 0; // the length in front of the text, least significant byte first
-  std::memcpy(&length, pEo->StringTable + index - 8, sizeof length);
+  std::memcpy(&length, pEo->StringTable + index - CODE_STRING_HEADER, sizeof length);
 #else
   const uint64_t length = code_StringLength(pEo->StringTable, index);
 #endif

@@ -2,8 +2,8 @@
 //
 // An associative array of a few pairs or more gets an index beside its alternating keys and
 // values: an open-addressed table over the first occurrence of each key, its entries a pair
-// number and bits of the key's hash in one word, hung off the array block (mem::keyIndexWord) and released with it. The array itself stays
-// as modules see it.
+// number and bits of the key's hash in one word, hung off the array block (mem::keyIndexWord)
+// and released with it. The array itself stays as modules see it.
 //
 // A hit is always checked against the real key in its slot. A miss is trusted only while the
 // index is complete: built or last extended by keyInto for this very block and these bounds,
