@@ -93,6 +93,19 @@ uint64_t bytesHash(const unsigned char *b, uint64_t size, bool fold) {
   return x;
 }
 
+// Whether the [n] bytes at [a] and [b] are the same; short keys are compared in a few loads.
+bool sameBytes(const unsigned char *a, const unsigned char *b, uint64_t n) {
+  if (n >= 4 && n <= 8) {
+    uint32_t a0 = 0, a1 = 0, b0 = 0, b1 = 0;
+    std::memcpy(&a0, a, 4);
+    std::memcpy(&b0, b, 4);
+    std::memcpy(&a1, a + n - 4, 4);
+    std::memcpy(&b1, b + n - 4, 4);
+    return a0 == b0 && a1 == b1;
+  }
+  return n == 0 || std::memcmp(a, b, n) == 0;
+}
+
 // The hash of a key that compareKeys can match; false for a key that can never match anything
 // (a double NaN). Keys of different types hash apart; equal keys (letters folded with [fold])
 // hash alike.
@@ -225,7 +238,7 @@ int compareKeys(const Variable *a, const Variable *b, bool fold) {
     case VTYPE_DOUBLE: return a->Value.Double == b->Value.Double;
     case VTYPE_STRING: {
       if (a->Size != b->Size) return 0;
-      if (!fold) return a->Size == 0 || std::memcmp(a->Value.Bytes, b->Value.Bytes, a->Size) == 0;
+      if (!fold) return sameBytes(a->Value.Bytes, b->Value.Bytes, a->Size);
       for (uint64_t i = 0; i < a->Size; ++i) {
         unsigned char x = a->Value.Bytes[i], y = b->Value.Bytes[i];
         if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');

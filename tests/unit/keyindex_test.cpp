@@ -91,7 +91,8 @@ TEST_F(KeyIndex, FindsTheFirstPairWithEachKey) {
   EXPECT_EQ(find(a, nullptr), 5);
 }
 
-// Keys are hashed a word at a time: letters fold in every position of keys of every length.
+// Keys are hashed and compared a word at a time: letters fold in every position of keys of every
+// length, and every byte counts.
 TEST_F(KeyIndex, FoldsLettersInKeysOfAnyLength) {
   const std::string mixed = "aBcDeFgHiJkLmNoPqRsTuVwXyZ";
   Variable *a = memory_NewArray(&mo, 0, 2 * 26 - 1);
@@ -107,6 +108,12 @@ TEST_F(KeyIndex, FoldsLettersInKeysOfAnyLength) {
     EXPECT_EQ(find(a, text(lower), true), i) << lower;
     EXPECT_EQ(find(a, text(upper)), -1) << upper;
     EXPECT_EQ(find(a, text(mixed.substr(0, i + 1))), i);
+    // Keys that differ in one byte only, wherever it is.
+    for (int at = 0; at <= i; ++at) {
+      std::string other = mixed.substr(0, i + 1);
+      other[at] = '#';
+      EXPECT_EQ(keyindex::compareKeys(text(mixed.substr(0, i + 1)), text(other), false), 0) << other;
+    }
   }
 }
 
