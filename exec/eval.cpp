@@ -502,6 +502,52 @@ Variable **elementSlot(ExecuteObject *pEo, uint64_t node, bool keys, MortalList 
   return accessSlot(pEo, node, keys, pMyMortal, piErrorCode, read);
 }
 
+// ---- concatenations of values at hand ----
+// A concatenation of two operands whose text needs no code run and no record made (the usual key
+// "k" & i) is put together here: only the result gets a record. Anything else, or anything that
+// would fail, is left to the operator.
+
+// The text of the operand [node]: a string constant, a plain variable that holds a string, a
+// number or nothing, or numbers computed on the stack; false for any other operand.
+bool textAtHand(ExecuteObject *pEo, uint64_t node, char (&buffer)[evalint::kTextRoom], evalint::Text *text) {
+  int err = 0;
+  if (evalint::constantText(pEo, node, text, &err)) return true;
+  if (err || !validNode(pEo, node)) return false;
+  const CodeNode *n = nodeAt(pEo, node);
+  if (n->OpCode == NODE_GLOBALVAR || n->OpCode == NODE_LOCALVAR) {
+    const Variable *array = n->OpCode == NODE_GLOBALVAR ? pEo->GlobalVariables : pEo->LocalVariables;
+    const int64_t serial = n->Word1.Long;
+    if (!array || serial < array->LowBound || serial > array->HighBound) return false;
+    Variable *v = array->Value.Elements[serial - array->LowBound];
+    if (v && v->Type != VTYPE_UNDEF && v->Type != VTYPE_LONG && v->Type != VTYPE_DOUBLE && v->Type != VTYPE_STRING)
+      return false;
+    return evalint::textOf(pEo, v, buffer, text);
+  }
+  Variable number{};
+  return execute_IsFastOperator(n->OpCode) && execute_FastNumber(pEo, node, &number) &&
+         evalint::textOf(pEo, &number, buffer, text);
+}
+
+// The value of the concatenation [n] on [pMyMortal] when both its operands are at hand; none
+// otherwise.
+__attribute__((noinline)) Variable *concatenationAtHand(ExecuteObject *pEo, const CodeNode *n, MortalList *pMyMortal) {
+  const uint64_t first = n->Word1.Node;
+  if (!validNode(pEo, first) || nodeAt(pEo, first)->OpCode != NODE_LIST) return nullptr;
+  const uint64_t second = nodeAt(pEo, first)->Word2.Node;
+  if (!validNode(pEo, second) || nodeAt(pEo, second)->OpCode != NODE_LIST || nodeAt(pEo, second)->Word2.Node)
+    return nullptr;
+  char bx[evalint::kTextRoom], by[evalint::kTextRoom];
+  evalint::Text x{}, y{};
+  if (!textAtHand(pEo, nodeAt(pEo, first)->Word1.Node, bx, &x) ||
+      !textAtHand(pEo, nodeAt(pEo, second)->Word1.Node, by, &y))
+    return nullptr;
+  Variable *r = mem::newMortalString(pEo->Memory, x.size + y.size, pMyMortal);
+  if (!r) return nullptr;
+  if (x.size) std::memcpy(r->Value.Bytes, x.bytes, x.size);
+  if (y.size) std::memcpy(r->Value.Bytes + x.size, y.bytes, y.size);
+  return r;
+}
+
 // ---- chains of operators ----
 // A long flat expression (a + b + c ...) is a chain of operators in which each one's first
 // operand is the next. Evaluating it by recursion would take stack in proportion to its length;
@@ -767,6 +813,13 @@ OV_API Variable *execute_Evaluate(ExecuteObject *pEo, uint64_t lExpressionRootNo
       if (!function) {
         *piErrorCode = OV_ERR_NO_COMMAND;
         return nullptr;
+      }
+      // With no chain link waiting for its first operand (which the operator must take).
+      if (op == CMD_CONCATENATE && !pendingOperand.node && execute_IsChainOperator(op, function)) {
+        if (Variable *r = concatenationAtHand(pEo, n, pMyMortal)) {
+          pEo->OpResult = r;
+          return r;
+        }
       }
       if (execute_IsFastOperator(op)) {
         // Numbers computed on the stack: only the result gets a record.
