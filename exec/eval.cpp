@@ -504,29 +504,8 @@ Variable **elementSlot(ExecuteObject *pEo, uint64_t node, bool keys, MortalList 
 
 // ---- concatenations of values at hand ----
 // A concatenation of two operands whose text needs no code run and no record made (the usual key
-// "k" & i) is put together here: only the result gets a record. Anything else, or anything that
-// would fail, is left to the operator.
-
-// The text of the operand [node]: a string constant, a plain variable that holds a string, a
-// number or nothing, or numbers computed on the stack; false for any other operand.
-bool textAtHand(ExecuteObject *pEo, uint64_t node, char (&buffer)[evalint::kTextRoom], evalint::Text *text) {
-  int err = 0;
-  if (evalint::constantText(pEo, node, text, &err)) return true;
-  if (err || !validNode(pEo, node)) return false;
-  const CodeNode *n = nodeAt(pEo, node);
-  if (n->OpCode == NODE_GLOBALVAR || n->OpCode == NODE_LOCALVAR) {
-    const Variable *array = n->OpCode == NODE_GLOBALVAR ? pEo->GlobalVariables : pEo->LocalVariables;
-    const int64_t serial = n->Word1.Long;
-    if (!array || serial < array->LowBound || serial > array->HighBound) return false;
-    Variable *v = array->Value.Elements[serial - array->LowBound];
-    if (v && v->Type != VTYPE_UNDEF && v->Type != VTYPE_LONG && v->Type != VTYPE_DOUBLE && v->Type != VTYPE_STRING)
-      return false;
-    return evalint::textOf(pEo, v, buffer, text);
-  }
-  Variable number{};
-  return execute_IsFastOperator(n->OpCode) && execute_FastNumber(pEo, node, &number) &&
-         evalint::textOf(pEo, &number, buffer, text);
-}
+// "k" & i; see evalint::textAtHand) is put together here: only the result gets a record.
+// Anything else, or anything that would fail, is left to the operator.
 
 // The value of the concatenation [n] on [pMyMortal] when both its operands are at hand; none
 // otherwise.
@@ -538,8 +517,8 @@ __attribute__((noinline)) Variable *concatenationAtHand(ExecuteObject *pEo, cons
     return nullptr;
   char bx[evalint::kTextRoom], by[evalint::kTextRoom];
   evalint::Text x{}, y{};
-  if (!textAtHand(pEo, nodeAt(pEo, first)->Word1.Node, bx, &x) ||
-      !textAtHand(pEo, nodeAt(pEo, second)->Word1.Node, by, &y))
+  if (!evalint::textAtHand(pEo, nodeAt(pEo, first)->Word1.Node, bx, &x) ||
+      !evalint::textAtHand(pEo, nodeAt(pEo, second)->Word1.Node, by, &y))
     return nullptr;
   Variable *r = mem::newMortalString(pEo->Memory, x.size + y.size, pMyMortal);
   if (!r) return nullptr;
@@ -881,6 +860,34 @@ bool constantText(const ExecuteObject *pEo, uint64_t node, Text *text, int *piEr
   const uint64_t length = code_StringLength(pEo->StringTable, index);
 #endif
   *text = Text{pEo->StringTable + index, length};
+  return true;
+}
+
+bool textAtHand(ExecuteObject *pEo, uint64_t node, char (&buffer)[kTextRoom], Text *text) {
+  int err = 0;
+  if (constantText(pEo, node, text, &err)) return true;
+  if (err || !validNode(pEo, node)) return false;
+  const CodeNode *n = nodeAt(pEo, node);
+  if (n->OpCode == NODE_GLOBALVAR || n->OpCode == NODE_LOCALVAR) {
+    const Variable *array = n->OpCode == NODE_GLOBALVAR ? pEo->GlobalVariables : pEo->LocalVariables;
+    const int64_t serial = n->Word1.Long;
+    if (!array || serial < array->LowBound || serial > array->HighBound) return false;
+    Variable *v = array->Value.Elements[serial - array->LowBound];
+    if (v && v->Type != VTYPE_UNDEF && v->Type != VTYPE_LONG && v->Type != VTYPE_DOUBLE && v->Type != VTYPE_STRING)
+      return false;
+    return textOf(pEo, v, buffer, text);
+  }
+  Variable number{};
+  if (execute_IsFastOperator(n->OpCode))
+    return execute_FastNumber(pEo, node, &number) && textOf(pEo, &number, buffer, text);
+  // CHR of a number: the byte the number's long value ends in.
+  if (n->OpCode != CMD_CHR || pEo->CommandTableCopied) return false;
+  const uint64_t cell = n->Word1.Node;
+  if (!validNode(pEo, cell) || nodeAt(pEo, cell)->OpCode != NODE_LIST ||
+      !execute_FastNumber(pEo, nodeAt(pEo, cell)->Word1.Node, &number))
+    return false;
+  buffer[0] = static_cast<char>(static_cast<unsigned char>(execute_GetLongValue(pEo, &number)));
+  *text = Text{reinterpret_cast<const unsigned char *>(buffer), 1};
   return true;
 }
 
