@@ -15,6 +15,18 @@ inline bool isUndef(const Variable *p) { return !p || p->Type == VTYPE_UNDEF; }
 
 inline Variable *selfOrRealUndef(Variable *p) { return isUndef(p) ? nullptr : p; }
 
+// A fresh record of [type_class] and [length], of no type yet; its value word is left as it is.
+inline void initRecord(Variable *p, int type_class, uint64_t length) {
+  p->Size = length;
+  p->SizeClass = static_cast<uint8_t>(type_class);
+  p->Type = VTYPE_UNDEF;
+  p->State = VSTATE_FRESH;
+  p->Next = nullptr;
+  p->Prev = nullptr;
+  p->LowBound = 1;
+  p->HighBound = 0;
+}
+
 inline void mortalize(Variable *p, MortalList *list) {
   if (!p || !list || p->State == VSTATE_MORTAL) return; // pushing twice would loop the list
   p->Next = *list;
@@ -65,14 +77,8 @@ inline Variable *newMortalString(MemoryObject *pMo, uint64_t length, MortalList 
                                                                                          : nullptr;
   if (!p) return memory_NewMortalString(pMo, length, list);
   pMo->FreeLists[first] = p->Next; // the buffer of a registered class stays with its record
-  p->Size = length;
-  p->SizeClass = static_cast<uint8_t>(first);
+  initRecord(p, first, length);
   p->Type = VTYPE_STRING;
-  p->State = VSTATE_FRESH;
-  p->Next = nullptr;
-  p->Prev = nullptr;
-  p->LowBound = 1;
-  p->HighBound = 0;
   if (list) mortalize(p, list);
   return p;
 }
