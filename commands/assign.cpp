@@ -353,38 +353,10 @@ void appendOwned(Statement &st, Variable **s, const unsigned char *bytes, uint64
   st.replace(s, g);
 }
 
-// The text of [node] where it needs no record to be had: a string constant, a number computed on
-// the stack (written into [buffer]), or CHR of such a number with the built-in command table.
-// False when [node] is anything else, nothing evaluated; or with ErrorCode set.
-bool quickText(Statement &st, uint64_t node, char (&buffer)[evalint::kTextRoom], evalint::Text *t) {
-  ExecuteObject *pEo = st.eo();
-  int err = 0;
-  if (evalint::constantText(pEo, node, t, &err)) return true;
-  if (err) {
-    st.fail(err);
-    return false;
-  }
-  if (!node || node > pEo->NodeCount) return false;
-  Variable number{};
-  const CodeNode *c = &pEo->CommandArray[node - 1];
-  if (execute_IsFastOperator(c->OpCode)) {
-    if (!execute_FastNumber(pEo, node, &number)) return false;
-    return evalint::textOf(pEo, &number, buffer, t);
-  }
-  if (c->OpCode != CMD_CHR || pEo->CommandTableCopied) return false;
-  const uint64_t cell = c->Word1.Node;
-  if (!cell || cell > pEo->NodeCount || pEo->CommandArray[cell - 1].OpCode != NODE_LIST) return false;
-  if (!execute_FastNumber(pEo, pEo->CommandArray[cell - 1].Word1.Node, &number)) return false;
-  buffer[0] = static_cast<char>(static_cast<unsigned char>(execute_GetLongValue(pEo, &number)));
-  *t = evalint::Text{reinterpret_cast<const unsigned char *>(buffer), 1};
-  return true;
-}
-
 // The text of [node] as execute_Convert2String gives its value, evaluated on the statement's list
-// unless quickText has it.
+// unless it is at hand.
 bool textOfNode(Statement &st, uint64_t node, char (&buffer)[evalint::kTextRoom], evalint::Text *t) {
-  if (quickText(st, node, buffer, t)) return true;
-  if (st.failed()) return false;
+  if (evalint::textAtHand(st.eo(), node, buffer, t)) return true;
   Variable *v = st.evaluate(node, 0);
   if (st.failed()) return false;
   if (!evalint::textOf(st.eo(), v, buffer, t)) {

@@ -130,7 +130,7 @@ class Call {
     }
   }
   Variable *newString(uint64_t n) {
-    Variable *r = memory_NewMortalString(pEo_->Memory, n, results_);
+    Variable *r = mem::newMortalString(pEo_->Memory, n, results_);
     if (!r) fail(OV_ERR_NO_MEMORY);
     value_ = r;
     return r;

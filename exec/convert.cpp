@@ -163,19 +163,36 @@ Variable *newText(ExecuteObject *pEo, MortalList *list, const char *text, size_t
   return r;
 }
 
+// The digits of 0 to 99, two by two.
+constexpr struct DigitPairs {
+  char text[200];
+  constexpr DigitPairs() : text() {
+    for (int i = 0; i < 100; ++i) {
+      text[2 * i] = static_cast<char>('0' + i / 10);
+      text[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+  }
+} kDigitPairs;
+
 // The "%ld" text of [v] into [buffer] (at least 21 bytes); returns its length.
 int formatLong(int64_t v, char *buffer) {
   char digits[24];
-  int n = 0;
+  int n = sizeof digits;
   uint64_t m = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
-  do {
-    digits[n++] = static_cast<char>('0' + m % 10);
-    m /= 10;
-  } while (m);
+  for (; m >= 100; m /= 100) {
+    n -= 2;
+    std::memcpy(digits + n, kDigitPairs.text + 2 * (m % 100), 2);
+  }
+  if (m >= 10) {
+    n -= 2;
+    std::memcpy(digits + n, kDigitPairs.text + 2 * m, 2);
+  } else {
+    digits[--n] = static_cast<char>('0' + m);
+  }
   int k = 0;
   if (v < 0) buffer[k++] = '-';
-  while (n) buffer[k++] = digits[--n];
-  return k;
+  std::memcpy(buffer + k, digits + n, sizeof digits - n);
+  return k + static_cast<int>(sizeof digits) - n;
 }
 
 bool fitsLong(bool negative, double magnitude) { return negative ? magnitude <= kTwo63 : magnitude < kTwo63; }

@@ -463,6 +463,24 @@ Variable **walkAccess(ExecuteObject *pEo, const AccessShape &shape, Step *steps,
 // be read.
 Variable **accessSlot(ExecuteObject *pEo, uint64_t access, bool outerKeys, MortalList *pMyMortal, int *piErrorCode,
                       bool read = false) {
+  // The usual access, one index or key of a plain variable, is walked as walkAccess walks it
+  // without measuring and holding its steps.
+  const uint64_t list = nodeAt(pEo, access)->Word1.Node;
+  if (validNode(pEo, list) && nodeAt(pEo, list)->OpCode == NODE_LIST) {
+    const uint64_t root = nodeAt(pEo, list)->Word1.Node, cell = nodeAt(pEo, list)->Word2.Node;
+    const bool variable = validNode(pEo, root) && (nodeAt(pEo, root)->OpCode == NODE_GLOBALVAR ||
+                                                   nodeAt(pEo, root)->OpCode == NODE_LOCALVAR);
+    if (variable && validNode(pEo, cell) && nodeAt(pEo, cell)->OpCode == NODE_LIST && !nodeAt(pEo, cell)->Word2.Node) {
+      Variable **slot = rootSlot(pEo, root, piErrorCode);
+      if (!slot) return nullptr;
+      Step step{nodeAt(pEo, cell)->Word1.Node, outerKeys, 0, nullptr};
+      const uint64_t generation = slotGeneration;
+      if (!evaluateStep(pEo, step, false, pMyMortal, piErrorCode)) return nullptr;
+      if (slotGeneration != generation && !(slot = rootSlot(pEo, root, piErrorCode))) return nullptr;
+      int fold = -1;
+      return stepInto(pEo, slot, step, &fold, piErrorCode, read);
+    }
+  }
   AccessShape shape;
   if (!measureAccess(pEo, access, &shape, piErrorCode)) return nullptr;
   const Scratch<Step> steps(pEo->Segment, shape.total);
@@ -488,6 +506,31 @@ Variable **elementSlot(ExecuteObject *pEo, uint64_t node, bool keys, MortalList 
     return nullptr;
   }
   return accessSlot(pEo, node, keys, pMyMortal, piErrorCode, read);
+}
+
+// ---- concatenations of values at hand ----
+// A concatenation of two operands whose text needs no code run and no record made (the usual key
+// "k" & i; see evalint::textAtHand) is put together here: only the result gets a record.
+// Anything else, or anything that would fail, is left to the operator.
+
+// The value of the concatenation [n] on [pMyMortal] when both its operands are at hand; none
+// otherwise.
+__attribute__((noinline)) Variable *concatenationAtHand(ExecuteObject *pEo, const CodeNode *n, MortalList *pMyMortal) {
+  const uint64_t first = n->Word1.Node;
+  if (!validNode(pEo, first) || nodeAt(pEo, first)->OpCode != NODE_LIST) return nullptr;
+  const uint64_t second = nodeAt(pEo, first)->Word2.Node;
+  if (!validNode(pEo, second) || nodeAt(pEo, second)->OpCode != NODE_LIST || nodeAt(pEo, second)->Word2.Node)
+    return nullptr;
+  char bx[evalint::kTextRoom], by[evalint::kTextRoom];
+  evalint::Text x{}, y{};
+  if (!evalint::textAtHand(pEo, nodeAt(pEo, first)->Word1.Node, bx, &x) ||
+      !evalint::textAtHand(pEo, nodeAt(pEo, second)->Word1.Node, by, &y))
+    return nullptr;
+  Variable *r = mem::newMortalString(pEo->Memory, x.size + y.size, pMyMortal);
+  if (!r) return nullptr;
+  if (x.size) std::memcpy(r->Value.Bytes, x.bytes, x.size);
+  if (y.size) std::memcpy(r->Value.Bytes + x.size, y.bytes, y.size);
+  return r;
 }
 
 // ---- chains of operators ----
@@ -756,6 +799,13 @@ OV_API Variable *execute_Evaluate(ExecuteObject *pEo, uint64_t lExpressionRootNo
         *piErrorCode = OV_ERR_NO_COMMAND;
         return nullptr;
       }
+      // With no chain link waiting for its first operand (which the operator must take).
+      if (op == CMD_CONCATENATE && !pendingOperand.node && execute_IsChainOperator(op, function)) {
+        if (Variable *r = concatenationAtHand(pEo, n, pMyMortal)) {
+          pEo->OpResult = r;
+          return r;
+        }
+      }
       if (execute_IsFastOperator(op)) {
         // Numbers computed on the stack: only the result gets a record.
         Variable number;
@@ -809,7 +859,41 @@ bool constantText(const ExecuteObject *pEo, uint64_t node, Text *text, int *piEr
     *piErrorCode = OV_ERR_CORRUPT;
     return false;
   }
-  *text = Text{pEo->StringTable + index, code_StringLength(pEo->StringTable, index)};
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  uint64_t length = 0; // the length in front of the text, least significant byte first
+  std::memcpy(&length, pEo->StringTable + index - CODE_STRING_HEADER, sizeof length);
+#else
+  const uint64_t length = code_StringLength(pEo->StringTable, index);
+#endif
+  *text = Text{pEo->StringTable + index, length};
+  return true;
+}
+
+bool textAtHand(ExecuteObject *pEo, uint64_t node, char (&buffer)[kTextRoom], Text *text) {
+  int err = 0;
+  if (constantText(pEo, node, text, &err)) return true;
+  if (err || !validNode(pEo, node)) return false;
+  const CodeNode *n = nodeAt(pEo, node);
+  if (n->OpCode == NODE_GLOBALVAR || n->OpCode == NODE_LOCALVAR) {
+    const Variable *array = n->OpCode == NODE_GLOBALVAR ? pEo->GlobalVariables : pEo->LocalVariables;
+    const int64_t serial = n->Word1.Long;
+    if (!array || serial < array->LowBound || serial > array->HighBound) return false;
+    Variable *v = array->Value.Elements[serial - array->LowBound];
+    if (v && v->Type != VTYPE_UNDEF && v->Type != VTYPE_LONG && v->Type != VTYPE_DOUBLE && v->Type != VTYPE_STRING)
+      return false;
+    return textOf(pEo, v, buffer, text);
+  }
+  Variable number{};
+  if (execute_IsFastOperator(n->OpCode))
+    return execute_FastNumber(pEo, node, &number) && textOf(pEo, &number, buffer, text);
+  // CHR of a number: the byte the number's long value ends in.
+  if (n->OpCode != CMD_CHR || pEo->CommandTableCopied) return false;
+  const uint64_t cell = n->Word1.Node;
+  if (!validNode(pEo, cell) || nodeAt(pEo, cell)->OpCode != NODE_LIST ||
+      !execute_FastNumber(pEo, nodeAt(pEo, cell)->Word1.Node, &number))
+    return false;
+  buffer[0] = static_cast<char>(static_cast<unsigned char>(execute_GetLongValue(pEo, &number)));
+  *text = Text{reinterpret_cast<const unsigned char *>(buffer), 1};
   return true;
 }
 

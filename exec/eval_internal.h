@@ -126,4 +126,10 @@ bool textOf(ExecuteObject *pEo, Variable *v, char (&buffer)[kTextRoom], Text *te
 // node, with the error set for a constant outside the string table.
 bool constantText(const ExecuteObject *pEo, uint64_t node, Text *text, int *piErrorCode);
 
+// The text of [node] where it is had without running code or making a record: a string
+// constant, a plain variable that holds a string, a number or nothing, numbers computed on the
+// stack (written into [buffer]), or CHR of such a number with the built-in command table. False
+// for any other node, and for one whose evaluation would fail: it is to be evaluated.
+bool textAtHand(ExecuteObject *pEo, uint64_t node, char (&buffer)[kTextRoom], Text *text);
+
 } // namespace evalint

@@ -26,7 +26,7 @@ std::atomic<uint64_t> builds{0};
 thread_local int foreignDepth = 0;
 
 constexpr uint64_t kMinPairs = 8;
-constexpr uint64_t kMaxPairs = (uint64_t{1} << 31) - 1; // entries fit positions of 32 bits
+constexpr uint64_t kMaxPairs = uint64_t{1} << 30; // tables of at most 2^31 entries: hash bits stay
 
 bool checkingKeys() {
   static const bool on = [] {
@@ -78,19 +78,38 @@ uint64_t bytesHash(const unsigned char *b, uint64_t size, bool fold) {
     x = (x ^ w) * 0x100000001b3ULL;
     x ^= x >> 32;
   }
+  if (size >= 4) { // the last one to seven bytes: two words of four that may overlap
+    uint32_t low = 0, high = 0;
+    std::memcpy(&low, b, 4);
+    std::memcpy(&high, b + size - 4, 4);
+    w = low | static_cast<uint64_t>(high) << 32;
+  } else if (size) {
+    w = b[0] | static_cast<uint64_t>(b[size / 2]) << 8 | static_cast<uint64_t>(b[size - 1]) << 16;
+  }
   if (size) {
-    w = 0;
-    for (uint64_t k = 0; k < size; ++k) w |= static_cast<uint64_t>(b[k]) << (8 * k);
     if (fold) w = foldWord(w);
     x = (x ^ w) * 0x100000001b3ULL;
   }
   return x;
 }
 
+// Whether the [n] bytes at [a] and [b] are the same; short keys are compared in a few loads.
+bool sameBytes(const unsigned char *a, const unsigned char *b, uint64_t n) {
+  if (n >= 4 && n <= 8) {
+    uint32_t a0 = 0, a1 = 0, b0 = 0, b1 = 0;
+    std::memcpy(&a0, a, 4);
+    std::memcpy(&b0, b, 4);
+    std::memcpy(&a1, a + n - 4, 4);
+    std::memcpy(&b1, b + n - 4, 4);
+    return a0 == b0 && a1 == b1;
+  }
+  return n == 0 || std::memcmp(a, b, n) == 0;
+}
+
 // The hash of a key that compareKeys can match; false for a key that can never match anything
 // (a double NaN). Keys of different types hash apart; equal keys (letters folded with [fold])
 // hash alike.
-bool keyHash(const Variable *key, bool fold, uint32_t *hash) {
+bool keyHash(const Variable *key, bool fold, uint64_t *hash) {
   uint64_t h = 0;
   switch (key->Type) {
     case VTYPE_LONG: h = static_cast<uint64_t>(key->Value.Long) ^ 0x1000; break;
@@ -105,27 +124,27 @@ bool keyHash(const Variable *key, bool fold, uint32_t *hash) {
     }
     default: h = bytesHash(key->Value.Bytes, key->Size, fold); break; // a string
   }
-  *hash = static_cast<uint32_t>(mix(h) >> 32);
+  *hash = mix(h);
   return true;
+}
+
+// The bits of [hash] an entry of [x] holds.
+inline uint32_t tagOf(const Index *x, uint64_t hash) {
+  return static_cast<uint32_t>(hash >> 32) & ~static_cast<uint32_t>(x->mask);
 }
 
 // The entry position of [key] with [hash]: its pair's entry, or the empty entry that ends the
 // probe.
-Entry *probe(Index *x, Variable **elements, const Variable *key, uint32_t hash, bool fold) {
+Entry *probe(Index *x, Variable **elements, const Variable *key, uint64_t hash, bool fold) {
   Entry *entries = x->entries();
+  const auto low = static_cast<uint32_t>(x->mask);
+  const uint32_t tag = tagOf(x, hash);
   for (uint64_t i = hash & x->mask;; i = (i + 1) & x->mask) {
     Entry *e = &entries[i];
-    if (!e->pair) return e;
-    if (e->hash == hash && compareKeys(key, elements[2 * (e->pair - 1)], fold) == 1) return e;
+    const uint32_t word = e->word;
+    if (!word) return e;
+    if ((word & ~low) == tag && compareKeys(key, elements[2 * ((word & low) - 1)], fold) == 1) return e;
   }
-}
-
-// The first empty entry from the place of [hash].
-Entry *emptyFor(Index *x, uint32_t hash) {
-  Entry *entries = x->entries();
-  uint64_t i = hash & x->mask;
-  while (entries[i].pair) i = (i + 1) & x->mask;
-  return &entries[i];
 }
 
 // Enters pair [pair] (whose key is plain) unless an earlier pair has an equal key; the table has
@@ -136,12 +155,11 @@ void enterPair(Index *x, Variable **elements, uint64_t pair, bool fold) {
     if (x->undefPair < 0) x->undefPair = static_cast<int64_t>(pair);
     return;
   }
-  uint32_t h = 0;
+  uint64_t h = 0;
   if (!keyHash(key, fold, &h)) return;
   Entry *e = probe(x, elements, key, h, fold);
-  if (e->pair) return; // the first occurrence stays
-  e->hash = h;
-  e->pair = static_cast<uint32_t>(pair + 1);
+  if (e->word) return; // the first occurrence stays
+  e->word = tagOf(x, h) | static_cast<uint32_t>(pair + 1);
   ++x->used;
 }
 
@@ -220,7 +238,7 @@ int compareKeys(const Variable *a, const Variable *b, bool fold) {
     case VTYPE_DOUBLE: return a->Value.Double == b->Value.Double;
     case VTYPE_STRING: {
       if (a->Size != b->Size) return 0;
-      if (!fold) return a->Size == 0 || std::memcmp(a->Value.Bytes, b->Value.Bytes, a->Size) == 0;
+      if (!fold) return sameBytes(a->Value.Bytes, b->Value.Bytes, a->Size);
       for (uint64_t i = 0; i < a->Size; ++i) {
         unsigned char x = a->Value.Bytes[i], y = b->Value.Bytes[i];
         if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
@@ -332,30 +350,26 @@ void appended(MemoryObject *pMo, Variable *v, Index *x, bool fold) {
   const uint64_t pairs = pairCount(v);
   const uint64_t hole = x->hole;
   x->hole = 0;
-  Entry *at = hole ? &x->entries()[hole - 1] : nullptr;
-  if (!roomFor(x->used + 1, x->mask + 1)) {
-    // Rehash into a table twice the size; the entries keep their hashes.
+  if (!roomFor(pairs, x->mask + 1)) {
+    // A table twice the size (its entries hold a bit less of the hashes) filled anew from the
+    // pairs in order, the new one included: the keys are read one after the other.
     const uint64_t n = entriesFor(pairs);
-    auto *bigger = static_cast<Index *>(alloc_Alloc(sizeof(Index) + n * sizeof(Entry), pMo->Segment));
-    if (!bigger) {
-      alloc_Free(x, pMo->Segment);
-      mem::setKeyIndexWord(v, nullptr);
-      return;
-    }
-    *bigger = *x;
-    bigger->mask = n - 1;
-    std::memset(static_cast<void *>(bigger->entries()), 0, n * sizeof(Entry));
-    const Entry *old = x->entries();
-    for (uint64_t i = 0; i <= x->mask; ++i)
-      if (old[i].pair) *emptyFor(bigger, old[i].hash) = old[i];
+    auto *bigger = pairs <= kMaxPairs
+                       ? static_cast<Index *>(alloc_Alloc(sizeof(Index) + n * sizeof(Entry), pMo->Segment))
+                       : nullptr;
     alloc_Free(x, pMo->Segment);
     mem::setKeyIndexWord(v, bigger);
-    x = bigger;
-    if (at) at = emptyFor(x, x->holeHash);
+    if (!bigger) return;
+    *bigger = Index{};
+    bigger->mask = n - 1;
+    std::memset(static_cast<void *>(bigger->entries()), 0, n * sizeof(Entry));
+    bigger->undefPair = -1;
+    for (uint64_t i = 0; i < pairs; ++i) enterPair(bigger, v->Value.Elements, i, fold);
+    describe(bigger, v, fold, kComplete);
+    return;
   }
-  if (at) {
-    at->hash = x->holeHash;
-    at->pair = static_cast<uint32_t>(pairs);
+  if (hole) {
+    x->entries()[hole - 1].word = x->holeTag | static_cast<uint32_t>(pairs);
     ++x->used;
   } else {
     enterPair(x, v->Value.Elements, pairs - 1, fold);
@@ -369,13 +383,13 @@ Variable **indexedFind(Index *x, Variable *v, Variable *key, bool fold, int64_t 
   x->hole = 0;
   if (!key) {
     if (x->undefPair >= 0) found = &elements[2 * x->undefPair + 1];
-  } else if (uint32_t h = 0; keyHash(key, fold, &h)) {
+  } else if (uint64_t h = 0; keyHash(key, fold, &h)) {
     Entry *e = probe(x, elements, key, h, fold);
-    if (e->pair) {
-      found = &elements[2 * (e->pair - 1) + 1];
+    if (e->word) {
+      found = &elements[2 * ((e->word & static_cast<uint32_t>(x->mask)) - 1) + 1];
     } else {
       x->hole = static_cast<uint64_t>(e - x->entries()) + 1;
-      x->holeHash = h;
+      x->holeTag = tagOf(x, h);
     }
   }
   if (checkingKeys()) checkIndexed(v, key, fold, limit, found);

@@ -1,9 +1,9 @@
 // The key index of associative arrays, beside the scan of their pairs that it stands in for.
 //
 // An associative array of a few pairs or more gets an index beside its alternating keys and
-// values: an open-addressed table of (hash, pair number) over the first occurrence of each
-// key, hung off the array block (mem::keyIndexWord) and released with it. The array itself stays
-// as modules see it.
+// values: an open-addressed table over the first occurrence of each key, its entries a pair
+// number and bits of the key's hash in one word, hung off the array block (mem::keyIndexWord)
+// and released with it. The array itself stays as modules see it.
 //
 // A hit is always checked against the real key in its slot. A miss is trusted only while the
 // index is complete: built or last extended by keyInto for this very block and these bounds,
@@ -26,9 +26,11 @@ namespace keyindex {
 
 constexpr uint8_t kStale = 0, kComplete = 1, kUnusable = 2;
 
+// An entry of a table of 2^k entries: in its low k bits the pair number + 1 (0 for an empty
+// entry), in the others the same bits of the high half of the key's hash. The low k bits of the
+// hash place the entry.
 struct Entry {
-  uint32_t hash; // the key's hash; its low bits place the entry
-  uint32_t pair; // pair number + 1; 0 for an empty entry
+  uint32_t word;
 };
 
 // The head of an index; its entries follow it in the same block.
@@ -41,7 +43,7 @@ struct Index {
   uint64_t mask;      // entries - 1, a power of two less one
   int64_t undefPair;  // the first pair whose key is undef; -1 when there is none
   uint64_t hole;      // the empty entry where the key indexedFind last missed goes, + 1; 0 none
-  uint32_t holeHash;  // that key's hash
+  uint32_t holeTag;   // that key's bits of its hash
   uint8_t state;
   uint8_t fold;
   Entry *entries() { return reinterpret_cast<Entry *>(this + 1); }

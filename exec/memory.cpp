@@ -36,16 +36,7 @@ inline bool isChainedRef(const Variable *p) {
   return p->Type == VTYPE_REF && p->State != VSTATE_MORTAL && p->State != VSTATE_FREE && p->Next != nullptr;
 }
 
-void initRecord(Variable *p, int type_class, uint64_t length) {
-  p->Size = length;
-  p->SizeClass = static_cast<uint8_t>(type_class);
-  p->Type = VTYPE_UNDEF;
-  p->State = VSTATE_FRESH;
-  p->Next = nullptr;
-  p->Prev = nullptr;
-  p->LowBound = 1;
-  p->HighBound = 0;
-}
+using mem::initRecord;
 
 // Number of slots of bounds low..high; 0 when the range is empty or too large to allocate.
 uint64_t slotCount(int64_t low, int64_t high) {

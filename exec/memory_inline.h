@@ -15,6 +15,18 @@ inline bool isUndef(const Variable *p) { return !p || p->Type == VTYPE_UNDEF; }
 
 inline Variable *selfOrRealUndef(Variable *p) { return isUndef(p) ? nullptr : p; }
 
+// A fresh record of [type_class] and [length], of no type yet; its value word is left as it is.
+inline void initRecord(Variable *p, int type_class, uint64_t length) {
+  p->Size = length;
+  p->SizeClass = static_cast<uint8_t>(type_class);
+  p->Type = VTYPE_UNDEF;
+  p->State = VSTATE_FRESH;
+  p->Next = nullptr;
+  p->Prev = nullptr;
+  p->LowBound = 1;
+  p->HighBound = 0;
+}
+
 inline void mortalize(Variable *p, MortalList *list) {
   if (!p || !list || p->State == VSTATE_MORTAL) return; // pushing twice would loop the list
   p->Next = *list;
@@ -54,6 +66,20 @@ inline Variable *newMortalDouble(MemoryObject *pMo, MortalList *list) {
   Variable *p = newNumber(pMo, MEMORY_CLASS_DOUBLE, VTYPE_DOUBLE);
   if (p) p->Value.Double = 0.0;
   if (p && list) mortalize(p, list);
+  return p;
+}
+
+// A string of [length] bytes as memory_NewMortalString makes it; a short one straight from the
+// free list of the first string class.
+inline Variable *newMortalString(MemoryObject *pMo, uint64_t length, MortalList *list) {
+  const int first = pMo->FirstStringClass;
+  Variable *p = first >= MEMORY_FIRST_REGISTERED_CLASS && length <= pMo->TypeSize[first] ? pMo->FreeLists[first]
+                                                                                         : nullptr;
+  if (!p) return memory_NewMortalString(pMo, length, list);
+  pMo->FreeLists[first] = p->Next; // the buffer of a registered class stays with its record
+  initRecord(p, first, length);
+  p->Type = VTYPE_STRING;
+  if (list) mortalize(p, list);
   return p;
 }
 

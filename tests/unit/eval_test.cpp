@@ -141,7 +141,8 @@ TEST(Convert, ConversionsByType) {
   l->Type = VTYPE_LONG;
   l->Value.Long = -42;
   EXPECT_EQ(text(execute_Convert2String(&m.eo, l, &m.mortals)), "-42");
-  for (int64_t v : {int64_t{0}, INT64_MIN, INT64_MAX}) {
+  for (int64_t v : {int64_t{0}, int64_t{7}, int64_t{10}, int64_t{99}, int64_t{100}, int64_t{-5}, int64_t{-100},
+                    int64_t{1000001}, INT64_MIN, INT64_MAX}) {
     l->Value.Long = v;
     EXPECT_EQ(text(execute_Convert2String(&m.eo, l, &m.mortals)), std::to_string(v));
   }

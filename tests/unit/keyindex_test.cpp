@@ -91,7 +91,8 @@ TEST_F(KeyIndex, FindsTheFirstPairWithEachKey) {
   EXPECT_EQ(find(a, nullptr), 5);
 }
 
-// Keys are hashed a word at a time: letters fold in every position of keys of every length.
+// Keys are hashed and compared a word at a time: letters fold in every position of keys of every
+// length, and every byte counts.
 TEST_F(KeyIndex, FoldsLettersInKeysOfAnyLength) {
   const std::string mixed = "aBcDeFgHiJkLmNoPqRsTuVwXyZ";
   Variable *a = memory_NewArray(&mo, 0, 2 * 26 - 1);
@@ -107,6 +108,12 @@ TEST_F(KeyIndex, FoldsLettersInKeysOfAnyLength) {
     EXPECT_EQ(find(a, text(lower), true), i) << lower;
     EXPECT_EQ(find(a, text(upper)), -1) << upper;
     EXPECT_EQ(find(a, text(mixed.substr(0, i + 1))), i);
+    // Keys that differ in one byte only, wherever it is.
+    for (int at = 0; at <= i; ++at) {
+      std::string other = mixed.substr(0, i + 1);
+      other[at] = '#';
+      EXPECT_EQ(keyindex::compareKeys(text(mixed.substr(0, i + 1)), text(other), false), 0) << other;
+    }
   }
 }
 
@@ -137,6 +144,8 @@ TEST_F(KeyIndex, StandsAsideWhereItCannotBeTrusted) {
 
 TEST_F(KeyIndex, GrowsWithAppendsAndGoesWithItsArray) {
   Variable *a = pairs(8);
+  memory_ReleaseVariable(&mo, a->Value.Elements[10]);
+  a->Value.Elements[10] = text("k3"); // a second k3 in pair 5, which growing must not prefer
   for (int n = 8; n < 200; ++n) {
     Variable *key = text("k" + std::to_string(n));
     keyindex::Index *x = keyindex::completeIndex(&eo, a, key, false);
@@ -148,6 +157,8 @@ TEST_F(KeyIndex, GrowsWithAppendsAndGoesWithItsArray) {
     keyindex::appended(&mo, a, x, false);
   }
   for (int n = 0; n < 200; n += 13) EXPECT_EQ(find(a, text("k" + std::to_string(n))), n);
+  EXPECT_EQ(find(a, text("k3")), 3);
+  EXPECT_EQ(find(a, text("k5")), -1);
   // The elements go back to their free lists; the array's record and block and its index go
   // back to the segment.
   const auto *x = static_cast<const keyindex::Index *>(mem::keyIndexWord(a));
@@ -179,10 +190,12 @@ std::string run(const std::string &source, uint64_t *built) {
 TEST(KeyIndexInPrograms, IndexedReadsKeepItAndWritesRenewIt) {
   const std::string fill = "for i = 1 to 50\n  h{\"k\" & i} = i\nnext i\n";
   uint64_t built = 0;
-  EXPECT_EQ(run(fill + "s = 0\nfor i = 1 to 50\n  x = h[0]\n  s = s + h{\"k\" & i}\nnext i\n"
+  std::string keys;
+  for (int i = 1; i <= 50; ++i) keys += "k" + std::to_string(i);
+  EXPECT_EQ(run(fill + "s = 0\nfor i = 1 to 50\n  x = h[0]\n  print h[2 * i - 2]\n  s = s + h{\"k\" & i}\nnext i\n"
                        "print x, s, h[3]\n",
                 &built),
-            "k112752");
+            keys + "k112752");
   EXPECT_EQ(built, 1u);
   EXPECT_EQ(run(fill + "for i = 1 to 20\n  h[2 * i] = \"n\" & i\nnext i\n"
                        "print h{\"n7\"}, h{\"k7\"}, h{\"k30\"}\n"

@@ -35,3 +35,12 @@ print 2 + 3 * 4, " ", (2 + 3) * 4, " ", 2 * 3 ^ 2, " ", 10 - 4 - 3, " ", 2 ^ 3 ^
 ' concatenation converts both sides to strings; never undef
 print "a" & 1 & 2.5 & undef & "b", " [", undef & undef, "] ", len(undef & undef), " ", 1 & 2 + 3, "\n"
 ' expect: a12.500000b [] 0 15
+' variables of every kind on either side: strings, numbers, undef, an array (its first element),
+' a reference (what it names); CHR of a number
+cs = "s"
+cl = -7
+cd = 0.25
+ca[0] = "first"
+ref cr = cs
+print cs & cl, " ", cd & cs, " ", cu & cl, " ", cl & cu, " ", ca & cs, " ", cr & cl * 2, " ", cs & cs, " ", cs & chr(cl + 73.5), "\n"
+' expect: s-7 0.250000s -7 -7 firsts s-14 ss sB
