@@ -122,8 +122,8 @@ struct Analysis {
       case NODE_USERFUNC:
         return std::string(n->Param1.pFunction->Name) + "(" + list(n->Param2.pList) + ")";
       default: {
-        const char *name = vocab_CodeName(n->OpCode);
-        return std::string(name ? name : "?") + "(" + list(n->Param1.pList) + ")";
+        const char *opname = vocab_CodeName(n->OpCode);
+        return std::string(opname ? opname : "?") + "(" + list(n->Param1.pList) + ")";
       }
     }
   }
@@ -131,8 +131,8 @@ struct Analysis {
   // A statement: its opcode name, then each argument in the order of the items of the first
   // syntax line of the opcode, as the code builder reads them.
   std::string statement(const eNODE *n) const {
-    const char *name = vocab_CodeName(n->OpCode);
-    std::string out = name ? name : "?";
+    const char *opname = vocab_CodeName(n->OpCode);
+    std::string out = opname ? opname : "?";
     const SyntaxLine *line = vocab_FirstSyntaxLine(n->OpCode);
     const eNODE *arg = n;
     for (int i = 0; line && arg && i < VOCAB_SYNTAX_ITEMS && line->Items[i].Type != ITEM_END; ++i) {
