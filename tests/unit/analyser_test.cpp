@@ -653,9 +653,9 @@ TEST(Analyser, RunningOutOfMemoryAnywhereIsSafe) {
   }
 }
 
-// The analysis takes its memory from its segments: what it takes from the heap (the index of its
-// tables) does not grow with the program, however long the names it keeps and reports are.
-TEST(Analyser, HeapUseDoesNotGrowWithTheProgram) {
+// The analysis takes all its memory from its segments, none from the heap, however long the
+// names it keeps and reports are.
+TEST(Analyser, TakesNothingFromTheHeap) {
   auto analyse = [](int copies, long *heap, size_t *reports) {
     std::string src;
     for (int i = 0; i < copies; ++i) {
@@ -684,7 +684,8 @@ TEST(Analyser, HeapUseDoesNotGrowWithTheProgram) {
   analyse(3, &thrice, &thriceReports);
   EXPECT_EQ(thriceReports, 3 * onceReports);
   EXPECT_GT(onceReports, 0u);
-  EXPECT_EQ(thrice, once);
+  EXPECT_EQ(once, 0);
+  EXPECT_EQ(thrice, 0);
 }
 
 // Without a report function the errors go unwritten; undefined labels are still counted.
