@@ -7,9 +7,9 @@
 // Layout, in this machine's byte order (the cache never leaves it): the 8 bytes "ORVLINE1", the
 // program file's size (8 bytes) and digest (16), the entry count and the names' size (8 bytes
 // each), the entries (LineEntry, 24 bytes each), the names.
+#include <climits>
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "api/ovprogram.h"
 #include "orvela/alloc.h"
@@ -53,8 +53,15 @@ bool keyOf(const char *name, Key *key) noexcept {
   return ok;
 }
 
-// The table file of the cache file [cache]: its name with ".lines" added.
-std::string tableName(const char *cache) { return std::string(cache) + ".lines"; }
+// The name of the table file of the cache file [cache]: its name with ".lines" added. False when
+// that is longer than a path can be.
+struct TableName {
+  char text[PATH_MAX];
+  bool make(const char *cache) noexcept {
+    const int n = std::snprintf(text, sizeof text, "%s.lines", cache);
+    return n >= 0 && static_cast<size_t>(n) < sizeof text;
+  }
+};
 
 bool readAll(FILE *f, void *to, uint64_t bytes) noexcept {
   return bytes == 0 || std::fread(to, 1, static_cast<size_t>(bytes), f) == bytes;
@@ -65,24 +72,25 @@ bool readAll(FILE *f, void *to, uint64_t bytes) noexcept {
 extern "C" int orvela_SaveCacheLines(OvProgram *pProgram) noexcept {
   const BuildObject *b = pProgram->Builder;
   if (!pProgram->CacheFileName || !b) return 0;
-  std::string name = tableName(pProgram->CacheFileName);
+  TableName name;
+  if (!name.make(pProgram->CacheFileName)) return OV_ERR_CANNOT_SAVE;
   const LineTable *t = b->Lines;
   Header h{};
   std::memcpy(h.magic, kMagic, sizeof kMagic);
   if (!t || !keyOf(pProgram->CacheFileName, &h.key)) {
-    file_remove(name.data()); // an older table would not match the new program anyway
+    file_remove(name.text); // an older table would not match the new program anyway
     return 0;
   }
   h.count = t->Count;
   h.namesSize = t->NamesSize;
-  FILE *f = file_fopen(name.c_str(), "wb");
+  FILE *f = file_fopen(name.text, "wb");
   if (!f) return OV_ERR_CANNOT_SAVE;
   bool ok = std::fwrite(&h, sizeof h, 1, f) == 1 &&
             std::fwrite(t->Entries, sizeof(LineEntry), static_cast<size_t>(t->Count), f) == t->Count &&
             std::fwrite(t->Names, 1, static_cast<size_t>(t->NamesSize), f) == t->NamesSize;
   ok = file_fclose(f) == 0 && ok;
-  if (!ok) file_remove(name.data());
-  return ok ? 0 : 59;
+  if (!ok) file_remove(name.text);
+  return ok ? 0 : OV_ERR_CANNOT_SAVE;
 }
 
 extern "C" void orvela_LoadCacheLines(OvProgram *pProgram) noexcept {
@@ -90,12 +98,13 @@ extern "C" void orvela_LoadCacheLines(OvProgram *pProgram) noexcept {
   if (!b || !b->Segment || !pProgram->CacheFileName || !pProgram->FileName ||
       std::strcmp(pProgram->FileName, pProgram->CacheFileName) != 0)
     return;
-  std::string name = tableName(pProgram->CacheFileName);
-  FILE *f = file_fopen(name.c_str(), "rb");
+  TableName name;
+  if (!name.make(pProgram->CacheFileName)) return;
+  FILE *f = file_fopen(name.text, "rb");
   if (!f) return;
   Header h;
   Key key;
-  const uint64_t fileSize = static_cast<uint64_t>(file_size(name.data()));
+  const uint64_t fileSize = static_cast<uint64_t>(file_size(name.text));
   bool ok = readAll(f, &h, sizeof h) && std::memcmp(h.magic, kMagic, sizeof kMagic) == 0 &&
             keyOf(pProgram->FileName, &key) && key.size == h.key.size &&
             std::memcmp(key.digest, h.key.digest, sizeof key.digest) == 0 && h.namesSize > 0 &&

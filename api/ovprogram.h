@@ -20,11 +20,11 @@ struct ExecuteObject;
 
 // Gives a new execution state the object's allocation functions, report fields and
 // configuration, and the version record.
-void orvela_GiveObjectSettings(const OvProgram *pProgram, struct ExecuteObject *pEo);
+void orvela_GiveObjectSettings(const OvProgram *pProgram, struct ExecuteObject *pEo) noexcept;
 
 // The end of a process object's module keeper, before its execution state goes: the modules
 // still kept are shut down and the keeper's mutex is finished. Nothing for other objects.
-void orvela_FinishKeeper(OvProgram *pProcess);
+void orvela_FinishKeeper(OvProgram *pProcess) noexcept;
 
 struct BuildObject;
 

@@ -100,7 +100,7 @@ void orvela_PurgePreprocessorMemory(OvProgram *pProgram) noexcept {
 
 } // extern "C"
 
-void orvela_GiveObjectSettings(const OvProgram *pProgram, ExecuteObject *pEo) {
+void orvela_GiveObjectSettings(const OvProgram *pProgram, ExecuteObject *pEo) noexcept {
   pEo->AllocFunction = pProgram->AllocFunction;
   pEo->FreeFunction = pProgram->FreeFunction;
   pEo->ReportPointer = pProgram->ReportPointer;
@@ -112,7 +112,7 @@ void orvela_GiveObjectSettings(const OvProgram *pProgram, ExecuteObject *pEo) {
 
 // The keeper's own end, before its segment goes: what is still kept is shut down, then the mutex
 // is finished.
-void orvela_FinishKeeper(OvProgram *pProcess) {
+void orvela_FinishKeeper(OvProgram *pProcess) noexcept {
   if (!pProcess || !isKeeper(pProcess->Execution)) return;
   orvela_ShutdownMtModules(pProcess);
   thread_FinishMutex(&pProcess->Execution->KeeperMutex);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "build/builder_internal.h"
+#include "build/progfile_internal.h"
 #include "orvela/alloc.h"
 #include "orvela/analyser.h"
 #include "orvela/builder.h"
@@ -307,16 +308,6 @@ int walk(BuildObject *b, Frame start) noexcept {
 
 // ---- name tables ----
 
-void putLE(unsigned char *p, uint64_t v) noexcept {
-  for (int i = 0; i < 8; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-
-uint64_t getLE(const unsigned char *p) noexcept {
-  uint64_t v = 0;
-  for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
-  return v;
-}
-
 uint64_t itemBytes(size_t length) noexcept { return (static_cast<uint64_t>(length) + 9 + 7) & ~uint64_t{7}; }
 
 struct TableFill {
@@ -353,7 +344,7 @@ int createTable(BuildObject *b, SymbolTable symbols, bool functions, unsigned ch
           v = static_cast<const SymbolUF *>(value)->StartNode;
         else if (value)
           v = *static_cast<const uint64_t *>(value);
-        putLE(t->table + t->used, v);
+        progfile::putLE(t->table + t->used, v);
         std::memcpy(t->table + t->used + 8, key, length + 1);
         t->used += entry;
       },
@@ -370,7 +361,7 @@ uint64_t lookupName(const unsigned char *table, uint64_t size, const char *name)
     size_t room = static_cast<size_t>(size - offset - 8);
     size_t length = strnlen(entry, room);
     if (length == room) return 0; // no terminating zero: not a table entry
-    if (std::strcmp(entry, name) == 0) return getLE(table + offset);
+    if (std::strcmp(entry, name) == 0) return progfile::getLE(table + offset);
     uint64_t step = itemBytes(length);
     if (step > size - offset) return 0;
     offset += step;

@@ -30,8 +30,6 @@ char kNoFile[] = "No-File";
 char kEmpty[] = "";
 const char kInternalError[] = "INTERNAL ERROR";
 
-void *systemAlloc(size_t size, void *) { return std::malloc(size); }
-void systemFree(void *p, void *) { std::free(p); }
 char *noFileName(void *) { return kNoFile; }
 int64_t noLineNumber(void *) { return 0; }
 
@@ -715,8 +713,8 @@ bool isCommentStart(const Lexeme *l) {
 extern "C" OV_API void lex_InitStructure(Lexer *pLex) noexcept {
   if (!pLex) return;
   if (!pLex->AllocFunction || !pLex->FreeFunction) {
-    pLex->AllocFunction = systemAlloc;
-    pLex->FreeFunction = systemFree;
+    pLex->AllocFunction = front_SystemAlloc;
+    pLex->FreeFunction = front_SystemFree;
   }
   pLex->NextCharacter = nullptr;
   pLex->CurrentFileName = noFileName;

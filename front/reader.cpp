@@ -24,8 +24,6 @@ constexpr size_t kMaxPreprocRest = 1023;
 
 char kNoFile[] = "No-File";
 
-void *systemAlloc(size_t size, void *) { return std::malloc(size); }
-void systemFree(void *p, void *) { std::free(p); }
 
 // A directory opens as a stream on this system but has no lines to read: it cannot be read.
 void *defaultOpen(char *name, void *) {
@@ -385,8 +383,8 @@ extern "C" OV_API void reader_InitStructure(SourceReader *pRo) noexcept {
   pRo->OpenFile = defaultOpen;
   pRo->GetCharacter = defaultGetc;
   pRo->CloseFile = defaultClose;
-  pRo->AllocFunction = systemAlloc;
-  pRo->FreeFunction = systemFree;
+  pRo->AllocFunction = front_SystemAlloc;
+  pRo->FreeFunction = front_SystemFree;
   pRo->AddFinalNewline = 1;
 }
 

@@ -626,66 +626,130 @@ eNODE *fail(int *error, int code) {
 
 namespace ex {
 
-RunIndex::RunIndex(AnalyserObject *pEx) : owner_(pEx), outer_(tCurrentIndex) {
-  auto indexed = [](int64_t code) { return code >= 0 && code < kCodeLimit; };
-  try {
-    if (const SyntaxLine *table = pEx->SyntaxTable) {
-      bool fits = true;
-      for (const SyntaxLine *line = table; line->OpCode; ++line) {
-        const SyntaxItem &it = line->Items[0];
-        if ((it.Type == ITEM_KEYWORD || it.Type == ITEM_CHAR) && !indexed(it.Value)) fits = false;
-      }
-      // Each keyword and character list starts as a copy of the lines tried for any lexeme, so
-      // the lines are appended in table order to the lists they belong to.
-      for (const SyntaxLine *line = table; fits && line->OpCode; ++line) {
-        const SyntaxItem &it = line->Items[0];
-        std::vector<const SyntaxLine *> *first = nullptr;  // the one list the line goes to
-        if (!line->Matcher || line->Matcher == ex_IsCommandThis) {
-          if (it.Type == ITEM_KEYWORD || it.Type == ITEM_CHAR) {
-            ByCode &by = it.Type == ITEM_KEYWORD ? codes_ : chars_;
-            const size_t code = static_cast<size_t>(it.Value);
-            if (code >= by.slot.size()) by.slot.resize(code + 1, -1);
-            if (by.slot[code] < 0) {
-              by.slot[code] = static_cast<int32_t>(by.lists.size());
-              by.lists.push_back(always_);
-            }
-            first = &by.lists[static_cast<size_t>(by.slot[code])];
-          } else if (it.Type == ITEM_LVAL || it.Type == ITEM_LVALS || it.Type == ITEM_NAME || it.Type == ITEM_FUNC) {
-            first = &names_;
-          }
-        }
-        if (first) {
-          first->push_back(line);
-          continue;
-        }
-        always_.push_back(line);
-        names_.push_back(line);
-        for (ByCode *by : {&codes_, &chars_})
-          for (auto &list : by->lists) list.push_back(line);
-      }
-      if (fits) syntax_ = table;
-    }
-    if (const VocabBinary *b = pEx->Binaries) {
-      bool fits = true;
-      for (; fits && b->Code; ++b) {
-        if (!indexed(b->Code)) {
-          fits = false;
-          break;
-        }
-        const size_t code = static_cast<size_t>(b->Code);
-        if (code >= precedence_.size()) precedence_.resize(code + 1, kNone);
-        if (precedence_[code] == kNone) precedence_[code] = b->Precedence;  // the first entry counts
-      }
-      if (fits) binaries_ = pEx->Binaries;
-    }
-  } catch (...) {  // no room for the index: the tables are scanned
-    syntax_ = nullptr;
-    binaries_ = nullptr;
-  }
+// The index lives in an arena of its own; when that has no room the tables are scanned.
+RunIndex::RunIndex(AnalyserObject *pEx) noexcept : owner_(pEx), segment_(newSegment(pEx)), outer_(tCurrentIndex) {
+  if (segment_ && pEx->SyntaxTable && indexLines(pEx->SyntaxTable)) syntax_ = pEx->SyntaxTable;
+  if (segment_ && pEx->Binaries && indexBinaries(pEx->Binaries)) binaries_ = pEx->Binaries;
   tCurrentIndex = this;
 }
 
-RunIndex::~RunIndex() { tCurrentIndex = outer_; }
+RunIndex::~RunIndex() {
+  tCurrentIndex = outer_;
+  alloc_FinishSegment(segment_);
+}
+
+template <class T>
+T *RunIndex::take(size_t n) noexcept {
+  return n ? static_cast<T *>(alloc_Alloc(n * sizeof(T), segment_)) : nullptr;
+}
+
+namespace {
+
+// Where the general matcher sends a line: by its first item's keyword or character code, to the
+// lines of names, or (kAlways) to the lines tried for any lexeme.
+enum LineKind { kAlways, kNames, kKeyword, kCharacter };
+
+LineKind kindOf(const SyntaxLine *line) {
+  if (line->Matcher && line->Matcher != ex_IsCommandThis) return kAlways;
+  const SyntaxItem &it = line->Items[0];
+  if (it.Type == ITEM_KEYWORD) return kKeyword;
+  if (it.Type == ITEM_CHAR) return kCharacter;
+  if (it.Type == ITEM_LVAL || it.Type == ITEM_LVALS || it.Type == ITEM_NAME || it.Type == ITEM_FUNC) return kNames;
+  return kAlways;
+}
+
+}  // namespace
+
+// The lines tried for a code are, in table order, those of the code and those tried for any
+// lexeme; the same for names.
+bool RunIndex::indexLines(const SyntaxLine *table) noexcept {
+  size_t lineCount = 0, alwaysCount = 0, nameCount = 0;
+  int64_t largest[2] = {-1, -1};
+  for (const SyntaxLine *line = table; line->OpCode; ++line, ++lineCount) {
+    const LineKind kind = kindOf(line);
+    if (kind == kAlways) ++alwaysCount;
+    if (kind == kNames) ++nameCount;
+    if (kind == kKeyword || kind == kCharacter) {
+      const int64_t code = line->Items[0].Value;
+      if (code < 0 || code >= kCodeLimit) return false;
+      int64_t &top = largest[kind == kCharacter];
+      if (code > top) top = code;
+    }
+  }
+  ByCode *const byKind[2] = {&codes_, &chars_};
+  for (int k = 0; k < 2; ++k) {
+    ByCode &by = *byKind[k];
+    by.size = largest[k] + 1;
+    if (by.size && !(by.slot = take<int32_t>(static_cast<size_t>(by.size)))) return false;
+    for (int64_t c = 0; c < by.size; ++c) by.slot[c] = -1;
+    if (lineCount && !(by.lists = take<Lines>(lineCount))) return false;
+  }
+  // The lists of the codes, counted first.
+  for (const SyntaxLine *line = table; line->OpCode; ++line) {
+    const LineKind kind = kindOf(line);
+    if (kind != kKeyword && kind != kCharacter) continue;
+    ByCode &by = *byKind[kind == kCharacter];
+    int32_t &slot = by.slot[line->Items[0].Value];
+    if (slot < 0) {
+      slot = by.listCount++;
+      by.lists[slot] = Lines{};
+    }
+    ++by.lists[slot].count;
+  }
+  size_t total = alwaysCount + alwaysCount + nameCount;
+  for (ByCode *by : byKind)
+    for (int32_t i = 0; i < by->listCount; ++i) total += alwaysCount + by->lists[i].count;
+  const SyntaxLine **pool = take<const SyntaxLine *>(total);
+  if (total && !pool) return false;
+  auto place = [&pool](Lines &list, size_t size) {
+    list.first = pool;
+    list.count = 0;
+    pool += size;
+  };
+  place(always_, alwaysCount);
+  place(names_, alwaysCount + nameCount);
+  for (ByCode *by : byKind)
+    for (int32_t i = 0; i < by->listCount; ++i) place(by->lists[i], alwaysCount + by->lists[i].count);
+
+  auto append = [](Lines &list, const SyntaxLine *line) { list.first[list.count++] = line; };
+  for (const SyntaxLine *line = table; line->OpCode; ++line) {
+    switch (kindOf(line)) {
+      case kAlways:
+        append(always_, line);
+        append(names_, line);
+        for (ByCode *by : byKind)
+          for (int32_t i = 0; i < by->listCount; ++i) append(by->lists[i], line);
+        break;
+      case kNames:
+        append(names_, line);
+        break;
+      case kKeyword:
+      case kCharacter: {
+        ByCode &by = *byKind[kindOf(line) == kCharacter];
+        append(by.lists[by.slot[line->Items[0].Value]], line);
+        break;
+      }
+    }
+  }
+  return true;
+}
+
+bool RunIndex::indexBinaries(const VocabBinary *binaries) noexcept {
+  int64_t largest = -1;
+  for (const VocabBinary *b = binaries; b->Code; ++b) {
+    if (b->Code < 0 || b->Code >= kCodeLimit) return false;
+    if (b->Code > largest) largest = b->Code;
+  }
+  const int64_t size = largest + 1;
+  int64_t *levels = take<int64_t>(static_cast<size_t>(size));
+  if (size && !levels) return false;
+  for (int64_t c = 0; c < size; ++c) levels[c] = kNone;
+  for (const VocabBinary *b = binaries; b->Code; ++b)
+    if (levels[b->Code] == kNone) levels[b->Code] = b->Precedence;  // the first entry counts
+  precedence_ = levels;
+  precedenceSize_ = size;
+  return true;
+}
 
 const RunIndex *RunIndex::forLines(const AnalyserObject *pEx) {
   const RunIndex *ix = tCurrentIndex;
@@ -697,7 +761,7 @@ const RunIndex *RunIndex::forBinaries(const AnalyserObject *pEx) {
   return ix && ix->owner_ == pEx && ix->binaries_ && ix->binaries_ == pEx->Binaries ? ix : nullptr;
 }
 
-const std::vector<const SyntaxLine *> &RunIndex::lines(AnalyserObject *pEx) const {
+RunIndex::Lines RunIndex::lines(AnalyserObject *pEx) const {
   if (lex_EOF(pEx->Lexer)) return always_;
   switch (lex_Type(pEx->Lexer)) {
     case LEX_SYMBOL:
@@ -705,7 +769,7 @@ const std::vector<const SyntaxLine *> &RunIndex::lines(AnalyserObject *pEx) cons
     case LEX_CODE:
     case LEX_CHARACTER: {
       const ByCode &by = lex_Type(pEx->Lexer) == LEX_CODE ? codes_ : chars_;
-      const std::vector<const SyntaxLine *> *list = by.find(lex_Long(pEx->Lexer));
+      const Lines *list = by.find(lex_Long(pEx->Lexer));
       return list ? *list : always_;
     }
     default:
@@ -849,7 +913,7 @@ OV_API void ex_Command_r(AnalyserObject *pEx, eNODE **command, int *error) noexc
       return code != OV_ERR_NO_MATCH;
     };
     if (const RunIndex *ix = RunIndex::forLines(pEx)) {
-      const std::vector<const SyntaxLine *> &lines = ix->lines(pEx);
+      const RunIndex::Lines lines = ix->lines(pEx);
       bool matched = false;
       for (const SyntaxLine *line : lines)
         if ((matched = tryLine(line))) break;

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 #include "orvela/alloc.h"
 #include "orvela/analyser.h"
@@ -135,7 +134,17 @@ bool resolveVariable(AnalyserObject *pEx, uint64_t *serial, bool *local);
 // serves only its own analyser while those are in place; elsewhere the tables are scanned.
 class RunIndex {
  public:
-  explicit RunIndex(AnalyserObject *pEx);
+  // Syntax lines to try, in table order.
+  struct Lines {
+    const SyntaxLine **first = nullptr;
+    size_t count = 0;
+    const SyntaxLine *const *begin() const { return first; }
+    const SyntaxLine *const *end() const { return first + count; }
+    bool empty() const { return count == 0; }
+    const SyntaxLine *back() const { return first[count - 1]; }
+  };
+
+  explicit RunIndex(AnalyserObject *pEx) noexcept;
   ~RunIndex();
   RunIndex(const RunIndex &) = delete;
   RunIndex &operator=(const RunIndex &) = delete;
@@ -147,10 +156,10 @@ class RunIndex {
 
   // The lines to try at the current lexeme. Every line left out has a first item of the general
   // matcher (a keyword, a character or a name) that the lexeme fails before anything is made.
-  const std::vector<const SyntaxLine *> &lines(AnalyserObject *pEx) const;
+  Lines lines(AnalyserObject *pEx) const;
   // Whether [code] is in Binaries, with the precedence of its first entry.
   bool precedence(int64_t code, int64_t *level) const {
-    if (code < 0 || static_cast<uint64_t>(code) >= precedence_.size() || precedence_[code] == kNone) return false;
+    if (code < 0 || code >= precedenceSize_ || precedence_[code] == kNone) return false;
     *level = precedence_[code];
     return true;
   }
@@ -160,24 +169,33 @@ class RunIndex {
 
  private:
   static constexpr int64_t kNone = INT64_MIN;
-  // The lines of a keyword or character code: lists_[slot[code]], where a slot of -1 means the
-  // code starts no line of its own.
+  // The lines of keyword or character codes: lists[slot[code]], where a slot of -1 means the code
+  // starts no line of its own.
   struct ByCode {
-    std::vector<int32_t> slot;
-    std::vector<std::vector<const SyntaxLine *>> lists;
-    const std::vector<const SyntaxLine *> *find(int64_t code) const {
-      if (code < 0 || static_cast<uint64_t>(code) >= slot.size() || slot[code] < 0) return nullptr;
-      return &lists[static_cast<size_t>(slot[code])];
+    int32_t *slot = nullptr;
+    int64_t size = 0;  // codes 0 to size - 1 have a slot
+    Lines *lists = nullptr;
+    int32_t listCount = 0;
+    const Lines *find(int64_t code) const {
+      if (code < 0 || code >= size || slot[code] < 0) return nullptr;
+      return &lists[slot[code]];
     }
   };
 
+  template <class T>
+  T *take(size_t n) noexcept;
+  bool indexLines(const SyntaxLine *table) noexcept;
+  bool indexBinaries(const VocabBinary *binaries) noexcept;
+
   const AnalyserObject *owner_;
+  void *segment_;  // the index's memory, finished with it
   const SyntaxLine *syntax_ = nullptr;
   const VocabBinary *binaries_ = nullptr;
   const RunIndex *outer_;  // the index of an analysis this one runs inside, restored at the end
-  std::vector<const SyntaxLine *> always_, names_;
+  Lines always_, names_;
   ByCode codes_, chars_;
-  std::vector<int64_t> precedence_;  // by code; kNone for a code not in Binaries
+  int64_t *precedence_ = nullptr;  // by code; kNone for a code not in Binaries
+  int64_t precedenceSize_ = 0;
 };
 
 }  // namespace ex

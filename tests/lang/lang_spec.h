@@ -135,9 +135,9 @@ inline LangCase lang_ParseCase(const std::string &source, const std::string &fil
       s.code = code;
       s.line = error_line.value_or(0);
       if (s.line <= 0 && error_line) fail("a reported line is 1 or more");
-      auto prefix = [&](const std::string &file, long line) {
+      auto prefix = [&](const std::string &file, long at_line) {
         std::ostringstream p;
-        p << file << "(" << line << "):";
+        p << file << "(" << at_line << "):";
         if (s.code > 132) // a module's code, written as the report writes those
           p << " error 0x" << std::setw(8) << std::setfill('0') << std::hex << s.code << ":";
         else

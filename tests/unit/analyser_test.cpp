@@ -122,8 +122,8 @@ struct Analysis {
       case NODE_USERFUNC:
         return std::string(n->Param1.pFunction->Name) + "(" + list(n->Param2.pList) + ")";
       default: {
-        const char *name = vocab_CodeName(n->OpCode);
-        return std::string(name ? name : "?") + "(" + list(n->Param1.pList) + ")";
+        const char *opname = vocab_CodeName(n->OpCode);
+        return std::string(opname ? opname : "?") + "(" + list(n->Param1.pList) + ")";
       }
     }
   }
@@ -131,8 +131,8 @@ struct Analysis {
   // A statement: its opcode name, then each argument in the order of the items of the first
   // syntax line of the opcode, as the code builder reads them.
   std::string statement(const eNODE *n) const {
-    const char *name = vocab_CodeName(n->OpCode);
-    std::string out = name ? name : "?";
+    const char *opname = vocab_CodeName(n->OpCode);
+    std::string out = opname ? opname : "?";
     const SyntaxLine *line = vocab_FirstSyntaxLine(n->OpCode);
     const eNODE *arg = n;
     for (int i = 0; line && arg && i < VOCAB_SYNTAX_ITEMS && line->Items[i].Type != ITEM_END; ++i) {
@@ -653,9 +653,9 @@ TEST(Analyser, RunningOutOfMemoryAnywhereIsSafe) {
   }
 }
 
-// The analysis takes its memory from its segments: what it takes from the heap (the index of its
-// tables) does not grow with the program, however long the names it keeps and reports are.
-TEST(Analyser, HeapUseDoesNotGrowWithTheProgram) {
+// The analysis takes all its memory from its segments, none from the heap, however long the
+// names it keeps and reports are.
+TEST(Analyser, TakesNothingFromTheHeap) {
   auto analyse = [](int copies, long *heap, size_t *reports) {
     std::string src;
     for (int i = 0; i < copies; ++i) {
@@ -684,7 +684,8 @@ TEST(Analyser, HeapUseDoesNotGrowWithTheProgram) {
   analyse(3, &thrice, &thriceReports);
   EXPECT_EQ(thriceReports, 3 * onceReports);
   EXPECT_GT(onceReports, 0u);
-  EXPECT_EQ(thrice, once);
+  EXPECT_EQ(once, 0);
+  EXPECT_EQ(thrice, 0);
 }
 
 // Without a report function the errors go unwritten; undefined labels are still counted.

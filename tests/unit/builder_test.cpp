@@ -117,8 +117,8 @@ struct Program {
         case NODE_LIST: s += two("LIST"); break;
         case NODE_ARG: s += two("ARG"); break;
         default: {
-          const char *name = vocab_CodeName(c.OpCode);
-          s += two(name ? name : "?");
+          const char *opname = vocab_CodeName(c.OpCode);
+          s += two(opname ? opname : "?");
         }
       }
       out += (out.empty() ? "" : " ") + s;

@@ -18,6 +18,7 @@
 #include "orvela/execute.h"
 #include "orvela/orvela.h"
 #include "orvela/preproc.h"
+#include "heap_count.h"
 
 namespace {
 
@@ -246,8 +247,11 @@ TEST_F(OvProgramTest, SavedCacheFileServesTheNextObject) {
   orvela_SetFileName(p, source.c_str());
   EXPECT_EQ(orvela_UseCacheFile(p), 131);
   ASSERT_EQ(orvela_LoadSourceProgram(p), 0);
-  EXPECT_EQ(orvela_SaveCacheFile(p), 0);
+  int saved = -1;
+  EXPECT_EQ(heapcount::during([&] { saved = orvela_SaveCacheFile(p); }), 0) << "the cache takes no heap";
+  EXPECT_EQ(saved, 0);
   std::string cache = p->CacheFileName;
+  ASSERT_TRUE(fs::exists(cache + ".lines"));
   orvela_destroy(p);
   EXPECT_EQ(live_blocks, 0);
   ASSERT_TRUE(fs::exists(cache));
@@ -261,7 +265,10 @@ TEST_F(OvProgramTest, SavedCacheFileServesTheNextObject) {
   orvela_SetFileName(p, source.c_str());
   ASSERT_EQ(orvela_UseCacheFile(p), 0);
   EXPECT_EQ(std::string(p->FileName), cache);
-  ASSERT_EQ(orvela_LoadBinaryProgram(p), 0);
+  int loaded = -1;
+  EXPECT_EQ(heapcount::during([&] { loaded = orvela_LoadBinaryProgram(p); }), 0);
+  ASSERT_EQ(loaded, 0);
+  EXPECT_NE(p->Builder->Lines, nullptr);
   captured.clear();
   orvela_SetStdout(p, capture_stdout);
   EXPECT_EQ(orvela_Run(p, ""), 0);
