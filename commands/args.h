@@ -1,6 +1,7 @@
 // The lowest layer of the command helpers: code nodes read with their number checked, the
 // private mortal list of one call released on every path, the plain walk of a built-in
-// function's argument expressions, and the slot a chain of references leads to. Command units
+// function's argument expressions, the checked walk of a call's or a statement's arguments,
+// and the slot a chain of references leads to. Command units
 // read their arguments through the call object of commands/call.h, which is built on these.
 // C++ only, never in a public header.
 #ifndef ORVELA_COMMANDS_ARGS_H
@@ -81,6 +82,95 @@ class FunctionArgs {
  private:
   const ExecuteObject *eo_;
   uint64_t cell_;
+};
+
+// The argument expressions of one call, in order. A function's (or any expression list's) are
+// the cars of a chain of list nodes; a statement's are word 2 of its command node and then of
+// each NODE_ARG node the chain of word 1 leads to. A link that names no node of the right kind
+// is corrupt code: error 79 in the error word, and no argument after it. Copies walk on their
+// own, which is how the remaining arguments are scanned without being taken.
+class ArgCursor {
+ public:
+  enum class Kind : unsigned char { List, Statement };
+  ArgCursor(const ExecuteObject *pEo, int *err, Kind kind, uint64_t link) noexcept
+      : eo_(pEo), err_(err), link_(link), kind_(kind) {}
+
+  // The next argument's expression node; 0 once the arguments are used up, after an error, and
+  // (with error 79) for a corrupt link. A statement whose chain ends before the argument it is
+  // asked for is corrupt too.
+  uint64_t next() noexcept {
+    if (*err_) return 0;
+    if (!link_) {
+      if (kind_ == Kind::Statement) *err_ = OV_ERR_CORRUPT;
+      return 0;
+    }
+    const CodeNode *n = args_Node(eo_, link_);
+    const int64_t expected = kind_ == Kind::List ? NODE_LIST : NODE_ARG;
+    if (!n || (!first_ && n->OpCode != expected)) {
+      link_ = 0;
+      *err_ = OV_ERR_CORRUPT;
+      return 0;
+    }
+    first_ = false;
+    if (kind_ == Kind::List) {
+      link_ = n->Word2.Node;
+      return n->Word1.Node;
+    }
+    link_ = n->Word1.Node;
+    return n->Word2.Node;
+  }
+  // The arguments of the statement whose command node is [command] (which must exist).
+  static ArgCursor ofCommand(const ExecuteObject *pEo, uint64_t command, int *err) noexcept {
+    return ArgCursor(pEo, err, command);
+  }
+  // The arguments of the statement on the list node [line]. A line that is not a list node or
+  // holds no command node is corrupt code: error 79, and no arguments.
+  static ArgCursor ofLine(const ExecuteObject *pEo, uint64_t line, int *err) noexcept {
+    const CodeNode *list = args_Node(pEo, line);
+    const uint64_t command = list && list->OpCode == NODE_LIST ? list->Word1.Node : 0;
+    if (!args_Node(pEo, command)) {
+      *err = OV_ERR_CORRUPT;
+      return ArgCursor(pEo, err, Kind::Statement, 0);
+    }
+    return ArgCursor(pEo, err, command);
+  }
+  // The argument [skip] places after the next one (0: the next one), the ones before it passed.
+  uint64_t nth(int skip) noexcept {
+    while (skip-- > 0) next();
+    return next();
+  }
+  // Another argument follows (a corrupt link counts: next() reports it).
+  bool more() const noexcept { return link_ != 0 && !*err_; }
+  // The count of the arguments still to come; a corrupt link sets the error.
+  uint64_t remaining() const noexcept {
+    uint64_t n = 0;
+    for (ArgCursor rest = *this; rest.more(); rest.next()) n++;
+    return *err_ ? 0 : n;
+  }
+  // An argument still to come may run program code (anything but a constant or a plain
+  // variable), which could change or release a value read before it.
+  bool laterMayRunCode() const noexcept {
+    const bool list = kind_ == Kind::List;
+    for (uint64_t link = link_; link;) {
+      const CodeNode *n = args_Node(eo_, link);
+      if (!n || n->OpCode != (list ? NODE_LIST : NODE_ARG)) return false;  // next() reports it
+      if (args_MayRunCode(eo_, list ? n->Word1.Node : n->Word2.Node)) return true;
+      link = list ? n->Word2.Node : n->Word1.Node;
+    }
+    return false;
+  }
+
+ private:
+  // The list-kind cursor's first link is checked like the others; a statement's first link is
+  // its command node, whose kind is the command's opcode.
+  ArgCursor(const ExecuteObject *pEo, int *err, uint64_t command) noexcept
+      : eo_(pEo), err_(err), link_(command), kind_(Kind::Statement), first_(true) {}
+
+  const ExecuteObject *eo_;
+  int *err_;
+  uint64_t link_;
+  Kind kind_;
+  bool first_ = false;
 };
 
 // The slot a reference chain stored in [slot] leads to; none with 12 when it is longer than the

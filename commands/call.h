@@ -36,80 +36,6 @@
 
 using Bytes = std::span<const unsigned char>;
 
-// The argument expressions of one call, in order. A function's (or any expression list's) are
-// the cars of a chain of list nodes; a statement's are word 2 of its command node and then of
-// each NODE_ARG node the chain of word 1 leads to. A link that names no node of the right kind
-// is corrupt code: error 79 in the error word, and no argument after it. Copies walk on their
-// own, which is how the remaining arguments are scanned without being taken.
-class ArgCursor {
- public:
-  enum class Kind : unsigned char { List, Statement };
-  ArgCursor(const ExecuteObject *pEo, int *err, Kind kind, uint64_t link) noexcept
-      : eo_(pEo), err_(err), link_(link), kind_(kind) {}
-
-  // The next argument's expression node; 0 once the arguments are used up, after an error, and
-  // (with error 79) for a corrupt link. A statement whose chain ends before the argument it is
-  // asked for is corrupt too.
-  uint64_t next() noexcept {
-    if (*err_) return 0;
-    if (!link_) {
-      if (kind_ == Kind::Statement) *err_ = OV_ERR_CORRUPT;
-      return 0;
-    }
-    const CodeNode *n = args_Node(eo_, link_);
-    const int64_t expected = kind_ == Kind::List ? NODE_LIST : NODE_ARG;
-    if (!n || (!first_ && n->OpCode != expected)) {
-      link_ = 0;
-      *err_ = OV_ERR_CORRUPT;
-      return 0;
-    }
-    first_ = false;
-    if (kind_ == Kind::List) {
-      link_ = n->Word2.Node;
-      return n->Word1.Node;
-    }
-    link_ = n->Word1.Node;
-    return n->Word2.Node;
-  }
-  // The arguments of the statement whose command node is [command] (which must exist).
-  static ArgCursor ofCommand(const ExecuteObject *pEo, uint64_t command, int *err) noexcept {
-    return ArgCursor(pEo, err, command);
-  }
-  // Another argument follows (a corrupt link counts: next() reports it).
-  bool more() const noexcept { return link_ != 0 && !*err_; }
-  // The count of the arguments still to come; a corrupt link sets the error.
-  uint64_t remaining() const noexcept {
-    uint64_t n = 0;
-    for (ArgCursor rest = *this; rest.more(); rest.next()) n++;
-    return *err_ ? 0 : n;
-  }
-  // An argument still to come may run program code (anything but a constant or a plain
-  // variable), which could change or release a value read before it.
-  bool laterMayRunCode() const noexcept {
-    const bool list = kind_ == Kind::List;
-    for (uint64_t link = link_; link;) {
-      const CodeNode *n = args_Node(eo_, link);
-      if (!n || n->OpCode != (list ? NODE_LIST : NODE_ARG)) return false;  // next() reports it
-      if (args_MayRunCode(eo_, list ? n->Word1.Node : n->Word2.Node)) return true;
-      link = list ? n->Word2.Node : n->Word1.Node;
-    }
-    return false;
-  }
-
- private:
-  // The list-kind cursor's first link is checked like the others; a statement's first link is
-  // its command node, whose kind is the command's opcode.
-  friend class Call;
-  ArgCursor(const ExecuteObject *pEo, int *err, uint64_t command) noexcept
-      : eo_(pEo), err_(err), link_(command), kind_(Kind::Statement), first_(true) {}
-
-  const ExecuteObject *eo_;
-  int *err_;
-  uint64_t link_;
-  Kind kind_;
-  bool first_ = false;
-};
-
 class Call {
  public:
   struct StatementTag {};
@@ -123,7 +49,7 @@ class Call {
   // The statement on the list node at ProgramCounter. A command node that is not there (the
   // opcode of corrupt code standing in an expression) is error 79.
   Call(ExecuteObject *pEo, StatementTag) noexcept
-      : eo_(pEo), result_list_(nullptr), args_(pEo, &err_, statementCommand(pEo, &err_)), function_(false) {}
+      : eo_(pEo), result_list_(nullptr), args_(ArgCursor::ofLine(pEo, pEo->ProgramCounter, &err_)), function_(false) {}
   ~Call() {
     if (err_) eo_->ErrorCode = err_;
     else if (function_) eo_->OpResult = result_;
@@ -293,15 +219,6 @@ class Call {
   static uint64_t functionArguments(const ExecuteObject *pEo) noexcept {
     const CodeNode *op = args_Node(pEo, pEo->OpNode);
     return op ? op->Word1.Node : 0;
-  }
-  static uint64_t statementCommand(const ExecuteObject *pEo, int *err) noexcept {
-    const CodeNode *line = args_Node(pEo, pEo->ProgramCounter);
-    const uint64_t command = line ? line->Word1.Node : 0;
-    if (!args_Node(pEo, command)) {
-      *err = OV_ERR_CORRUPT;
-      return 0;
-    }
-    return command;
   }
 
   Variable *converted(Variable *v, Variable *(*convert)(ExecuteObject *, Variable *, MortalList *), int type) noexcept {

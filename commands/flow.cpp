@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "commands/call.h"
 #include "commands/flow_support.h"
 #include "exec/fastpath.h"
 #include "orvela/alloc.h"
@@ -31,11 +32,21 @@ bool condition(ExecuteObject *pEo, uint64_t expression, bool *truth) {
   return true;
 }
 
-// A loop test: jumps to [target] when the condition equals [jumpWhen].
-void conditionalJump(ExecuteObject *pEo, bool jumpWhen, uint64_t target) {
+// A loop test: the condition is the running command's first argument; when it equals
+// [jumpWhen], the jump goes to the line after the one the second argument names.
+void conditionalJump(ExecuteObject *pEo, bool jumpWhen) {
+  Call c(pEo, Call::statement);
+  const uint64_t expression = c.next(), partner = c.next();
   bool truth = false;
-  if (!condition(pEo, flow_Argument(pEo, 0), &truth)) return;
-  if (truth == jumpWhen) flow_Jump(pEo, target);
+  if (c.failed() || !condition(pEo, expression, &truth)) return;
+  if (truth == jumpWhen) flow_Jump(pEo, flow_LineAfter(pEo, partner));
+}
+
+// Jumps to the list node that argument [index] of the running command names.
+void jumpToArgument(ExecuteObject *pEo, int index) {
+  Call c(pEo, Call::statement);
+  const uint64_t target = c.args().nth(index);
+  if (!c.failed()) flow_Jump(pEo, target);
 }
 
 bool isLong(const Variable *p) { return p && p->Type == VTYPE_LONG; }
@@ -51,17 +62,22 @@ struct ForLine {
   uint64_t stepLine = 0;  // the FORSTEP command's list node, 0 without STEP
   uint64_t bodyStart = 0; // the list node after the last part of the line
   uint64_t exit = 0;      // the list node after the NEXT
+  uint64_t limit = 0;     // the limit's expression
+  uint64_t step = 0;      // the step's expression, 0 without STEP
 };
 
-// Fills [f] from the FORTO line [toLine].
-void fromTo(const ExecuteObject *pEo, uint64_t toLine, ForLine *f) {
+// Fills [f] from the FORTO line [toLine]; an argument chain of FORTO or FORSTEP that is corrupt
+// is error 79 in *err.
+void fromTo(const ExecuteObject *pEo, uint64_t toLine, ForLine *f, int *err) {
   f->toLine = toLine;
-  const CodeNode *to = flow_CommandAt(pEo, toLine);
-  f->forLine = flow_ArgumentOf(pEo, to, 1);
-  f->exit = flow_LineAfter(pEo, flow_ArgumentOf(pEo, to, 2));
+  ArgCursor to = ArgCursor::ofLine(pEo, toLine, err);
+  f->limit = to.next();
+  f->forLine = to.next();
+  f->exit = flow_LineAfter(pEo, to.next());
   const uint64_t after = flow_LineAfter(pEo, toLine);
   if (flow_OpcodeAt(pEo, after) == CMD_FORSTEP) {
     f->stepLine = after;
+    f->step = ArgCursor::ofLine(pEo, after, err).next();
     f->bodyStart = flow_LineAfter(pEo, after);
   } else {
     f->bodyStart = after;
@@ -107,17 +123,11 @@ Variable **loopSlot(ExecuteObject *pEo, uint64_t lvalue, MortalList *mortals, in
   return args_FollowSlot(pEo, slot, err);
 }
 
-Variable **loopSlot(ExecuteObject *pEo, const ForLine &f, MortalList *mortals, int *err) {
-  return loopSlot(pEo, flow_ArgumentOf(pEo, flow_CommandAt(pEo, f.forLine), 0), mortals, err);
-}
-
 // What FORTO needs of its line, kept per run so that each round does not walk the line again:
 // a table indexed by the FORTO line's list node modulo its size, each entry naming its line.
 struct ForLayout {
   ForLine f;
   uint64_t lvalue = 0; // the loop variable's left value
-  uint64_t limit = 0;  // the limit's expression
-  uint64_t step = 0;   // the step's expression, 0 without STEP
   bool limitConstant = false; // the limit is an integer constant, [limitValue]
   int64_t limitValue = 0;
 };
@@ -132,27 +142,30 @@ void finishLayouts(ExecuteObject *pEo) noexcept {
   layoutTable(pEo) = nullptr;
 }
 
-// Makes the whole entry afresh: nothing of the line that held it before survives.
-void makeLayout(const ExecuteObject *pEo, uint64_t toLine, ForLayout *l) {
+// Makes the whole entry afresh: nothing of the line that held it before survives. A line whose
+// argument chains are corrupt (error 79 in *err) leaves the entry empty.
+void makeLayout(const ExecuteObject *pEo, uint64_t toLine, ForLayout *l, int *err) {
   *l = ForLayout{};
-  fromTo(pEo, toLine, &l->f);
-  l->lvalue = flow_ArgumentOf(pEo, flow_CommandAt(pEo, l->f.forLine), 0);
-  l->limit = flow_ArgumentOf(pEo, flow_CommandAt(pEo, toLine), 0);
-  l->step = l->f.stepLine ? flow_ArgumentOf(pEo, flow_CommandAt(pEo, l->f.stepLine), 0) : 0;
-  const CodeNode *limit = args_Node(pEo, l->limit);
+  fromTo(pEo, toLine, &l->f, err);
+  l->lvalue = ArgCursor::ofLine(pEo, l->f.forLine, err).next();
+  if (*err) {
+    *l = ForLayout{};
+    return;
+  }
+  const CodeNode *limit = args_Node(pEo, l->f.limit);
   l->limitConstant = limit && limit->OpCode == NODE_LONG;
   l->limitValue = l->limitConstant ? limit->Word1.Long : 0;
 }
 
 // The layout of the FOR line whose FORTO is on [toLine]: from the table, or made. A copy, as
 // the expressions of the line may run other FOR lines that take over the entry.
-ForLayout layoutOf(ExecuteObject *pEo, uint64_t toLine) {
+ForLayout layoutOf(ExecuteObject *pEo, uint64_t toLine, int *err) {
   ForLayout *table = layoutTable(pEo);
   if (!table) {
     table = static_cast<ForLayout *>(alloc_Alloc(kLayouts * sizeof(ForLayout), pEo->Segment));
     if (!table) {
       ForLayout made;
-      makeLayout(pEo, toLine, &made);
+      makeLayout(pEo, toLine, &made, err);
       return made;
     }
     std::memset(static_cast<void *>(table), 0, kLayouts * sizeof(ForLayout));
@@ -160,7 +173,7 @@ ForLayout layoutOf(ExecuteObject *pEo, uint64_t toLine) {
     pEo->FinishFunctions[kFortoSlot] = finishLayouts;
   }
   ForLayout &entry = table[toLine % kLayouts];
-  if (entry.f.toLine != toLine) makeLayout(pEo, toLine, &entry);
+  if (entry.f.toLine != toLine) makeLayout(pEo, toLine, &entry, err);
   return entry;
 }
 
@@ -171,10 +184,10 @@ extern "C" {
 // IF walks the whole ELSIF chain: a false condition moves on to the next ELSIF, whose condition is
 // tested here, until one holds or the chain reaches ELSE or ENDIF.
 void COMMAND_IF(ExecuteObject *pEo) noexcept {
-  const CodeNode *command = flow_CommandAt(pEo, pEo->ProgramCounter);
-  uint64_t expression = flow_ArgumentOf(pEo, command, 0);
-  uint64_t target = flow_ArgumentOf(pEo, command, 1);
-  for (;;) {
+  Call c(pEo, Call::statement);
+  uint64_t expression = c.next();
+  uint64_t target = c.next();
+  while (!c.failed()) {
     bool truth = false;
     if (!condition(pEo, expression, &truth)) return;
     if (truth) {
@@ -184,9 +197,9 @@ void COMMAND_IF(ExecuteObject *pEo) noexcept {
     const int64_t op = flow_OpcodeAt(pEo, target);
     if (op == CMD_ELSIF) {
       pEo->ProgramCounter = target;
-      command = flow_CommandAt(pEo, target);
-      expression = flow_ArgumentOf(pEo, command, 0);
-      target = flow_ArgumentOf(pEo, command, 1);
+      ArgCursor elsif = ArgCursor::ofLine(pEo, target, c.errorWord());
+      expression = elsif.next();
+      target = elsif.next();
       continue;
     }
     flow_Jump(pEo, op == CMD_ELSE || op == CMD_ENDIF ? flow_LineAfter(pEo, target) : target);
@@ -195,49 +208,51 @@ void COMMAND_IF(ExecuteObject *pEo) noexcept {
 }
 
 // Reached when the branch above has finished: on to the next ELSIF, ELSE or ENDIF.
-void COMMAND_ELSIF(ExecuteObject *pEo) noexcept { flow_Jump(pEo, flow_Argument(pEo, 1)); }
+void COMMAND_ELSIF(ExecuteObject *pEo) noexcept { jumpToArgument(pEo, 1); }
 
-void COMMAND_ELSE(ExecuteObject *pEo) noexcept { flow_Jump(pEo, flow_Argument(pEo, 0)); }
+void COMMAND_ELSE(ExecuteObject *pEo) noexcept { jumpToArgument(pEo, 0); }
 
 void COMMAND_ENDIF(ExecuteObject *) noexcept {}
 
 // The single-line IF: a false condition skips the one statement that follows on the line.
 void COMMAND_SLIF(ExecuteObject *pEo) noexcept {
+  Call c(pEo, Call::statement);
+  const uint64_t expression = c.next();
   bool truth = false;
-  if (!condition(pEo, flow_Argument(pEo, 0), &truth)) return;
+  if (c.failed() || !condition(pEo, expression, &truth)) return;
   if (!truth) flow_Jump(pEo, flow_LineAfter(pEo, flow_LineAfter(pEo, pEo->ProgramCounter)));
 }
 
 void COMMAND_WHILE(ExecuteObject *pEo) noexcept {
-  conditionalJump(pEo, false, flow_LineAfter(pEo, flow_Argument(pEo, 1)));
+  conditionalJump(pEo, false);
 }
 
-void COMMAND_WEND(ExecuteObject *pEo) noexcept { flow_Jump(pEo, flow_Argument(pEo, 0)); }
+void COMMAND_WEND(ExecuteObject *pEo) noexcept { jumpToArgument(pEo, 0); }
 
 void COMMAND_DOWHILE(ExecuteObject *pEo) noexcept {
-  conditionalJump(pEo, false, flow_LineAfter(pEo, flow_Argument(pEo, 1)));
+  conditionalJump(pEo, false);
 }
 
 void COMMAND_DOUNTIL(ExecuteObject *pEo) noexcept {
-  conditionalJump(pEo, true, flow_LineAfter(pEo, flow_Argument(pEo, 1)));
+  conditionalJump(pEo, true);
 }
 
 void COMMAND_DO(ExecuteObject *) noexcept {}
 
-void COMMAND_LOOP(ExecuteObject *pEo) noexcept { flow_Jump(pEo, flow_Argument(pEo, 0)); }
+void COMMAND_LOOP(ExecuteObject *pEo) noexcept { jumpToArgument(pEo, 0); }
 
 void COMMAND_LOOPWHILE(ExecuteObject *pEo) noexcept {
-  conditionalJump(pEo, true, flow_LineAfter(pEo, flow_Argument(pEo, 1)));
+  conditionalJump(pEo, true);
 }
 
 void COMMAND_LOOPUNTIL(ExecuteObject *pEo) noexcept {
-  conditionalJump(pEo, false, flow_LineAfter(pEo, flow_Argument(pEo, 1)));
+  conditionalJump(pEo, false);
 }
 
 void COMMAND_REPEAT(ExecuteObject *) noexcept {}
 
 void COMMAND_UNTIL(ExecuteObject *pEo) noexcept {
-  conditionalJump(pEo, false, flow_LineAfter(pEo, flow_Argument(pEo, 1)));
+  conditionalJump(pEo, false);
 }
 
 // Entering the loop from above: the start and limit decide whether the body runs at all; an
@@ -252,13 +267,13 @@ void COMMAND_FOR(ExecuteObject *pEo) noexcept {
     pEo->StopFlag = 2;
     return;
   }
-  ForLine f;
-  fromTo(pEo, toLine, &f);
-  f.forLine = pEo->ProgramCounter;
-
-  Mortals mortals(pEo);
   int err = 0;
-  Variable *start = flow_Copy(pEo, flow_Argument(pEo, 1), mortals.list(), &err);
+  ArgCursor args = ArgCursor::ofLine(pEo, pEo->ProgramCounter, &err);
+  const uint64_t lvalue = args.next(), first = args.next();
+  ForLine f;
+  fromTo(pEo, toLine, &f, &err);
+  Mortals mortals(pEo);
+  Variable *start = err ? nullptr : flow_Copy(pEo, first, mortals.list(), &err);
   if (err) {
     pEo->ErrorCode = err;
     return;
@@ -271,10 +286,10 @@ void COMMAND_FOR(ExecuteObject *pEo) noexcept {
     pEo->ErrorCode = OV_ERR_NO_MEMORY;
     return;
   }
-  Variable *limit = number(pEo, flow_ArgumentOf(pEo, flow_CommandAt(pEo, toLine), 0), mortals.list(), &err);
+  Variable *limit = number(pEo, f.limit, mortals.list(), &err);
   bool up = true;
   if (!err && f.stepLine) {
-    Variable *step = number(pEo, flow_ArgumentOf(pEo, flow_CommandAt(pEo, f.stepLine), 0), mortals.list(), &err);
+    Variable *step = number(pEo, f.step, mortals.list(), &err);
     if (!err) up = isLong(step) ? step->Value.Long > 0 : step->Value.Double > 0;
   }
   if (err) {
@@ -292,7 +307,7 @@ void COMMAND_FOR(ExecuteObject *pEo) noexcept {
   }
   // The slot is taken after the expressions ran: an expression that grows the array holding the
   // loop variable would move the slot.
-  Variable **slot = loopSlot(pEo, f, mortals.list(), &err);
+  Variable **slot = loopSlot(pEo, lvalue, mortals.list(), &err);
   if (!err) err = memory_ReplaceVariable(pEo->Memory, slot, start, mortals.list(), 1);
   if (err) {
     pEo->ErrorCode = err;
@@ -304,23 +319,27 @@ void COMMAND_FOR(ExecuteObject *pEo) noexcept {
 // Reached from NEXT: the limit and the step are evaluated again, the step is added to the
 // variable's own record, and the test decides between the body and the exit.
 void COMMAND_FORTO(ExecuteObject *pEo) noexcept {
-  const ForLayout layout = layoutOf(pEo, pEo->ProgramCounter);
+  int err = 0;
+  const ForLayout layout = layoutOf(pEo, pEo->ProgramCounter, &err);
+  if (err) {
+    pEo->ErrorCode = err;
+    return;
+  }
   const ForLine &f = layout.f;
   Mortals mortals(pEo);
-  int err = 0;
   Variable limit_number{}, step_number{};
   Variable *limit = &limit_number;
   // An integer constant gives its value, or that of its cached record while that is still a long
   // (a conversion in place may have changed it; then it is evaluated).
-  const Variable *cached = layout.limitConstant && pEo->ConstantCache ? pEo->ConstantCache[layout.limit - 1] : nullptr;
+  const Variable *cached = layout.limitConstant && pEo->ConstantCache ? pEo->ConstantCache[f.limit - 1] : nullptr;
   if (layout.limitConstant && pEo->ConstantCache && (!cached || cached->Type == VTYPE_LONG)) {
     limit_number.Type = VTYPE_LONG;
     limit_number.Value.Long = cached ? cached->Value.Long : layout.limitValue;
   } else {
-    limit = number(pEo, layout.limit, &limit_number, mortals.list(), &err);
+    limit = number(pEo, f.limit, &limit_number, mortals.list(), &err);
   }
   Variable *step = nullptr;
-  if (!err && f.stepLine) step = number(pEo, layout.step, &step_number, mortals.list(), &err);
+  if (!err && f.stepLine) step = number(pEo, f.step, &step_number, mortals.list(), &err);
   Variable **slot = err ? nullptr : loopSlot(pEo, layout.lvalue, mortals.list(), &err);
   if (!err && (!*slot || ((*slot)->Type != VTYPE_LONG && (*slot)->Type != VTYPE_DOUBLE))) {
     Variable *v = memory_DupMortalize(pEo->Memory, *slot, mortals.list(), &err);
@@ -371,11 +390,11 @@ void COMMAND_FORTO(ExecuteObject *pEo) noexcept {
 
 void COMMAND_FORSTEP(ExecuteObject *) noexcept {}
 
-void COMMAND_NEXT(ExecuteObject *pEo) noexcept { flow_Jump(pEo, flow_Argument(pEo, 0)); }
+void COMMAND_NEXT(ExecuteObject *pEo) noexcept { jumpToArgument(pEo, 0); }
 
-void COMMAND_NEXTI(ExecuteObject *pEo) noexcept { flow_Jump(pEo, flow_Argument(pEo, 1)); }
+void COMMAND_NEXTI(ExecuteObject *pEo) noexcept { jumpToArgument(pEo, 1); }
 
-void COMMAND_GOTO(ExecuteObject *pEo) noexcept { flow_Jump(pEo, flow_Argument(pEo, 0)); }
+void COMMAND_GOTO(ExecuteObject *pEo) noexcept { jumpToArgument(pEo, 0); }
 
 void COMMAND_STOP(ExecuteObject *pEo) noexcept { pEo->StopFlag = 2; }
 

@@ -1,7 +1,8 @@
 // Helpers of the control-flow and function command families (and the jumps of the error commands
 // and the argument binding of declared external functions): the commands on the list nodes,
-// command arguments with every node number checked, jumps, evaluation with references followed,
-// and the truth of a value. The other families read their arguments through commands/call.h.
+// command arguments walked by the checked cursor of commands/args.h, jumps, evaluation with
+// references followed, and the truth of a value. Command functions read the arguments of the
+// running statement through commands/call.h.
 // C++ only, never in a public header.
 #ifndef ORVELA_COMMANDS_FLOW_SUPPORT_H
 #define ORVELA_COMMANDS_FLOW_SUPPORT_H
@@ -32,16 +33,21 @@ inline uint64_t flow_LineAfter(const ExecuteObject *pEo, uint64_t line) noexcept
   return list && list->OpCode == NODE_LIST ? list->Word2.Node : 0;
 }
 
-// The value of argument [index] (from 0) of the command [command]; 0 when it has no such argument.
-inline uint64_t flow_ArgumentOf(const ExecuteObject *pEo, const CodeNode *command, int index) noexcept {
-  if (!command) return 0;
-  if (index == 0) return command->Word2.Node;
-  const CodeNode *arg = command;
-  for (int i = 0; i < index; ++i) {
-    arg = args_Node(pEo, arg->Word1.Node);
-    if (!arg || arg->OpCode != NODE_ARG) return 0;
+// The value of argument [index] (from 0) of the command [command]. No command, or a chain that
+// is corrupt before the argument or ends before it, is error 79 in *err, and 0.
+inline uint64_t flow_ArgumentOf(const ExecuteObject *pEo, const CodeNode *command, int index, int *err) noexcept {
+  if (!command) {
+    *err = OV_ERR_CORRUPT;
+    return 0;
   }
-  return arg->Word2.Node;
+  if (index == 0) return command->Word2.Node;
+  return ArgCursor(pEo, err, ArgCursor::Kind::Statement, command->Word1.Node).nth(index - 1);
+}
+
+// The same, 0 when the command has no such argument.
+inline uint64_t flow_ArgumentOf(const ExecuteObject *pEo, const CodeNode *command, int index) noexcept {
+  int err = 0;
+  return flow_ArgumentOf(pEo, command, index, &err);
 }
 
 // The value of argument [index] of the running command (the car of ProgramCounter).

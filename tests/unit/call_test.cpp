@@ -3,6 +3,8 @@
 // family answers with the same error, 79.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "execute_fixture.h"
 #include "syntax/vocab_commands.h"
 
@@ -15,8 +17,10 @@ constexpr uint64_t kBeyond = 999999;
 
 // Each case lays out one statement or function and spoils one link of its arguments. A
 // statement runs from the start node; a function is evaluated on its own; a declaration runs as
-// the head of a function being called.
-enum class Run { Statement, Function, Declaration };
+// the head of a function being called. A program is laid out whole by the case (build gives its
+// first line) and runs on the plain executor, where every command reads its arguments as it
+// runs; the decoded form takes jump targets once, when it decodes a line.
+enum class Run { Statement, Function, Declaration, Program };
 struct Corrupt {
   const char *name;
   Run run;
@@ -37,6 +41,8 @@ uint64_t linkBeyond(Code &c, int64_t opcode, std::vector<uint64_t> values) {
   c.at(command).Word1.Node = kBeyond;
   return command;
 }
+// The lines of a program holding [commands]; the first line.
+uint64_t lines(Code &c, std::vector<uint64_t> commands) { return c.program(commands)[0]; }
 // A function whose argument list holds a number node where a list cell belongs, after the
 // cells of [good] arguments.
 uint64_t brokenList(Code &c, int64_t opcode, std::vector<uint64_t> good) {
@@ -88,6 +94,28 @@ const Corrupt kCases[] = {
     {"proc: WAITPID, list broken after the id", Run::Function, [](Code &c) { return brokenList(c, CMD_WAITPID, {c.lng(0)}); }},
     {"extern: DECLARE SUB, chain too short", Run::Declaration,
      [](Code &c) { return shortChain(c, CMD_EXTERNAL, c.stringIndex("f")); }},
+    {"assign: LET, chain too short", Run::Statement, [](Code &c) { return shortChain(c, CMD_LET, c.global(1)); }},
+    {"assign: SWAP, link to a number", Run::Statement,
+     [](Code &c) { return wrongKindLink(c, CMD_SWAP, {c.global(1), c.global(2)}); }},
+    // Conditions are false, so that a target read as 0 would end the run without an error.
+    {"flow: WHILE, chain too short", Run::Program, [](Code &c) { return lines(c, {shortChain(c, CMD_WHILE, c.lng(0))}); }},
+    {"flow: LOOP UNTIL, link to a number", Run::Program,
+     [](Code &c) { return lines(c, {wrongKindLink(c, CMD_LOOPUNTIL, {c.lng(0), c.lng(0)})}); }},
+    {"flow: IF, link to a number", Run::Program,
+     [](Code &c) { return lines(c, {wrongKindLink(c, CMD_IF, {c.lng(0), c.lng(0)})}); }},
+    {"flow: IF reaching an ELSIF whose chain is too short", Run::Program, [](Code &c) {
+       const uint64_t elsif = c.node(NODE_LIST, shortChain(c, CMD_ELSIF, c.lng(0)));
+       return lines(c, {c.command(CMD_IF, {c.lng(0), elsif})});
+     }},
+    {"flow: ELSIF, link beyond the code", Run::Program,
+     [](Code &c) { return lines(c, {linkBeyond(c, CMD_ELSIF, {c.lng(0), c.lng(0)})}); }},
+    {"flow: NEXT with its variable, chain too short", Run::Program,
+     [](Code &c) { return lines(c, {shortChain(c, CMD_NEXTI, c.global(1))}); }},
+    {"flow: FOR whose FORTO chain is too short", Run::Program, [](Code &c) {
+       return lines(c, {c.command(CMD_FOR, {c.global(1), c.lng(1)}), shortChain(c, CMD_FORTO, c.lng(3))});
+     }},
+    {"flow: FORTO, link beyond the code", Run::Program,
+     [](Code &c) { return lines(c, {linkBeyond(c, CMD_FORTO, {c.lng(3), c.lng(0), c.lng(0)})}); }},
 };
 
 TEST(CorruptArguments, EveryFamilyRaises79) {
@@ -100,6 +128,13 @@ TEST(CorruptArguments, EveryFamilyRaises79) {
       Machine m(c);
       ASSERT_EQ(m.initResult, 0);
       EXPECT_EQ(m.run(), 79);
+    } else if (k.run == Run::Program) {
+      Machine m(c);
+      ASSERT_EQ(m.initResult, 0);
+      setenv("ORVELA_PLAIN_EXEC", "1", 1);
+      const int err = m.run();
+      unsetenv("ORVELA_PLAIN_EXEC");
+      EXPECT_EQ(err, 79);
     } else if (k.run == Run::Declaration) {
       c.program({node});
       Machine m(c);
