@@ -330,7 +330,10 @@ void appendOwned(Statement &st, Variable **s, const unsigned char *bytes, uint64
   if (n > UINT64_MAX / 4 - size) return st.fail(OV_ERR_NO_MEMORY);
   const uint64_t need = size + n;
   if (need <= stringRoom(pMo, c)) {
-    std::memmove(c->Value.Bytes + size, bytes, n);
+    if (n == 1) // one character, the usual step of building a string
+      c->Value.Bytes[size] = *bytes;
+    else
+      std::memmove(c->Value.Bytes + size, bytes, n);
     c->Size = need;
     return;
   }

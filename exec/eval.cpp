@@ -892,7 +892,8 @@ bool textAtHand(ExecuteObject *pEo, uint64_t node, char (&buffer)[kTextRoom], Te
   if (!validNode(pEo, cell) || nodeAt(pEo, cell)->OpCode != NODE_LIST ||
       !execute_FastNumber(pEo, nodeAt(pEo, cell)->Word1.Node, &number))
     return false;
-  buffer[0] = static_cast<char>(static_cast<unsigned char>(execute_GetLongValue(pEo, &number)));
+  const int64_t code = number.Type == VTYPE_LONG ? number.Value.Long : execute_GetLongValue(pEo, &number);
+  buffer[0] = static_cast<char>(static_cast<unsigned char>(code));
   *text = Text{reinterpret_cast<const unsigned char *>(buffer), 1};
   return true;
 }
