@@ -952,11 +952,18 @@ update: {
   if (!old || (old->Type != VTYPE_LONG && old->Type != VTYPE_DOUBLE)) goto generic;
   const xcode::Number y = compute(pEo, stock, t, frame, e->expr, e->quick);
   if (y.type == VTYPE_UNDEF) goto generic;
-  int64_t sum;
-  if (e->op == xcode::ops::kAdd && old->Type == VTYPE_LONG && y.type == VTYPE_LONG && stock) {
-    if (__builtin_add_overflow(old->Value.Long, y.value.Long, &sum)) goto generic;
-    old->Value.Long = sum;
-    goto onward;
+  if (old->Type == VTYPE_LONG && y.type == VTYPE_LONG && stock) {
+    int64_t sum;
+    if (e->op == xcode::ops::kAdd) {
+      if (__builtin_add_overflow(old->Value.Long, y.value.Long, &sum)) goto generic;
+      old->Value.Long = sum;
+      goto onward;
+    }
+    xcode::Number l{VTYPE_LONG, {}};
+    if (xcode::ops::longPair(e->op, old->Value.Long, y.value.Long, &l)) {
+      old->Value.Long = l.value.Long;
+      goto onward;
+    }
   }
   const xcode::Number r = xcode::apply(pEo, e->op, e->opCode, xcode::Number{old->Type, old->Value}, y);
   if (r.type != old->Type) goto generic;

@@ -81,3 +81,13 @@ for i = 1 to 2
 next i
 print e, "\n"
 ' expect: undef
+' Other operators over two longs: a product leaving the range, comparisons and differences.
+p = maxint \ 2
+q = 7
+for i = 1 to 3
+  p = p * 2
+  q = q < 9
+  q = q - i
+next i
+print p, " ", type(p), " ", q, "\n"
+' expect: 3.689349e+19 2 -4
