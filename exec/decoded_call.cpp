@@ -471,22 +471,22 @@ struct Head {
   int64_t count, formals;
 };
 
-// The head's work for [site] and its head [h], as frame::enter does it. Out of line: its frame is gone before the
+// The head's work for [site] with [count] locals, [formals] of them formal arguments, as
+// frame::enter does it. Out of line: its frame is gone before the
 // body runs.
-__attribute__((noinline)) int enter(ExecuteObject *pEo, const Site *site, const Head &h) {
-  const int64_t count = h.count;
+__attribute__((noinline)) int enter(ExecuteObject *pEo, const Site *site, int64_t count, int64_t formals) {
   pEo->LocalVariableCount = count;
   if (frame::tooDeep(pEo)) return OV_ERR_TOO_DEEP;
   Variable *locals = nullptr;
   if (count > 0 && !(locals = localsFor(pEo, sitesOf(pEo), count))) return OV_ERR_NO_MEMORY;
-  const int err = site->general ? bindWithMortals(pEo, site, h.formals, locals)
-                                 : bindArguments(pEo, site, h.formals, locals, nullptr);
+  const int err = site->general ? bindWithMortals(pEo, site, formals, locals)
+                                 : bindArguments(pEo, site, formals, locals, nullptr);
   if (err) {
     frame::releaseLocals(pEo, locals);
     return err;
   }
   // The slots no argument was bound to start empty.
-  const int64_t bound = std::min<int64_t>(std::min<int64_t>(site->argCount, h.formals), count);
+  const int64_t bound = std::min<int64_t>(std::min<int64_t>(site->argCount, formals), count);
   for (int64_t k = bound > 0 ? bound : 0; k < count; ++k) emptySlot(pEo, &locals->Value.Elements[k]);
   pEo->LocalVariableCount = count;
   pEo->LocalVariables = locals;
@@ -509,7 +509,7 @@ __attribute__((noinline)) Variable *invoke(ExecuteObject *pEo, Sites *s, const S
   pEo->StopFlag = 0;
   pEo->JumpFlag = 0;
   pEo->ErrorCode = 0;
-  const int headError = enter(pEo, site, h);
+  const int headError = enter(pEo, site, h.count, h.formals);
   pEo->FunctionCallFlag = 0;
   ++pEo->LocalStepCounter;
   ++pEo->GlobalStepCounter;
