@@ -78,7 +78,7 @@ struct Site {
 };
 
 constexpr int64_t kSpareSizes = 8;
-constexpr uint32_t kSparesKept = 64;
+constexpr uint32_t kSparesKept = 16;
 
 // The call sites of one run, under the CommandData slot of FUNCTIONARG: made for the code at
 // hand and emptied with the decoded form (their compiled code is the decoded form's).
