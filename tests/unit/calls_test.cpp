@@ -77,7 +77,7 @@ TEST(Calls, LimitsStopARecursionAsOnThePlainExecutor) {
 }
 
 int replacedCalls = 0;
-// A replacement of + and -: always 100.
+// A replacement of +, - and *: always 100.
 void hundred(ExecuteObject *pEo) noexcept {
   ++replacedCalls;
   Variable *r = memory_NewMortalLong(pEo->Memory, pEo->OpMortals);
@@ -115,7 +115,7 @@ void sumsWithAReplacedOperator(bool plain, int64_t op) {
 }
 
 TEST(Calls, AReplacedOperatorOfASumOfCallsIsCalled) {
-  for (int64_t op : {CMD_PLUS, CMD_MINUS}) {
+  for (int64_t op : {CMD_PLUS, CMD_MINUS, CMD_MULT}) {
     sumsWithAReplacedOperator(true, op);
     sumsWithAReplacedOperator(false, op);
   }
