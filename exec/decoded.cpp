@@ -45,10 +45,10 @@ enum Kind : uint8_t {
   kResult,  // the function's value from a number
   kUpdate,  // LET of a plain variable holding a number as itself [op] a number, in place
   kNextFor, // NEXTI with FORTO's entry at [targetEntry]: both commands, two steps
-  kCallSum, // the function's value from x + y or x - y, each a call or a number
+  kCallSum, // the function's value from x + y, x - y or x * y, each a call or a number
   kResultOf, // the function's value from a plain variable holding a number
   kEnd,     // the end of a function or subroutine, and EXIT FUNCTION or SUB
-  kLetSum,  // LET of a plain variable from x + y or x - y, each a call or a number
+  kLetSum,  // LET of a plain variable from x + y, x - y or x * y, each a call or a number
   kStop,    // list node 0: the level's run ends
 };
 
@@ -90,7 +90,7 @@ struct Entry {
   bool jumpWhen = false;  // kTest
   uint8_t op = 0;         // kUpdate: the operator's quick kind (xcode::binaryKind)
   uint16_t code = 0;      // the opcode from VOCAB_OPCODE_FIRST
-  uint16_t opCode = 0;    // kUpdate: the operator's opcode from VOCAB_OPCODE_FIRST
+  uint16_t opCode = 0;    // kUpdate, kCallSum, kLetSum: the operator's opcode from VOCAB_OPCODE_FIRST
   int32_t fault = 0;      // kFault
   uint32_t expr = 0;      // compiled: kLet, kStore, kResult and kResultOf the value, kIf and kTest the
                           // condition, kForTo the limit unless it is a constant ([quick] then), kUpdate
@@ -101,8 +101,8 @@ struct Entry {
   uint64_t next = 0;      // the list node after this one
   uint64_t target = 0;    // kJump, kIf, kTest: where the jump goes; kForTo: the body
   uint64_t exit = 0;      // kForTo: the line after NEXT; kCallSum and kLetSum: y's node (exprNode
-                          // x's; expr and index their compiled code, 0 for a call; jumpWhen for
-                          // x - y; kLetSum's variable in target, local and serial)
+                          // x's; expr and index their compiled code, 0 for a call; kLetSum's
+                          // variable in target, local and serial)
   int64_t serial = 0;     // kLet, kForTo, kStore, kUpdate, kResultOf: the variable
   uint64_t epoch = 0;     // the table's epoch for which [slot] and the leaves' slots were found
   Variable **slot = nullptr; // a global variable's slot then
@@ -411,9 +411,10 @@ void forTo(const ExecuteObject *pEo, Table *t, Entry *e, uint64_t pc, const Code
   e->exit = flow_LineAfter(pEo, flow_ArgumentOf(pEo, command, 2));
 }
 
-// FLET of x + y or x - y, both operands there and each a function call or a compiled number.
+// FLET of x + y, x - y or x * y, both operands there and each a function call or a compiled
+// number.
 void callSum(const ExecuteObject *pEo, Table *t, Entry *e, const CodeNode *value) {
-  if (!value || (value->OpCode != CMD_PLUS && value->OpCode != CMD_MINUS)) return;
+  if (!value || (value->OpCode != CMD_PLUS && value->OpCode != CMD_MINUS && value->OpCode != CMD_MULT)) return;
   const CodeNode *first = args_Node(pEo, value->Word1.Node);
   const CodeNode *second = first && first->OpCode == NODE_LIST ? args_Node(pEo, first->Word2.Node) : nullptr;
   if (!second || second->OpCode != NODE_LIST || second->Word2.Node) return;
@@ -424,7 +425,7 @@ void callSum(const ExecuteObject *pEo, Table *t, Entry *e, const CodeNode *value
   const uint32_t yc = yn->OpCode == NODE_USERFUNC ? 0 : compiledAt(pEo, t, y);
   if ((xn->OpCode != NODE_USERFUNC && !xc) || (yn->OpCode != NODE_USERFUNC && !yc)) return;
   e->kind = kCallSum;
-  e->jumpWhen = value->OpCode == CMD_MINUS;
+  e->opCode = static_cast<uint16_t>(value->OpCode - VOCAB_OPCODE_FIRST);
   e->exprNode = x;
   e->exit = y;
   e->expr = xc;
@@ -1016,7 +1017,7 @@ callSum:
   pEo->ProgramCounter = pc;
   pEo->JumpFlag = 0;
   pEo->ErrorCode = 0;
-  if (!sumOfCalls(pEo, t->code, e->jumpWhen, e->exprNode, e->expr, e->exit, e->index)) goto generic;
+  if (!sumOfCalls(pEo, t->code, e->opCode, e->exprNode, e->expr, e->exit, e->index)) goto generic;
   goto done;
 
 letSum: {
@@ -1030,7 +1031,7 @@ letSum: {
   pEo->ProgramCounter = pc;
   pEo->JumpFlag = 0;
   pEo->ErrorCode = 0;
-  if (!sumOfCalls(pEo, t->code, e->jumpWhen, e->exprNode, e->expr, e->exit, e->index, e->target, slot)) goto generic;
+  if (!sumOfCalls(pEo, t->code, e->opCode, e->exprNode, e->expr, e->exit, e->index, e->target, slot)) goto generic;
   goto done;
 }
 

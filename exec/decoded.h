@@ -48,12 +48,12 @@ bool running(const ExecuteObject *pEo) noexcept;
 // it, not a head at all).
 bool callFunction(ExecuteObject *pEo, uint64_t start, int *piErrorCode) noexcept;
 
-// FLET of x + y (x - y when [subtract]) as its command computes it, each operand a function call
-// (code 0) or a number computed by the compiled [code]: the function's value set, or ErrorCode.
-// With [left], LET of that plain variable, whose slot [slot] holds no array or reference. False,
-// with nothing done, when the operator is not the built-in one or the first operand is no number
-// and no call has run yet.
-bool sumOfCalls(ExecuteObject *pEo, const xcode::Code &code, bool subtract, uint64_t x, uint32_t xCode, uint64_t y,
+// FLET of x + y, x - y or x * y (the operator's opcode from VOCAB_OPCODE_FIRST [op]) as its
+// command computes it, each operand a function call (code 0) or a number computed by the
+// compiled [code]: the function's value set, or ErrorCode. With [left], LET of that plain
+// variable, whose slot [slot] holds no array or reference. False, with nothing done, when the
+// operator is not the built-in one or the first operand is no number and no call has run yet.
+bool sumOfCalls(ExecuteObject *pEo, const xcode::Code &code, uint16_t op, uint64_t x, uint32_t xCode, uint64_t y,
                 uint32_t yCode, uint64_t left = 0, Variable **slot = nullptr) noexcept;
 
 // For execute_CallUserFunction, within a run on the decoded form: the call of the function whose

@@ -78,7 +78,7 @@ struct Site {
 };
 
 constexpr int64_t kSpareSizes = 8;
-constexpr uint32_t kSparesKept = 64;
+constexpr uint32_t kSparesKept = 16;
 
 // The call sites of one run, under the CommandData slot of FUNCTIONARG: made for the code at
 // hand and emptied with the decoded form (their compiled code is the decoded form's).
@@ -471,22 +471,22 @@ struct Head {
   int64_t count, formals;
 };
 
-// The head's work for [site] and its head [h], as frame::enter does it. Out of line: its frame is gone before the
+// The head's work for [site] with [count] locals, [formals] of them formal arguments, as
+// frame::enter does it. Out of line: its frame is gone before the
 // body runs.
-__attribute__((noinline)) int enter(ExecuteObject *pEo, const Site *site, const Head &h) {
-  const int64_t count = h.count;
+__attribute__((noinline)) int enter(ExecuteObject *pEo, const Site *site, int64_t count, int64_t formals) {
   pEo->LocalVariableCount = count;
   if (frame::tooDeep(pEo)) return OV_ERR_TOO_DEEP;
   Variable *locals = nullptr;
   if (count > 0 && !(locals = localsFor(pEo, sitesOf(pEo), count))) return OV_ERR_NO_MEMORY;
-  const int err = site->general ? bindWithMortals(pEo, site, h.formals, locals)
-                                 : bindArguments(pEo, site, h.formals, locals, nullptr);
+  const int err = site->general ? bindWithMortals(pEo, site, formals, locals)
+                                 : bindArguments(pEo, site, formals, locals, nullptr);
   if (err) {
     frame::releaseLocals(pEo, locals);
     return err;
   }
   // The slots no argument was bound to start empty.
-  const int64_t bound = std::min<int64_t>(std::min<int64_t>(site->argCount, h.formals), count);
+  const int64_t bound = std::min<int64_t>(std::min<int64_t>(site->argCount, formals), count);
   for (int64_t k = bound > 0 ? bound : 0; k < count; ++k) emptySlot(pEo, &locals->Value.Elements[k]);
   pEo->LocalVariableCount = count;
   pEo->LocalVariables = locals;
@@ -509,7 +509,7 @@ __attribute__((noinline)) Variable *invoke(ExecuteObject *pEo, Sites *s, const S
   pEo->StopFlag = 0;
   pEo->JumpFlag = 0;
   pEo->ErrorCode = 0;
-  const int headError = enter(pEo, site, h);
+  const int headError = enter(pEo, site, h.count, h.formals);
   pEo->FunctionCallFlag = 0;
   ++pEo->LocalStepCounter;
   ++pEo->GlobalStepCounter;
@@ -676,9 +676,9 @@ void set(ExecuteObject *pEo, const Into &into, const arith::Outcome &out, Mortal
     setResult(pEo, number ? &out : nullptr);
 }
 
-// The sum of x (the number [xn] or the record [a]) and y (likewise), as the operator computes it
-// after evaluating its operands ([err] an error of that).
-__attribute__((noinline)) void finish(ExecuteObject *pEo, bool subtract, const xcode::Number &xn, Variable *a,
+// x [op] y, x the number [xn] or the record [a] and y likewise, as the operator computes it after
+// evaluating its operands ([err] an error of that).
+__attribute__((noinline)) void finish(ExecuteObject *pEo, arith::Arith op, const xcode::Number &xn, Variable *a,
                                       const xcode::Number &yn, Variable *b, int err, const Into &into,
                                       MortalList *mortals) {
   if (err) {
@@ -687,9 +687,11 @@ __attribute__((noinline)) void finish(ExecuteObject *pEo, bool subtract, const x
   }
   arith::Outcome out;
   int64_t r = 0;
+  const int64_t i = xn.value.Long, j = yn.value.Long;
   if (xn.type == VTYPE_LONG && yn.type == VTYPE_LONG &&
-      !(subtract ? __builtin_sub_overflow(xn.value.Long, yn.value.Long, &r)
-                 : __builtin_add_overflow(xn.value.Long, yn.value.Long, &r))) {
+      !(op == arith::Arith::Sub   ? __builtin_sub_overflow(i, j, &r)
+        : op == arith::Arith::Mul ? __builtin_mul_overflow(i, j, &r)
+                                  : __builtin_add_overflow(i, j, &r))) {
     // Two longs whose result fits: what the core gives.
     out.setLong(r);
     return set(pEo, into, out, mortals);
@@ -711,7 +713,7 @@ __attribute__((noinline)) void finish(ExecuteObject *pEo, bool subtract, const x
     else set(pEo, into, arith::Outcome{}, mortals);
     return;
   }
-  arith::arithmeticCore(pEo, subtract ? arith::Arith::Sub : arith::Arith::Add, a, b, out);
+  arith::arithmeticCore(pEo, op, a, b, out);
   set(pEo, into, out, mortals);
 }
 
@@ -734,11 +736,13 @@ void forgetCalls(ExecuteObject *pEo) noexcept {
   if (Sites *s = sitesOf(pEo)) freeSites(pEo, s);
 }
 
-bool sumOfCalls(ExecuteObject *pEo, const xcode::Code &code, bool subtract, uint64_t x, uint32_t xCode, uint64_t y,
+bool sumOfCalls(ExecuteObject *pEo, const xcode::Code &code, uint16_t op, uint64_t x, uint32_t xCode, uint64_t y,
                 uint32_t yCode, uint64_t left, Variable **slot) noexcept {
   // An operator replaced in the command table is the statement's to call.
-  const int op = (subtract ? CMD_MINUS : CMD_PLUS) - VOCAB_OPCODE_FIRST;
   if (pEo->CommandFunctions[op] != CommandFunction[op]) return false;
+  const arith::Arith kind = op == CMD_MINUS - VOCAB_OPCODE_FIRST  ? arith::Arith::Sub
+                            : op == CMD_MULT - VOCAB_OPCODE_FIRST ? arith::Arith::Mul
+                                                                  : arith::Arith::Add;
   const Into into{left, slot, execute_SlotGeneration()};
   xcode::Number xn{VTYPE_UNDEF, {}}, yn{VTYPE_UNDEF, {}};
   if (xCode) {
@@ -756,7 +760,7 @@ bool sumOfCalls(ExecuteObject *pEo, const xcode::Code &code, bool subtract, uint
     if (yCode && yn.type == VTYPE_UNDEF) b = operand(pEo, y, mortals.list(), &err);
     else if (!yCode) b = callOperand(pEo, y, mortals.list(), &err, &yn);
   }
-  finish(pEo, subtract, xn, a, yn, b, err, into, mortals.list());
+  finish(pEo, kind, xn, a, yn, b, err, into, mortals.list());
   return true;
 }
 

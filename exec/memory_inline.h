@@ -111,7 +111,7 @@ inline Variable *dereference(ExecuteObject *pEo, Variable *p, int *piErrorCode) 
 // array record and its block stay.
 void releaseElements(MemoryObject *pMo, Variable *array);
 
-// Takes the reference [r] out of the chain it is on; it names nothing afterwards.
+// Takes the reference [r] out of the chain it is on, as releasing it does; the record stays.
 void unlinkReference(Variable *r);
 
 // An array block holds two words in front of the first element: the word of the array's key

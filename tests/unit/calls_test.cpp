@@ -13,6 +13,14 @@ using exectest::Code;
 using exectest::Config;
 using exectest::Machine;
 
+// The executor the next machine made runs on: the plain one for [plain] (until it has run).
+void choose(bool plain) {
+  if (plain)
+    setenv("ORVELA_PLAIN_EXEC", "1", 1);
+  else
+    unsetenv("ORVELA_PLAIN_EXEC");
+}
+
 struct Outcome {
   int error;
   int64_t value, global, local, level;
@@ -25,10 +33,7 @@ struct Outcome {
 // END FUNCTION, then g2 = 4 : g1 = fib(7) * 1 + fib(g2) : END, run from the first LET under
 // [config] with ORVELA_PLAIN_EXEC as [plain].
 Outcome fibUnder(bool plain, const char *config) {
-  if (plain)
-    setenv("ORVELA_PLAIN_EXEC", "1", 1);
-  else
-    unsetenv("ORVELA_PLAIN_EXEC");
+  choose(plain);
   Config cfg(config);
   Code c;
   const uint64_t head = c.command(CMD_FUNCTIONARG, {1, 1, 0});
@@ -72,7 +77,7 @@ TEST(Calls, LimitsStopARecursionAsOnThePlainExecutor) {
 }
 
 int replacedCalls = 0;
-// A replacement of + and -: always 100.
+// A replacement of +, - and *: always 100.
 void hundred(ExecuteObject *pEo) noexcept {
   ++replacedCalls;
   Variable *r = memory_NewMortalLong(pEo->Memory, pEo->OpMortals);
@@ -85,10 +90,7 @@ void hundred(ExecuteObject *pEo) noexcept {
 // with [op] replaced: g1 and g3 are what the replacement gives, as on the plain executor.
 void sumsWithAReplacedOperator(bool plain, int64_t op) {
   SCOPED_TRACE(plain ? "plain" : "decoded");
-  if (plain)
-    setenv("ORVELA_PLAIN_EXEC", "1", 1);
-  else
-    unsetenv("ORVELA_PLAIN_EXEC");
+  choose(plain);
   Code c;
   const uint64_t fiveHead = c.command(CMD_FUNCTION, {0, 0, 0});
   const uint64_t twiceHead = c.command(CMD_FUNCTION, {0, 0, 0});
@@ -113,7 +115,7 @@ void sumsWithAReplacedOperator(bool plain, int64_t op) {
 }
 
 TEST(Calls, AReplacedOperatorOfASumOfCallsIsCalled) {
-  for (int64_t op : {CMD_PLUS, CMD_MINUS}) {
+  for (int64_t op : {CMD_PLUS, CMD_MINUS, CMD_MULT}) {
     sumsWithAReplacedOperator(true, op);
     sumsWithAReplacedOperator(false, op);
   }

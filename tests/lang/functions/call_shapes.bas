@@ -13,6 +13,8 @@ end function
 function args9(a, b, c, d, e, f, g, h, i)
   args9 = a + b + c + d + e + f + g + h + i
 end function
+function nothing
+end function
 function count(a, b)
   local t
   t = 100
@@ -124,6 +126,21 @@ function dispatch(p, n, d)
 end function
 print dispatch(address(fa()), 2, 1), "\n"
 ' expect: 227
+' products of calls and numbers: a long product, one too large for a long, a string operand,
+' an undef operand
+function fact(n)
+  if n <= 1 then
+    fact = 1
+  else
+    fact = n * fact(n - 1)
+  end if
+end function
+r = fact(20) * 1
+print r, " ", fact(21), "\n"
+' expect: 2432902008176640000 5.109094e+19
+r = two(1, "3") * two(1, 2.5)
+print r, " ", two(1, 1) * nothing(), "\n"
+' expect: 7.500000e+00 undef
 function deep(k)
   if k = 0 then
     deep = 0
