@@ -3,17 +3,10 @@
 // (vocab_tables.cpp); every lookup is a scan in table order, so the first entry wins.
 #include <cstring>
 
+#include "orvela/reader.h"
 #include "orvela/vocab.h"
 
 namespace {
-
-inline char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool sameNoCase(const char *a, const char *b) {
-  for (; *a && *b; ++a, ++b)
-    if (fold(*a) != fold(*b)) return false;
-  return *a == *b;
-}
 
 const char *firstName(const VocabSymbol *table, int64_t code) {
   for (; table->Name; ++table)
@@ -28,7 +21,7 @@ extern "C" {
 int64_t vocab_KeywordCode(const char *text) noexcept {
   if (!text) return 0;
   for (const VocabSymbol *k = ASYMBOLS; k->Name; ++k)
-    if (sameNoCase(k->Name, text)) return k->Code;
+    if (stricmp(k->Name, text) == 0) return k->Code;
   return 0;
 }
 
@@ -95,7 +88,7 @@ const VocabFunction *vocab_BuiltinFunction(int64_t code) noexcept {
 int vocab_PredeclaredConstant(const char *name, int64_t *value) noexcept {
   if (!name) return 0;
   for (const VocabConstant *c = PREDLCONSTS; c->Name; ++c)
-    if (sameNoCase(c->Name, name)) {
+    if (stricmp(c->Name, name) == 0) {
       if (value) *value = c->Value;
       return 1;
     }

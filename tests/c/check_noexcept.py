@@ -159,7 +159,7 @@ def check(stmt, path, found):
         level += {"(": 1, ")": -1}.get(w, 0)
         if w == "=" and level == 0:
             return  # a variable with its initialiser
-    # the name is the last word before the first parameter list that is not an attribute's
+    # the name is the word before the first parameter list
     k = next((j for j, w in enumerate(words) if w == "(" and j > 0 and
               re.match(r"[A-Za-z_]\w*$", words[j - 1])), None)
     if k is None:
