@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "commands/args.h"
 #include "orvela/alloc.h"
 #include "orvela/execute.h"
 #include "orvela/opcodes.h"
@@ -25,23 +26,14 @@ int64_t truncate(double d) {
   return static_cast<int64_t>(d);
 }
 
-const CodeNode kNoCommand = {0, {0}, {0}};
-
 // One statement: its arguments, read through the command node and checked against the code,
 // and a private mortal list released on every path.
 class Statement {
  public:
-  explicit Statement(ExecuteObject *pEo) : pEo_(pEo) {
-    // The loop checked the command node; a statement reached otherwise (an opcode of corrupt
-    // code standing in an expression) finds its node checked here.
-    const uint64_t pc = pEo->ProgramCounter;
-    const uint64_t command = pc && pc <= pEo->NodeCount ? pEo->CommandArray[pc - 1].Word1.Node : 0;
-    if (!command || command > pEo->NodeCount) {
-      command_ = &kNoCommand;
-      fail(OV_ERR_CORRUPT);
-      return;
-    }
-    command_ = &pEo->CommandArray[command - 1];
+  // The loop checked the command node; a statement reached otherwise (an opcode of corrupt
+  // code standing in an expression) finds its node checked here.
+  explicit Statement(ExecuteObject *pEo) : pEo_(pEo), args_(ArgCursor::ofLine(pEo, pEo->ProgramCounter, &walkError_)) {
+    if (walkError_) fail(walkError_);
   }
   ~Statement() { mem::releaseMortals(pEo_->Memory, &mine_); }
   Statement(const Statement &) = delete;
@@ -53,19 +45,14 @@ class Statement {
   bool failed() const { return pEo_->ErrorCode != 0; }
   void fail(int code) { pEo_->ErrorCode = code; }
 
-  // The value of argument [index] (from 0); 0 with error 79 when the argument chain is corrupt.
+  // The value of argument [index] (from 0); 0 with error 79 when the argument chain is corrupt
+  // or ends before it.
   uint64_t argument(int index) {
     if (failed()) return 0;
-    if (index == 0) return command_->Word2.Node;
-    uint64_t arg = command_->Word1.Node;
-    for (int i = 1;; ++i) {
-      if (!arg || arg > pEo_->NodeCount || pEo_->CommandArray[arg - 1].OpCode != NODE_ARG) {
-        fail(OV_ERR_CORRUPT);
-        return 0;
-      }
-      if (i == index) return pEo_->CommandArray[arg - 1].Word2.Node;
-      arg = pEo_->CommandArray[arg - 1].Word1.Node;
-    }
+    ArgCursor walk = args_;
+    const uint64_t value = walk.nth(index);
+    if (walkError_) fail(walkError_);
+    return value;
   }
 
   // The slot of a left value; with [follow], references stored in it are followed to the slot
@@ -164,7 +151,8 @@ class Statement {
 
  private:
   ExecuteObject *pEo_;
-  const CodeNode *command_;
+  int walkError_ = 0;  // the error word of the argument walks, before args_
+  ArgCursor args_;     // the statement's arguments from the first
   MortalList mine_ = nullptr;
 };
 
