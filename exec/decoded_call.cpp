@@ -497,7 +497,7 @@ __attribute__((noinline)) int enter(ExecuteObject *pEo, const Site *site, int64_
 // The call of [site] as execute_CallUserFunction makes it when no hook is installed and the
 // decoded form runs the body: the function's value, taken out of the frame. The caller's state
 // is kept in the run's stack of them [s], which has room for it, not on the native stack.
-__attribute__((noinline)) Variable *invoke(ExecuteObject *pEo, Sites *s, const Site *site, int *err) {
+__attribute__((always_inline)) inline Variable *invoke(ExecuteObject *pEo, Sites *s, const Site *site, int *err) {
   *err = 0;
   // The site may be read anew for another function while this one's arguments or body run (an
   // indirect call); the argument list stays the same.

@@ -177,6 +177,13 @@ r = inner(2) + fails(22)
 on error goto trap
 r = two(fails(23), 1) + 1
 ' expect: trapped 23
+' a recursion of sums of calls without end stops at the level budget
+function down(n)
+  down = down(n + 1) + 1
+end function
+on error goto trap
+r = down(1) + 0
+' expect: trapped 98
 print "done\n"
 ' expect: done
 end
