@@ -729,11 +729,11 @@ bool running(const ExecuteObject *pEo) noexcept {
   return t && t->depth && !t->off && t->array == pEo->CommandArray && t->count == pEo->NodeCount;
 }
 
-void run(ExecuteObject *pEo, int *piErrorCode) noexcept {
-  Table *t = slotOf(pEo);
-  if (!t || t->array != pEo->CommandArray || t->count != pEo->NodeCount) t = tableOf(pEo);
-  if (!t || t->off) return loop::general(pEo, piErrorCode);
-  if (!pEo->ProgramCounter) return;
+namespace {
+
+// The decoded loop over table [t]. Kept out of line so that a run on the general loop, which
+// recursion through the plain executor takes at every level, does not carry this frame.
+[[gnu::noinline]] void runTable(ExecuteObject *pEo, int *piErrorCode, Table *t) noexcept {
   Active active(pEo, t);
   const CommandFunctionType *const builtins = CommandFunction;
   static void *const kHandlers[] = {&&generic, &&fault,  &&empty,   &&jump,    &&nop,      &&forTo,
@@ -1106,6 +1106,16 @@ done: {
   }
   goto dispatch;
 }
+}
+
+} // namespace
+
+void run(ExecuteObject *pEo, int *piErrorCode) noexcept {
+  Table *t = slotOf(pEo);
+  if (!t || t->array != pEo->CommandArray || t->count != pEo->NodeCount) t = tableOf(pEo);
+  if (!t || t->off) return loop::general(pEo, piErrorCode);
+  if (!pEo->ProgramCounter) return;
+  runTable(pEo, piErrorCode, t);
 }
 
 } // namespace decoded
