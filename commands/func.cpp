@@ -192,6 +192,38 @@ Variable *indirectCall(ExecuteObject *pEo, uint64_t list, bool convert, MortalLi
   return execute_CallUserFunction(pEo, start, first->Word2.Node, mortals, err, 0);
 }
 
+// The function's value [expression] when it is purely numeric. A variable or element may hold a
+// whole array, which the quick number path would read as its first element: those take the
+// general path, which refuses arrays. False, with nothing done, for the general path.
+[[gnu::noinline]] bool numericResult(ExecuteObject *pEo, uint64_t expression) noexcept {
+  Variable fast{};
+  if (namesVariable(pEo, expression) || !execute_FastNumber(pEo, expression, &fast)) return false;
+  Variable *v = numberRecord(pEo, fast);
+  if (!v) {
+    pEo->ErrorCode = OV_ERR_NO_MEMORY;
+    return true;
+  }
+  memory_ReleaseVariable(pEo->Memory, pEo->FunctionResult);
+  pEo->FunctionResult = v;
+  return true;
+}
+
+[[gnu::noinline]] void evaluatedResult(ExecuteObject *pEo, uint64_t expression) noexcept {
+  Mortals mortals(pEo);
+  int err = 0;
+  Variable *v = execute_Evaluate(pEo, expression, mortals.list(), &err, 1);
+  v = memory_SelfOrRealUndef(execute_Dereference(pEo, v, &err));
+  if (!err && v && v->Type == VTYPE_ARRAY) err = OV_ERR_WHOLE_ARRAY;
+  if (!err && v) v = memory_DupMortalize(pEo->Memory, v, mortals.list(), &err);
+  if (err) {
+    pEo->ErrorCode = err;
+    return;
+  }
+  memory_ReleaseVariable(pEo->Memory, pEo->FunctionResult);
+  if (v) memory_Immortalize(v, mortals.list());
+  pEo->FunctionResult = v;
+}
+
 } // namespace
 
 extern "C" {
@@ -207,33 +239,11 @@ void COMMAND_EXITSUB(ExecuteObject *pEo) noexcept { functionEnd(pEo); }
 void COMMAND_ENDSUB(ExecuteObject *pEo) noexcept { functionEnd(pEo); }
 
 // name = expression inside the function called name: the function's value; the last one counts.
-// A variable or element may hold a whole array, which the quick number path would read as its
-// first element: those take the general path, which refuses arrays.
 void COMMAND_FLET(ExecuteObject *pEo) noexcept {
   const uint64_t expression = flow_Argument(pEo, 0);
-  if (Variable fast{}; !namesVariable(pEo, expression) && execute_FastNumber(pEo, expression, &fast)) {
-    Variable *v = numberRecord(pEo, fast);
-    if (!v) {
-      pEo->ErrorCode = OV_ERR_NO_MEMORY;
-      return;
-    }
-    memory_ReleaseVariable(pEo->Memory, pEo->FunctionResult);
-    pEo->FunctionResult = v;
-    return;
-  }
-  Mortals mortals(pEo);
-  int err = 0;
-  Variable *v = execute_Evaluate(pEo, expression, mortals.list(), &err, 1);
-  v = memory_SelfOrRealUndef(execute_Dereference(pEo, v, &err));
-  if (!err && v && v->Type == VTYPE_ARRAY) err = OV_ERR_WHOLE_ARRAY;
-  if (!err && v) v = memory_DupMortalize(pEo->Memory, v, mortals.list(), &err);
-  if (err) {
-    pEo->ErrorCode = err;
-    return;
-  }
-  memory_ReleaseVariable(pEo->Memory, pEo->FunctionResult);
-  if (v) memory_Immortalize(v, mortals.list());
-  pEo->FunctionResult = v;
+  // Each half on a frame of its own, left before the other runs: a call in the expression nests
+  // only the general half's frame.
+  if (!numericResult(pEo, expression)) evaluatedResult(pEo, expression);
 }
 
 void COMMAND_CALL(ExecuteObject *pEo) noexcept {

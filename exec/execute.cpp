@@ -260,6 +260,58 @@ void general(ExecuteObject *pEo, int *piErrorCode) noexcept {
 
 } // namespace loop
 
+namespace {
+
+// One execution level from ProgramCounter. A function [called] while no run on the decoded form
+// is active, by a caller that is a function itself, is inside a run of the general loop: its body
+// stays there, without the decoded form's frame in each level of the native stack.
+void runLevel(ExecuteObject *pEo, int *piErrorCode, bool called) noexcept {
+  pEo->StopFlag = 0;
+  pEo->LocalStepCounter = 0;
+  pEo->ErrorMode = EXECUTE_ERRMODE_NONE;
+  // A hook installed sees every command of the general loop.
+  if (loop::commandHooks(pEo) || (called && pEo->FunctionLevel > 0 && !decoded::running(pEo)))
+    loop::general(pEo, piErrorCode);
+  else
+    decoded::run(pEo, piErrorCode);
+}
+
+// The call of a user function on its own frame, the caller's state kept on the native stack.
+[[gnu::noinline]] Variable *callFramed(ExecuteObject *pEo, uint64_t start, uint64_t arguments, MortalList *mortals,
+                                       int *piErrorCode, int arrayAccept) noexcept {
+  Variable *value = nullptr;
+  int err = 0;
+  {
+    frame::Call call(pEo, frame::Call::kStopPropagates);
+    frame::start(pEo, start);
+    pEo->FunctionArguments = arguments;
+
+    auto entry = execute_Hook<EXECUTE_HOOK_FUNCTION_ENTRY>(pEo);
+    if (entry) err = entry(pEo);
+    if (!err && (entry || !decoded::callFunction(pEo, start, &err))) runLevel(pEo, &err, true);
+    if (err) execute_NoteErrorLeaving(pEo, start, call.callerPc()); // before the caller's counter comes back
+    if (!(entry && err)) {
+      if (auto exitHook = execute_Hook<EXECUTE_HOOK_FUNCTION_EXIT>(pEo)) {
+        const int result = exitHook(pEo, err);
+        if (!err) err = result;
+      }
+    }
+    value = call.takeResult();
+  }
+  return frame::settle(pEo, value, mortals, err, piErrorCode, arrayAccept);
+}
+
+// Within a run on the decoded form: its own call where it takes the call, else the framed one.
+[[gnu::noinline]] Variable *callWhileDecoding(ExecuteObject *pEo, uint64_t start, uint64_t arguments,
+                                              MortalList *mortals, int *piErrorCode, int arrayAccept) noexcept {
+  bool handled = false;
+  Variable *quick = decoded::call(pEo, start, arguments, mortals, piErrorCode, arrayAccept, &handled);
+  if (handled) return quick;
+  return callFramed(pEo, start, arguments, mortals, piErrorCode, arrayAccept);
+}
+
+} // namespace
+
 extern "C" {
 
 OV_API int execute_InitStructure(ExecuteObject *pEo, BuildObject *pBuild) noexcept {
@@ -372,14 +424,7 @@ OV_API void execute_Execute_r(ExecuteObject *pEo, int *piErrorCode) noexcept {
   if (!piErrorCode) piErrorCode = &scratch;
   *piErrorCode = 0;
   if (!pEo) return;
-  pEo->StopFlag = 0;
-  pEo->LocalStepCounter = 0;
-  pEo->ErrorMode = EXECUTE_ERRMODE_NONE;
-  // A hook installed sees every command of the general loop.
-  if (loop::commandHooks(pEo))
-    loop::general(pEo, piErrorCode);
-  else
-    decoded::run(pEo, piErrorCode);
+  runLevel(pEo, piErrorCode, false);
 }
 
 OV_API Variable *execute_CallUserFunction(ExecuteObject *pEo, uint64_t lStartNode, uint64_t lArguments,
@@ -392,29 +437,9 @@ OV_API Variable *execute_CallUserFunction(ExecuteObject *pEo, uint64_t lStartNod
     *piErrorCode = OV_ERR_NO_USER_FUNCTION;
     return nullptr;
   }
-  bool handled = false;
-  Variable *quick = decoded::call(pEo, lStartNode, lArguments, pMyMortal, piErrorCode, iArrayAccept, &handled);
-  if (handled) return quick;
-  Variable *value = nullptr;
-  int err = 0;
-  {
-    frame::Call call(pEo, frame::Call::kStopPropagates);
-    frame::start(pEo, lStartNode);
-    pEo->FunctionArguments = lArguments;
-
-    auto entry = execute_Hook<EXECUTE_HOOK_FUNCTION_ENTRY>(pEo);
-    if (entry) err = entry(pEo);
-    if (!err && (entry || !decoded::callFunction(pEo, lStartNode, &err))) execute_Execute_r(pEo, &err);
-    if (err) execute_NoteErrorLeaving(pEo, lStartNode, call.callerPc()); // before the caller's counter comes back
-    if (!(entry && err)) {
-      if (auto exitHook = execute_Hook<EXECUTE_HOOK_FUNCTION_EXIT>(pEo)) {
-        const int result = exitHook(pEo, err);
-        if (!err) err = result;
-      }
-    }
-    value = call.takeResult();
-  }
-  return frame::settle(pEo, value, pMyMortal, err, piErrorCode, iArrayAccept);
+  // Both ends are tail calls, so that this frame is not part of each level.
+  if (decoded::running(pEo)) return callWhileDecoding(pEo, lStartNode, lArguments, pMyMortal, piErrorCode, iArrayAccept);
+  return callFramed(pEo, lStartNode, lArguments, pMyMortal, piErrorCode, iArrayAccept);
 }
 
 OV_API void execute_Execute(ExecuteObject *pEo, int *piErrorCode) noexcept {
