@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "commands/call.h"
 #include "commands/flow_support.h"
 #include "exec/fastpath.h"
 #include "orvela/alloc.h"
@@ -35,18 +34,24 @@ bool condition(ExecuteObject *pEo, uint64_t expression, bool *truth) {
 // A loop test: the condition is the running command's first argument; when it equals
 // [jumpWhen], the jump goes to the line after the one the second argument names.
 void conditionalJump(ExecuteObject *pEo, bool jumpWhen) {
-  Call c(pEo, Call::statement);
-  const uint64_t expression = c.next(), partner = c.next();
+  int err = 0;
+  ArgCursor args = ArgCursor::ofLine(pEo, pEo->ProgramCounter, &err);
+  const uint64_t expression = args.next(), partner = args.next();
+  if (err) {
+    pEo->ErrorCode = err;
+    return;
+  }
   bool truth = false;
-  if (c.failed() || !condition(pEo, expression, &truth)) return;
+  if (!condition(pEo, expression, &truth)) return;
   if (truth == jumpWhen) flow_Jump(pEo, flow_LineAfter(pEo, partner));
 }
 
 // Jumps to the list node that argument [index] of the running command names.
 void jumpToArgument(ExecuteObject *pEo, int index) {
-  Call c(pEo, Call::statement);
-  const uint64_t target = c.args().nth(index);
-  if (!c.failed()) flow_Jump(pEo, target);
+  int err = 0;
+  const uint64_t target = ArgCursor::ofLine(pEo, pEo->ProgramCounter, &err).nth(index);
+  if (err) pEo->ErrorCode = err;
+  else flow_Jump(pEo, target);
 }
 
 bool isLong(const Variable *p) { return p && p->Type == VTYPE_LONG; }
@@ -184,10 +189,11 @@ extern "C" {
 // IF walks the whole ELSIF chain: a false condition moves on to the next ELSIF, whose condition is
 // tested here, until one holds or the chain reaches ELSE or ENDIF.
 void COMMAND_IF(ExecuteObject *pEo) noexcept {
-  Call c(pEo, Call::statement);
-  uint64_t expression = c.next();
-  uint64_t target = c.next();
-  while (!c.failed()) {
+  int err = 0;
+  ArgCursor args = ArgCursor::ofLine(pEo, pEo->ProgramCounter, &err);
+  uint64_t expression = args.next();
+  uint64_t target = args.next();
+  while (!err) {
     bool truth = false;
     if (!condition(pEo, expression, &truth)) return;
     if (truth) {
@@ -197,7 +203,7 @@ void COMMAND_IF(ExecuteObject *pEo) noexcept {
     const int64_t op = flow_OpcodeAt(pEo, target);
     if (op == CMD_ELSIF) {
       pEo->ProgramCounter = target;
-      ArgCursor elsif = ArgCursor::ofLine(pEo, target, c.errorWord());
+      ArgCursor elsif = ArgCursor::ofLine(pEo, target, &err);
       expression = elsif.next();
       target = elsif.next();
       continue;
@@ -205,6 +211,7 @@ void COMMAND_IF(ExecuteObject *pEo) noexcept {
     flow_Jump(pEo, op == CMD_ELSE || op == CMD_ENDIF ? flow_LineAfter(pEo, target) : target);
     return;
   }
+  pEo->ErrorCode = err;
 }
 
 // Reached when the branch above has finished: on to the next ELSIF, ELSE or ENDIF.
@@ -216,10 +223,11 @@ void COMMAND_ENDIF(ExecuteObject *) noexcept {}
 
 // The single-line IF: a false condition skips the one statement that follows on the line.
 void COMMAND_SLIF(ExecuteObject *pEo) noexcept {
-  Call c(pEo, Call::statement);
-  const uint64_t expression = c.next();
+  int err = 0;
+  const uint64_t expression = ArgCursor::ofLine(pEo, pEo->ProgramCounter, &err).next();
   bool truth = false;
-  if (c.failed() || !condition(pEo, expression, &truth)) return;
+  if (err) pEo->ErrorCode = err;
+  if (err || !condition(pEo, expression, &truth)) return;
   if (!truth) flow_Jump(pEo, flow_LineAfter(pEo, flow_LineAfter(pEo, pEo->ProgramCounter)));
 }
 
