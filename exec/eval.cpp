@@ -623,6 +623,38 @@ __attribute__((noinline)) Variable *evaluateChain(ExecuteObject *pEo, uint64_t t
   return *piErrorCode ? nullptr : v;
 }
 
+// The parts of evaluation with locals of their own, on frames of their own: an operand that calls
+// a user function nests execute_Evaluate's frame in each level of the native stack.
+
+// The record of the number constant [node], made once and kept in the constant cache.
+[[gnu::noinline]] Variable *cacheConstant(ExecuteObject *pEo, uint64_t node, int *piErrorCode) {
+  const CodeNode *n = nodeAt(pEo, node);
+  Variable *c = n->OpCode == NODE_LONG ? memory_NewLong(pEo->Memory) : memory_NewDouble(pEo->Memory);
+  if (!c) {
+    *piErrorCode = OV_ERR_NO_MEMORY;
+    return nullptr;
+  }
+  if (n->OpCode == NODE_LONG)
+    c->Value.Long = n->Word1.Long;
+  else
+    std::memcpy(&c->Value.Double, &n->Word1.Bits, sizeof(double));
+  return pEo->ConstantCache[node - 1] = c;
+}
+
+// The string constant [node] as a mortal record on [pMyMortal] reading its text in place.
+[[gnu::noinline]] Variable *stringConstant(ExecuteObject *pEo, uint64_t node, MortalList *pMyMortal,
+                                           int *piErrorCode) {
+  evalint::Text text{};
+  if (!evalint::constantText(pEo, node, &text, piErrorCode)) return nullptr;
+  Variable *s = memory_NewMortalCString(pEo->Memory, text.size, pMyMortal);
+  if (!s) {
+    *piErrorCode = OV_ERR_NO_MEMORY;
+    return nullptr;
+  }
+  s->Value.Bytes = const_cast<unsigned char *>(text.bytes);
+  return s;
+}
+
 } // namespace
 
 extern "C" {
@@ -756,32 +788,10 @@ OV_API Variable *execute_Evaluate(ExecuteObject *pEo, uint64_t lExpressionRootNo
         *piErrorCode = OV_ERR_INTERNAL;
         return nullptr;
       }
-      Variable **cached = &pEo->ConstantCache[lExpressionRootNode - 1];
-      if (!*cached) {
-        Variable *c = n->OpCode == NODE_LONG ? memory_NewLong(pEo->Memory) : memory_NewDouble(pEo->Memory);
-        if (!c) {
-          *piErrorCode = OV_ERR_NO_MEMORY;
-          return nullptr;
-        }
-        if (n->OpCode == NODE_LONG)
-          c->Value.Long = n->Word1.Long;
-        else
-          std::memcpy(&c->Value.Double, &n->Word1.Bits, sizeof(double));
-        *cached = c;
-      }
-      return *cached;
+      Variable *const *cached = &pEo->ConstantCache[lExpressionRootNode - 1];
+      return *cached ? *cached : cacheConstant(pEo, lExpressionRootNode, piErrorCode);
     }
-    case NODE_STRING: {
-      evalint::Text text{};
-      if (!evalint::constantText(pEo, lExpressionRootNode, &text, piErrorCode)) return nullptr;
-      Variable *s = memory_NewMortalCString(pEo->Memory, text.size, pMyMortal);
-      if (!s) {
-        *piErrorCode = OV_ERR_NO_MEMORY;
-        return nullptr;
-      }
-      s->Value.Bytes = const_cast<unsigned char *>(text.bytes);
-      return s;
-    }
+    case NODE_STRING: return stringConstant(pEo, lExpressionRootNode, pMyMortal, piErrorCode);
     case NODE_LIST: *piErrorCode = OV_ERR_LIST_NODE; return nullptr;
     case NODE_ARG: *piErrorCode = OV_ERR_ARG_NODE; return nullptr;
     default: {

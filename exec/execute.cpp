@@ -262,42 +262,112 @@ void general(ExecuteObject *pEo, int *piErrorCode) noexcept {
 
 namespace {
 
-// One execution level from ProgramCounter. A function [called] while no run on the decoded form
-// is active, by a caller that is a function itself, is inside a run of the general loop: its body
-// stays there, without the decoded form's frame in each level of the native stack.
-void runLevel(ExecuteObject *pEo, int *piErrorCode, bool called) noexcept {
+// One execution level from ProgramCounter. A function called while no run on the decoded form is
+// active ([general]), by a caller that is a function itself, is inside a run of the general loop:
+// its body stays there, without the decoded form's frame in each level of the native stack.
+void runLevel(ExecuteObject *pEo, int *piErrorCode, bool general) noexcept {
   pEo->StopFlag = 0;
   pEo->LocalStepCounter = 0;
   pEo->ErrorMode = EXECUTE_ERRMODE_NONE;
   // A hook installed sees every command of the general loop.
-  if (loop::commandHooks(pEo) || (called && pEo->FunctionLevel > 0 && !decoded::running(pEo)))
+  if (loop::commandHooks(pEo) || (general && pEo->FunctionLevel > 0))
     loop::general(pEo, piErrorCode);
   else
     decoded::run(pEo, piErrorCode);
 }
 
-// The call of a user function on its own frame, the caller's state kept on the native stack.
-[[gnu::noinline]] Variable *callFramed(ExecuteObject *pEo, uint64_t start, uint64_t arguments, MortalList *mortals,
-                                       int *piErrorCode, int arrayAccept) noexcept {
+// The callers' states of the framed calls running, one per function level and each taken by its
+// depth (a deeper call may move them all when it grows the block): kept in the run's memory, so
+// that no level of the native stack holds one. It hangs under the CommandData slot of SUB, with a
+// finish function there that frees it.
+constexpr int kCallersSlot = CMD_SUB - VOCAB_OPCODE_FIRST;
+constexpr int64_t kCallersFirst = 64;
+
+struct Callers {
+  frame::Saved *states;
+  int64_t depth;
+  int64_t capacity;
+};
+
+Callers *&callersOf(ExecuteObject *pEo) { return reinterpret_cast<Callers *&>(pEo->CommandData[kCallersSlot]); }
+
+void finishCallers(ExecuteObject *pEo) noexcept {
+  Callers *c = callersOf(pEo);
+  if (!c) return;
+  callersOf(pEo) = nullptr;
+  alloc_Free(c->states, pEo->Segment);
+  alloc_Free(c, pEo->Segment);
+}
+
+// The block with room for one more state; none without memory for it.
+[[gnu::noinline]] Callers *growCallers(ExecuteObject *pEo) noexcept {
+  Callers *c = callersOf(pEo);
+  if (!c) {
+    if (!(c = static_cast<Callers *>(alloc_Alloc(sizeof(Callers), pEo->Segment)))) return nullptr;
+    *c = Callers{nullptr, 0, 0};
+    callersOf(pEo) = c;
+    pEo->FinishFunctions[kCallersSlot] = finishCallers;
+  }
+  if (c->depth < c->capacity) return c;
+  const int64_t capacity = c->capacity ? c->capacity * 2 : kCallersFirst;
+  const size_t state = sizeof(frame::Saved);
+  auto *states = static_cast<frame::Saved *>(alloc_Alloc(static_cast<size_t>(capacity) * state, pEo->Segment));
+  if (!states) return nullptr;
+  if (c->depth) std::memcpy(static_cast<void *>(states), c->states, static_cast<size_t>(c->depth) * state);
+  alloc_Free(c->states, pEo->Segment);
+  c->states = states;
+  c->capacity = capacity;
+  return c;
+}
+
+// The function's body run as called, its hooks around it; the error it ended with. [kGeneral]:
+// no run on the decoded form is active.
+template <bool kGeneral>
+[[gnu::always_inline]] inline int runCalled(ExecuteObject *pEo, uint64_t start, uint64_t arguments,
+                                            uint64_t callerPc) noexcept {
+  int err = 0;
+  frame::start(pEo, start);
+  pEo->FunctionArguments = arguments;
+  auto entry = execute_Hook<EXECUTE_HOOK_FUNCTION_ENTRY>(pEo);
+  if (entry) err = entry(pEo);
+  if (!err && (entry || kGeneral || !decoded::callFunction(pEo, start, &err))) runLevel(pEo, &err, kGeneral);
+  if (err) execute_NoteErrorLeaving(pEo, start, callerPc); // before the caller's counter comes back
+  if (!(entry && err)) {
+    if (auto exitHook = execute_Hook<EXECUTE_HOOK_FUNCTION_EXIT>(pEo)) {
+      const int result = exitHook(pEo, err);
+      if (!err) err = result;
+    }
+  }
+  return err;
+}
+
+// The call with the caller's state on the native stack, where the run's memory has no room for it.
+template <bool kGeneral>
+[[gnu::noinline]] [[gnu::cold]] Variable *callOnStack(ExecuteObject *pEo, uint64_t start, uint64_t arguments,
+                                                      MortalList *mortals, int *piErrorCode, int arrayAccept) noexcept {
   Variable *value = nullptr;
   int err = 0;
   {
     frame::Call call(pEo, frame::Call::kStopPropagates);
-    frame::start(pEo, start);
-    pEo->FunctionArguments = arguments;
-
-    auto entry = execute_Hook<EXECUTE_HOOK_FUNCTION_ENTRY>(pEo);
-    if (entry) err = entry(pEo);
-    if (!err && (entry || !decoded::callFunction(pEo, start, &err))) runLevel(pEo, &err, true);
-    if (err) execute_NoteErrorLeaving(pEo, start, call.callerPc()); // before the caller's counter comes back
-    if (!(entry && err)) {
-      if (auto exitHook = execute_Hook<EXECUTE_HOOK_FUNCTION_EXIT>(pEo)) {
-        const int result = exitHook(pEo, err);
-        if (!err) err = result;
-      }
-    }
+    err = runCalled<kGeneral>(pEo, start, arguments, call.callerPc());
     value = call.takeResult();
   }
+  return frame::settle(pEo, value, mortals, err, piErrorCode, arrayAccept);
+}
+
+// The call of a user function on a frame of its own, the caller's state kept with the callers'.
+template <bool kGeneral>
+[[gnu::noinline]] Variable *callFramed(ExecuteObject *pEo, uint64_t start, uint64_t arguments, MortalList *mortals,
+                                       int *piErrorCode, int arrayAccept) noexcept {
+  Callers *c = callersOf(pEo);
+  if ((!c || c->depth == c->capacity) && !(c = growCallers(pEo)))
+    return callOnStack<kGeneral>(pEo, start, arguments, mortals, piErrorCode, arrayAccept);
+  const int64_t depth = c->depth++;
+  c->states[depth].save(pEo);
+  const int err = runCalled<kGeneral>(pEo, start, arguments, c->states[depth].pc);
+  Variable *value = frame::takeResult(pEo);
+  c->states[depth].restore(pEo, false);
+  c->depth = depth;
   return frame::settle(pEo, value, mortals, err, piErrorCode, arrayAccept);
 }
 
@@ -307,7 +377,7 @@ void runLevel(ExecuteObject *pEo, int *piErrorCode, bool called) noexcept {
   bool handled = false;
   Variable *quick = decoded::call(pEo, start, arguments, mortals, piErrorCode, arrayAccept, &handled);
   if (handled) return quick;
-  return callFramed(pEo, start, arguments, mortals, piErrorCode, arrayAccept);
+  return callFramed<false>(pEo, start, arguments, mortals, piErrorCode, arrayAccept);
 }
 
 } // namespace
@@ -439,7 +509,7 @@ OV_API Variable *execute_CallUserFunction(ExecuteObject *pEo, uint64_t lStartNod
   }
   // Both ends are tail calls, so that this frame is not part of each level.
   if (decoded::running(pEo)) return callWhileDecoding(pEo, lStartNode, lArguments, pMyMortal, piErrorCode, iArrayAccept);
-  return callFramed(pEo, lStartNode, lArguments, pMyMortal, piErrorCode, iArrayAccept);
+  return callFramed<true>(pEo, lStartNode, lArguments, pMyMortal, piErrorCode, iArrayAccept);
 }
 
 OV_API void execute_Execute(ExecuteObject *pEo, int *piErrorCode) noexcept {

@@ -31,8 +31,9 @@ struct Outcome {
 
 // FUNCTION fib(n) : IF n < 2 THEN : fib = n : ELSE : fib = fib(n - 1) + fib(n - 2) : END IF :
 // END FUNCTION, then g2 = 4 : g1 = fib(7) * 1 + fib(g2) : END, run from the first LET under
-// [config] with ORVELA_PLAIN_EXEC as [plain].
-Outcome fibUnder(bool plain, const char *config) {
+// [config] with ORVELA_PLAIN_EXEC as [plain]; with [starved], the run's own memory (not that of
+// the variables) refuses every request.
+Outcome fibUnder(bool plain, const char *config, bool starved = false) {
   choose(plain);
   Config cfg(config);
   Code c;
@@ -52,6 +53,7 @@ Outcome fibUnder(bool plain, const char *config) {
   c.at(c.at(branch).Word1.Node).Word2.Node = lines[3];
   c.at(otherwise).Word2.Node = lines[5];
   Machine m(c, &cfg.cfg);
+  if (starved) static_cast<MemorySegment *>(m.eo.Segment)->AllocFunction = [](size_t) -> void * { return nullptr; };
   const int error = m.run(lines[7]);
   unsetenv("ORVELA_PLAIN_EXEC");
   const Variable *v = m.global(1);
@@ -74,6 +76,13 @@ TEST(Calls, LimitsStopARecursionAsOnThePlainExecutor) {
                               << plain.value << " steps " << decoded.global << "/" << plain.global << " local "
                               << decoded.local << "/" << plain.local << " pc " << decoded.pc << "/" << plain.pc;
   }
+}
+
+TEST(Calls, TheCallersStateGoesOnTheNativeStackWithoutRoomInTheRunsMemory) {
+  const Outcome fed = fibUnder(true, "maxstep 0"), starved = fibUnder(true, "maxstep 0", true);
+  EXPECT_EQ(starved.error, 0);
+  EXPECT_EQ(starved.value, 16);
+  EXPECT_EQ(starved, fed);
 }
 
 int replacedCalls = 0;
