@@ -16,9 +16,7 @@
 
 // The command node held by the list node [line], or none.
 inline const CodeNode *flow_CommandAt(const ExecuteObject *pEo, uint64_t line) noexcept {
-  const CodeNode *list = args_Node(pEo, line);
-  if (!list || list->OpCode != NODE_LIST) return nullptr;
-  return args_Node(pEo, list->Word1.Node);
+  return args_CommandAt(pEo, line);
 }
 
 // The opcode of the command on the list node [line], 0 when there is none.
@@ -36,12 +34,7 @@ inline uint64_t flow_LineAfter(const ExecuteObject *pEo, uint64_t line) noexcept
 // The value of argument [index] (from 0) of the command [command]. No command, or a chain that
 // is corrupt before the argument or ends before it, is error 79 in *err, and 0.
 inline uint64_t flow_ArgumentOf(const ExecuteObject *pEo, const CodeNode *command, int index, int *err) noexcept {
-  if (!command) {
-    *err = OV_ERR_CORRUPT;
-    return 0;
-  }
-  if (index == 0) return command->Word2.Node;
-  return ArgCursor(pEo, err, ArgCursor::Kind::Statement, command->Word1.Node).nth(index - 1);
+  return ArgCursor::argumentOf(pEo, command, index, err);
 }
 
 // The same, 0 when the command has no such argument.
