@@ -1,8 +1,8 @@
 // The lowest layer of the command helpers: code nodes read with their number checked, the
 // private mortal list of one call released on every path, the plain walk of a built-in
 // function's argument expressions, the checked walk of a call's or a statement's arguments,
-// and the slot a chain of references leads to. Command units
-// read their arguments through the call object of commands/call.h, which is built on these.
+// and the slot a chain of references leads to. Command units read their arguments through the
+// call object of commands/call.h, which is built on these, or through the checked walk itself.
 // C++ only, never in a public header.
 #ifndef ORVELA_COMMANDS_ARGS_H
 #define ORVELA_COMMANDS_ARGS_H
@@ -151,8 +151,8 @@ class ArgCursor {
     while (skip-- > 0) next();
     return next();
   }
-  // Argument [index] (from 0) of the command node [command], read without walking the ones
-  // before it twice. No command is corrupt code like a broken chain: error 79, and 0.
+  // Argument [index] (from 0) of the command node [command], on the rules of next(); no
+  // command is corrupt code too: error 79, and 0.
   static uint64_t argumentOf(const ExecuteObject *pEo, const CodeNode *command, int index, int *err) noexcept {
     if (!command) {
       *err = OV_ERR_CORRUPT;
