@@ -1,8 +1,8 @@
 // The lowest layer of the command helpers: code nodes read with their number checked, the
 // private mortal list of one call released on every path, the plain walk of a built-in
 // function's argument expressions, the checked walk of a call's or a statement's arguments,
-// and the slot a chain of references leads to. Command units
-// read their arguments through the call object of commands/call.h, which is built on these.
+// and the slot a chain of references leads to. Command units read their arguments through the
+// call object of commands/call.h, which is built on these, or through the checked walk itself.
 // C++ only, never in a public header.
 #ifndef ORVELA_COMMANDS_ARGS_H
 #define ORVELA_COMMANDS_ARGS_H
@@ -25,6 +25,21 @@ inline void *args_WorkSegment(const ExecuteObject *pEo) noexcept {
 // Node [n] when it exists, else none.
 inline const CodeNode *args_Node(const ExecuteObject *pEo, uint64_t n) noexcept {
   return n && n <= pEo->NodeCount ? &pEo->CommandArray[n - 1] : nullptr;
+}
+
+// The command node held by the list node [line]; none when [line] is no list node or holds no
+// command node.
+inline const CodeNode *args_CommandAt(const ExecuteObject *pEo, uint64_t line) noexcept {
+  const CodeNode *list = args_Node(pEo, line);
+  return list && list->OpCode == NODE_LIST ? args_Node(pEo, list->Word1.Node) : nullptr;
+}
+
+// The command node of the running statement (whose list node the dispatch loop checked); none
+// when it is not there.
+inline const CodeNode *args_RunningCommand(const ExecuteObject *pEo) noexcept {
+  const uint64_t pc = pEo->ProgramCounter;
+  if (!pc || pc > pEo->NodeCount) return nullptr;
+  return args_Node(pEo, pEo->CommandArray[pc - 1].Word1.Node);
 }
 
 // The text the string-table index [at] names (the keywords and names the builder stores as
@@ -104,13 +119,10 @@ class ArgCursor {
       if (kind_ == Kind::Statement) *err_ = OV_ERR_CORRUPT;
       return 0;
     }
-    const CodeNode *n = args_Node(eo_, link_);
-    const int64_t expected = kind_ == Kind::List ? NODE_LIST : NODE_ARG;
-    if (!n || (!first_ && n->OpCode != expected)) {
-      link_ = 0;
-      *err_ = OV_ERR_CORRUPT;
-      return 0;
-    }
+    // The link is not 0 here: the node exists when the number is within the code.
+    if (link_ > eo_->NodeCount) return corrupt();
+    const CodeNode *n = &eo_->CommandArray[link_ - 1];
+    if (!first_ && n->OpCode != (kind_ == Kind::List ? NODE_LIST : NODE_ARG)) return corrupt();
     first_ = false;
     if (kind_ == Kind::List) {
       link_ = n->Word2.Node;
@@ -139,6 +151,16 @@ class ArgCursor {
     while (skip-- > 0) next();
     return next();
   }
+  // Argument [index] (from 0) of the command node [command], on the rules of next(); no
+  // command is corrupt code too: error 79, and 0.
+  static uint64_t argumentOf(const ExecuteObject *pEo, const CodeNode *command, int index, int *err) noexcept {
+    if (!command) {
+      *err = OV_ERR_CORRUPT;
+      return 0;
+    }
+    if (index == 0) return command->Word2.Node;
+    return ArgCursor(pEo, err, Kind::Statement, command->Word1.Node).nth(index - 1);
+  }
   // Another argument follows (a corrupt link counts: next() reports it).
   bool more() const noexcept { return link_ != 0 && !*err_; }
   // The count of the arguments still to come; a corrupt link sets the error.
@@ -165,6 +187,11 @@ class ArgCursor {
   // its command node, whose kind is the command's opcode.
   ArgCursor(const ExecuteObject *pEo, int *err, uint64_t command) noexcept
       : eo_(pEo), err_(err), link_(command), kind_(Kind::Statement), first_(true) {}
+  uint64_t corrupt() noexcept {
+    link_ = 0;
+    *err_ = OV_ERR_CORRUPT;
+    return 0;
+  }
 
   const ExecuteObject *eo_;
   int *err_;

@@ -32,8 +32,8 @@ class Statement {
  public:
   // The loop checked the command node; a statement reached otherwise (an opcode of corrupt
   // code standing in an expression) finds its node checked here.
-  explicit Statement(ExecuteObject *pEo) : pEo_(pEo), args_(ArgCursor::ofLine(pEo, pEo->ProgramCounter, &walkError_)) {
-    if (walkError_) fail(walkError_);
+  explicit Statement(ExecuteObject *pEo) : pEo_(pEo), command_(args_RunningCommand(pEo)) {
+    if (!command_) fail(OV_ERR_CORRUPT);
   }
   ~Statement() { mem::releaseMortals(pEo_->Memory, &mine_); }
   Statement(const Statement &) = delete;
@@ -49,9 +49,9 @@ class Statement {
   // or ends before it.
   uint64_t argument(int index) {
     if (failed()) return 0;
-    ArgCursor walk = args_;
-    const uint64_t value = walk.nth(index);
-    if (walkError_) fail(walkError_);
+    int err = 0;
+    const uint64_t value = ArgCursor::argumentOf(pEo_, command_, index, &err);
+    if (err) fail(err);
     return value;
   }
 
@@ -151,8 +151,7 @@ class Statement {
 
  private:
   ExecuteObject *pEo_;
-  int walkError_ = 0;  // the error word of the argument walks, before args_
-  ArgCursor args_;     // the statement's arguments from the first
+  const CodeNode *command_;  // none for corrupt code
   MortalList mine_ = nullptr;
 };
 

@@ -1,8 +1,7 @@
 // Helpers of the control-flow and function command families (and the jumps of the error commands
 // and the argument binding of declared external functions): the commands on the list nodes,
-// command arguments walked by the checked cursor of commands/args.h, jumps, evaluation with
-// references followed, and the truth of a value. Command functions read the arguments of the
-// running statement through commands/call.h.
+// command arguments read by index with the checks of the argument cursor (commands/args.h),
+// jumps, evaluation with references followed, and the truth of a value.
 // C++ only, never in a public header.
 #ifndef ORVELA_COMMANDS_FLOW_SUPPORT_H
 #define ORVELA_COMMANDS_FLOW_SUPPORT_H
@@ -16,9 +15,7 @@
 
 // The command node held by the list node [line], or none.
 inline const CodeNode *flow_CommandAt(const ExecuteObject *pEo, uint64_t line) noexcept {
-  const CodeNode *list = args_Node(pEo, line);
-  if (!list || list->OpCode != NODE_LIST) return nullptr;
-  return args_Node(pEo, list->Word1.Node);
+  return args_CommandAt(pEo, line);
 }
 
 // The opcode of the command on the list node [line], 0 when there is none.
@@ -33,21 +30,11 @@ inline uint64_t flow_LineAfter(const ExecuteObject *pEo, uint64_t line) noexcept
   return list && list->OpCode == NODE_LIST ? list->Word2.Node : 0;
 }
 
-// The value of argument [index] (from 0) of the command [command]. No command, or a chain that
-// is corrupt before the argument or ends before it, is error 79 in *err, and 0.
-inline uint64_t flow_ArgumentOf(const ExecuteObject *pEo, const CodeNode *command, int index, int *err) noexcept {
-  if (!command) {
-    *err = OV_ERR_CORRUPT;
-    return 0;
-  }
-  if (index == 0) return command->Word2.Node;
-  return ArgCursor(pEo, err, ArgCursor::Kind::Statement, command->Word1.Node).nth(index - 1);
-}
-
-// The same, 0 when the command has no such argument.
+// The value of argument [index] (from 0) of the command [command]; 0 when there is no command or
+// its chain is corrupt or ends before the argument.
 inline uint64_t flow_ArgumentOf(const ExecuteObject *pEo, const CodeNode *command, int index) noexcept {
   int err = 0;
-  return flow_ArgumentOf(pEo, command, index, &err);
+  return ArgCursor::argumentOf(pEo, command, index, &err);
 }
 
 // The value of argument [index] of the running command (the car of ProgramCounter).
