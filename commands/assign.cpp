@@ -264,8 +264,9 @@ bool contains(const Variable *p, Variable *const *slot) {
 // LET of a plain variable (no index, so nothing to evaluate on the left) that already holds a
 // long or a double, from a right side computed on the stack to a number of the same kind: the
 // value word is written in place. False when any of that does not hold; nothing was changed and
-// the statement runs the ordinary way.
-bool letInPlace(ExecuteObject *pEo) {
+// the statement runs the ordinary way, told by [*refused] that the right side gives no number on
+// the stack (so that it is not tried again).
+bool letInPlace(ExecuteObject *pEo, bool *refused) {
   const uint64_t count = pEo->NodeCount, pc = pEo->ProgramCounter;
   if (pEo->ErrorCode || !pc || pc > count) return false;
   const uint64_t command = pEo->CommandArray[pc - 1].Word1.Node;
@@ -283,7 +284,11 @@ bool letInPlace(ExecuteObject *pEo) {
   Variable *old = array->Value.Elements[serial - array->LowBound];
   if (!old || (old->Type != VTYPE_LONG && old->Type != VTYPE_DOUBLE)) return false;
   Variable number;
-  if (!execute_FastNumber(pEo, right, &number) || number.Type != old->Type) return false;
+  if (!execute_FastNumber(pEo, right, &number)) {
+    *refused = true;
+    return false;
+  }
+  if (number.Type != old->Type) return false;
   old->Value = number.Value;
   return true;
 }
@@ -426,8 +431,9 @@ __attribute__((noinline)) bool letAppend(Statement &st, uint64_t left, uint64_t 
   return true;
 }
 
-// LET in general: any target, any value.
-__attribute__((noinline)) void let(ExecuteObject *pEo) {
+// LET in general: any target, any value; [noNumber] when the right side was found to give no
+// number on the stack.
+__attribute__((noinline)) void let(ExecuteObject *pEo, bool noNumber) {
   Statement st(pEo);
   Variable **s = nullptr, *v = nullptr;
   evalint::LeftPath path;
@@ -440,7 +446,7 @@ __attribute__((noinline)) void let(ExecuteObject *pEo) {
     // a record and is stored as any value.
     if (!(s = st.slot(st.argument(0), 0, true, &path))) return;
     Variable number;
-    if (execute_FastNumber(pEo, right, &number)) {
+    if (!noNumber && execute_FastNumber(pEo, right, &number)) {
       Variable *old = *s;
       if (old && old->Type == number.Type) {
         old->Value = number.Value;
@@ -474,7 +480,8 @@ __attribute__((noinline)) void let(ExecuteObject *pEo) {
 extern "C" {
 
 void COMMAND_LET(ExecuteObject *pEo) noexcept {
-  if (!letInPlace(pEo)) let(pEo);
+  bool refused = false;
+  if (!letInPlace(pEo, &refused)) let(pEo, refused);
 }
 
 // LET written with the keyword: the same statement.

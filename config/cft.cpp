@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "orvela/config.h"
+#include "runtime/system_alloc.h"
 
 static_assert(sizeof(ConfigNode) == CFT_RECORD_SIZE, "a node record is 32 bytes");
 
@@ -18,9 +19,6 @@ namespace {
 
 constexpr unsigned char kMagic[4] = {'C', 'F', 'G', 0x1a};
 constexpr uint64_t kHeaderSize = 4 + 3 * 8;
-
-void *systemAlloc(size_t n, void *) { return std::malloc(n); }
-void systemFree(void *p, void *) { std::free(p); }
 
 // Closes the file on every path out of the loader and the writer.
 struct FileCloser {
@@ -107,8 +105,8 @@ int cft_init(CompiledConfig *pCT, cft_AllocFn alloc_fn, cft_FreeFn free_fn, void
   pCT->NodeCount = 0;
   pCT->Strings = nullptr;
   pCT->StringsSize = 0;
-  pCT->ConfigAlloc = alloc_fn ? alloc_fn : systemAlloc;
-  pCT->ConfigFree = free_fn ? free_fn : systemFree;
+  pCT->ConfigAlloc = alloc_fn ? alloc_fn : sysalloc::allocate;
+  pCT->ConfigFree = free_fn ? free_fn : sysalloc::release;
   pCT->AllocatorData = allocator_data;
   pCT->ConfigFileName = nullptr;
   pCT->Separator = '.';

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "modules/exec_support.h"
 #include "orvela/execute.h"
 
 namespace xcode {
@@ -23,9 +24,7 @@ bool trapError(ExecuteObject *pEo, uint64_t pc, int *piErrorCode) noexcept;
 
 // Whether a hook that the dispatch loop must call is installed.
 inline bool commandHooks(const ExecuteObject *pEo) {
-  if (!pEo->HookTable) return false;
-  void *const *slots = reinterpret_cast<void *const *>(pEo->HookTable);
-  return slots[EXECUTE_HOOK_BEFORE_COMMAND] || slots[EXECUTE_HOOK_AFTER_COMMAND];
+  return execute_Hook<EXECUTE_HOOK_BEFORE_COMMAND>(pEo) || execute_Hook<EXECUTE_HOOK_AFTER_COMMAND>(pEo);
 }
 
 } // namespace loop

@@ -381,6 +381,9 @@ namespace {
 // operator takes each operand that is a constant or a variable straight from the instruction.
 enum Op : uint8_t { kPush, kElem, kUnary, kBinary, kEnd };
 enum LeafKind : uint8_t { kStacked, kConstant, kVariable };
+// The codes run without the general stack: one leaf; one operator over two leaves; an element of
+// one index that is a leaf; an operator over a leaf and the value of one over two leaves.
+enum Shape : uint8_t { kGeneral, kLeaf, kSingle, kElement, kPair };
 
 constexpr int kStack = 64;               // values on the evaluation stack at most
 constexpr uint32_t kMaxLength = 1 << 20; // instructions of one expression at most
@@ -402,6 +405,7 @@ struct Ins {
   uint8_t kind;  // the operator's FastOp; the index count of an element
   uint16_t code; // the operator's opcode from VOCAB_OPCODE_FIRST
   Leaf a, b;     // the leaf pushed; the operands of a binary operator; an element's variable in a
+  uint8_t shape = 0; // in an expression's first instruction: the Shape of its code
 };
 
 namespace {
@@ -454,7 +458,21 @@ class Compiler {
       }
     }
     if (!emit(Ins{kEnd, 0, 0, {}, {}})) return fail();
+    Ins *p = code_->ins + start_;
+    p->shape = shapeOf(p);
     return start_ + 1;
+  }
+
+  static Shape shapeOf(const Ins *p) {
+    if (p[1].op == kEnd) {
+      if (p->op == kPush) return kLeaf;
+      return p->op == kBinary && p->a.kind && p->b.kind ? kSingle : kGeneral;
+    }
+    if (p[2].op != kEnd) return kGeneral;
+    if (p->op == kPush && p[1].op == kElem && p[1].kind == 1) return kElement;
+    if (p->op == kBinary && p->a.kind && p->b.kind && p[1].op == kBinary && (p[1].a.kind != 0) != (p[1].b.kind != 0))
+      return kPair;
+    return kGeneral;
   }
 
   const CodeNode *at(uint64_t n) const { return n && n <= pEo_->NodeCount ? &pEo_->CommandArray[n - 1] : nullptr; }
@@ -621,19 +639,36 @@ inline bool load(const ExecuteObject *pEo, const Leaf &l, Number *out) {
 
 constexpr Number kFailed{VTYPE_UNDEF, {}};
 
+// The operator of quick kind [kind] over two numbers: two longs and two doubles compared here,
+// the rest by the cores.
+__attribute__((always_inline)) inline Number combine(ExecuteObject *pEo, int kind, const Number &x, const Number &y) {
+  Number r;
+  if (x.type == VTYPE_LONG && y.type == VTYPE_LONG) {
+    r.type = VTYPE_LONG;
+    if (longPair(kind, x.value.Long, y.value.Long, &r)) return r;
+  } else if (x.type == VTYPE_DOUBLE && y.type == VTYPE_DOUBLE && doubleComparison(kind, x.value.Double, y.value.Double, &r)) {
+    return r;
+  }
+  return fastCore(pEo, kind, x, y, &r) ? r : kFailed;
+}
+
 // One operator over two leaves, the most frequent expression.
 inline Number single(ExecuteObject *pEo, const Ins &ins) {
   if (pEo->CommandFunctions != CommandFunction && !builtin(pEo, ins)) return kFailed;
-  Number x, y, r;
+  Number x, y;
   if (!load(pEo, ins.a, &x) || !load(pEo, ins.b, &y)) return kFailed;
-  if (x.type == VTYPE_LONG && y.type == VTYPE_LONG) {
-    r.type = VTYPE_LONG;
-    if (longPair(ins.kind, x.value.Long, y.value.Long, &r)) return r;
-  } else if (x.type == VTYPE_DOUBLE && y.type == VTYPE_DOUBLE &&
-             doubleComparison(ins.kind, x.value.Double, y.value.Double, &r)) {
-    return r;
-  }
-  return fastCore(pEo, ins.kind, x, y, &r) ? r : kFailed;
+  return combine(pEo, ins.kind, x, y);
+}
+
+// An operator over a leaf and the value of [inner], an operator over two leaves, on either side
+// (65 + i % 26): what general computes for that code, without its stack.
+inline Number pair(ExecuteObject *pEo, const Ins &inner, const Ins &outer) {
+  const Number v = single(pEo, inner);
+  if (v.type == VTYPE_UNDEF) return kFailed;
+  if (pEo->CommandFunctions != CommandFunction && !builtin(pEo, outer)) return kFailed;
+  Number leaf;
+  if (!load(pEo, outer.a.kind ? outer.a : outer.b, &leaf)) return kFailed;
+  return outer.a.kind ? combine(pEo, outer.kind, leaf, v) : combine(pEo, outer.kind, v, leaf);
 }
 
 // The element [ins] of one index, the index a leaf: the walk of general for that one case.
@@ -704,15 +739,7 @@ __attribute__((noinline)) Number general(ExecuteObject *pEo, const Ins *p) {
         } else {
           x = *top--;
         }
-        ++top;
-        if (x.type == VTYPE_LONG && y.type == VTYPE_LONG) {
-          top->type = VTYPE_LONG;
-          if (longPair(p->kind, x.value.Long, y.value.Long, top)) break;
-        } else if (x.type == VTYPE_DOUBLE && y.type == VTYPE_DOUBLE &&
-                   doubleComparison(p->kind, x.value.Double, y.value.Double, top)) {
-          break;
-        }
-        if (!fastCore(pEo, p->kind, x, y, top)) return kFailed;
+        if ((*++top = combine(pEo, p->kind, x, y)).type == VTYPE_UNDEF) return kFailed;
         break;
       }
       default: return *top;
@@ -731,14 +758,16 @@ uint32_t compile(const ExecuteObject *pEo, Code *code, uint64_t node, bool *neve
 
 Number run(ExecuteObject *pEo, const Code &code, uint32_t offset) noexcept {
   const Ins *p = code.ins + offset - 1;
-  if (p[1].op == kEnd) {
-    if (p->op == kBinary && p->a.kind && p->b.kind) return single(pEo, *p);
-    Number n;
-    if (p->op == kPush) return load(pEo, p->a, &n) ? n : kFailed;
-  } else if (p->op == kPush && p[1].op == kElem && p[1].kind == 1 && p[2].op == kEnd) {
-    return element(pEo, p[1], p->a);
+  switch (p->shape) {
+    case kLeaf: {
+      Number n;
+      return load(pEo, p->a, &n) ? n : kFailed;
+    }
+    case kSingle: return single(pEo, *p);
+    case kElement: return element(pEo, p[1], p->a);
+    case kPair: return pair(pEo, p[0], p[1]);
+    default: return general(pEo, p);
   }
-  return general(pEo, p);
 }
 
 int binaryKind(int64_t op) noexcept {
@@ -749,14 +778,7 @@ int binaryKind(int64_t op) noexcept {
 
 Number apply(ExecuteObject *pEo, int kind, uint16_t code, const Number &x, const Number &y) noexcept {
   if (pEo->CommandFunctions != CommandFunction && pEo->CommandFunctions[code] != kFastFunctions[kind]) return kFailed;
-  Number r;
-  if (x.type == VTYPE_LONG && y.type == VTYPE_LONG) {
-    r.type = VTYPE_LONG;
-    if (longPair(kind, x.value.Long, y.value.Long, &r)) return r;
-  } else if (x.type == VTYPE_DOUBLE && y.type == VTYPE_DOUBLE && doubleComparison(kind, x.value.Double, y.value.Double, &r)) {
-    return r;
-  }
-  return fastCore(pEo, kind, x, y, &r) ? r : kFailed;
+  return combine(pEo, kind, x, y);
 }
 
 void release(const ExecuteObject *pEo, Code *code) noexcept {

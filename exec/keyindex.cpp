@@ -9,6 +9,7 @@
 
 #include "orvela/alloc.h"
 #include "exec/eval_internal.h"
+#include "modules/exec_support.h"
 
 namespace keyindex {
 
@@ -40,11 +41,8 @@ bool checkingKeys() {
 // table, executor hooks, or a module or preprocessor below on the stack.
 bool foreignCodePossible(const ExecuteObject *pEo) {
   if (foreignDepth || pEo->CommandTableCopied) return true;
-  if (!pEo->HookTable) return false;
-  void *const *slots = reinterpret_cast<void *const *>(pEo->HookTable);
-  for (int s = EXECUTE_HOOK_BEFORE_COMMAND; s <= EXECUTE_HOOK_FUNCTION_EXIT; ++s)
-    if (slots[s]) return true;
-  return false;
+  return execute_Hook<EXECUTE_HOOK_BEFORE_COMMAND>(pEo) || execute_Hook<EXECUTE_HOOK_AFTER_COMMAND>(pEo) ||
+         execute_Hook<EXECUTE_HOOK_FUNCTION_ENTRY>(pEo) || execute_Hook<EXECUTE_HOOK_FUNCTION_EXIT>(pEo);
 }
 
 uint64_t pairCount(const Variable *v) {

@@ -8,6 +8,7 @@
 
 #include "orvela/thread.h"
 #include "runtime/log_clock.h"
+#include "runtime/system_alloc.h"
 
 namespace {
 
@@ -16,9 +17,6 @@ time_t system_clock() { return std::time(nullptr); }
 std::atomic<log_ClockFunction> clock_source{&system_clock};
 
 time_t now() noexcept { return clock_source.load(std::memory_order_relaxed)(); }
-
-void *system_alloc(size_t n, void *) { return std::malloc(n); }
-void system_free(void *p, void *) { std::free(p); }
 
 void sem_take(sem_t *s) noexcept {
   while (sem_wait(s) != 0 && errno == EINTR) {
@@ -110,8 +108,8 @@ extern "C" int log_init(PLOGOBJECT log, void *(*alloc_fn)(size_t, void *), void 
                         void *allocator_data, char *file_name, int threaded) noexcept {
   if (!log) return 1;
   log->AllocatorData = allocator_data;
-  log->AllocFunction = alloc_fn ? alloc_fn : &system_alloc;
-  log->FreeFunction = free_fn ? free_fn : &system_free;
+  log->AllocFunction = alloc_fn ? alloc_fn : &sysalloc::allocate;
+  log->FreeFunction = free_fn ? free_fn : &sysalloc::release;
   log->FileNamePattern = file_name;
   log->FileNameBuffer[0] = '\0';
   log->MessageSize = LOG_MESSAGE_SIZE;
