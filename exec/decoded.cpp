@@ -603,8 +603,9 @@ struct Frame {
   Variable **elements = nullptr;
   int64_t low = 0;
   uint64_t count = 0;
+  const ExecuteObject *eo;
 
-  explicit Frame(const ExecuteObject *pEo) {
+  explicit Frame(const ExecuteObject *pEo) : eo(pEo) {
     if (const Variable *l = pEo->LocalVariables) {
       elements = l->Value.Elements;
       low = l->LowBound;
@@ -633,7 +634,13 @@ __attribute__((always_inline)) inline bool load(const Leaf &l, const Frame &fram
     out->value.Long = l.value;
     return l.kind == kConstantOperand;
   }
-  if (v->Type != VTYPE_LONG && v->Type != VTYPE_DOUBLE) return false;
+  if (v->Type != VTYPE_LONG && v->Type != VTYPE_DOUBLE) {
+    // A reference (an argument bound to the caller's variable) to a number held directly, read
+    // as the compiled code reads it; any other chain is left to that code.
+    if (v->Type != VTYPE_REF || frame.eo->Memory->MaxDereference < 1 || !v->Value.Target || !(v = *v->Value.Target) ||
+        (v->Type != VTYPE_LONG && v->Type != VTYPE_DOUBLE))
+      return false;
+  }
   out->type = static_cast<uint8_t>(v->Type);
   out->value = v->Value;
   return true;

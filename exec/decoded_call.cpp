@@ -220,6 +220,14 @@ __attribute__((always_inline)) inline xcode::Number numberOf(ExecuteObject *pEo,
   return xcode::run(pEo, code, a.code);
 }
 
+// The number the compiled [code] at [offset] gives for the expression [node]: read directly when
+// that is a constant or a plain variable holding a number.
+inline xcode::Number computed(ExecuteObject *pEo, const xcode::Code &code, uint64_t node, uint32_t offset) {
+  xcode::Number n;
+  if (numberIn(pEo, leafOf(pEo, args_Node(pEo, node)), &n)) return n;
+  return xcode::run(pEo, code, offset);
+}
+
 // [a.x], [a.y] and [a.op] for a number argument that is a leaf or an operator over two leaves.
 void quickArgument(const ExecuteObject *pEo, const CodeNode *n, Arg *a) {
   const int kind = n ? xcode::binaryKind(n->OpCode) : -1;
@@ -343,11 +351,27 @@ int bindReference(ExecuteObject *pEo, Variable **target, Variable **element) {
   return 0;
 }
 
+// Whether [v] is a number record of its own, as a slot of spare locals may keep.
+inline bool ownNumber(const Variable *v) {
+  static_assert(MEMORY_CLASS_LONG == 0 && MEMORY_CLASS_DOUBLE == 1, "the number classes come first");
+  return v->SizeClass <= MEMORY_CLASS_DOUBLE && (v->Type == VTYPE_LONG || v->Type == VTYPE_DOUBLE) &&
+         v->State == VSTATE_IMMORTAL && !v->Prev && !v->Next;
+}
+
+// A number record of its own (on no chain, of a number class) straight back to its free list.
+inline void freeNumber(ExecuteObject *pEo, Variable *v) {
+  Variable **head = &pEo->Memory->FreeLists[0];
+  v->Next = *head;
+  v->State = VSTATE_FREE;
+  *head = v;
+}
+
 // A slot of spare locals made empty, as a slot of new locals is.
 inline void emptySlot(ExecuteObject *pEo, Variable **slot) {
   if (Variable *v = *slot) {
     *slot = nullptr;
-    memory_ReleaseVariable(pEo->Memory, v);
+    if (ownNumber(v)) freeNumber(pEo, v);
+    else memory_ReleaseVariable(pEo->Memory, v);
   }
 }
 
@@ -375,12 +399,6 @@ inline bool isReference(const Variable *v) {
   return v->Type == VTYPE_REF && v->State == VSTATE_IMMORTAL && v->SizeClass == MEMORY_CLASS_LONG;
 }
 
-// Whether [v] is a number record of its own, as a slot of spare locals may keep.
-inline bool ownNumber(const Variable *v) {
-  static_assert(MEMORY_CLASS_LONG == 0 && MEMORY_CLASS_DOUBLE == 1, "the number classes come first");
-  return v->SizeClass <= MEMORY_CLASS_DOUBLE && (v->Type == VTYPE_LONG || v->Type == VTYPE_DOUBLE) &&
-         v->State == VSTATE_IMMORTAL && !v->Prev && !v->Next;
-}
 
 // Keeps the locals [a] a call leaves behind as spare ones when each slot is empty, holds a
 // number of its own or a reference (taken off its chain now, as releasing it would, and kept as
@@ -570,11 +588,7 @@ __attribute__((noinline)) Variable *callOperand(ExecuteObject *pEo, uint64_t nod
   if (v && ownNumber(v)) {
     if (!callError) *number = xcode::Number{static_cast<uint8_t>(v->Type), v->Value};
     *err = callError;
-    // On no chain and of a number class: straight back to its free list.
-    Variable **head = &pEo->Memory->FreeLists[0];
-    v->Next = *head;
-    v->State = VSTATE_FREE;
-    *head = v;
+    freeNumber(pEo, v);
     return nullptr;
   }
   v = frame::settle(pEo, v, mortals, callError, err, 0);
@@ -747,20 +761,22 @@ bool sumOfCalls(ExecuteObject *pEo, const xcode::Code &code, uint16_t op, uint64
   xcode::Number xn{VTYPE_UNDEF, {}}, yn{VTYPE_UNDEF, {}};
   if (xCode) {
     // Computed before y runs any code, as the operator copies a variable's value then.
-    xn = xcode::run(pEo, code, xCode);
+    xn = computed(pEo, code, x, xCode);
     if (xn.type == VTYPE_UNDEF) return false;
   }
-  Mortals mortals(pEo);
+  // Mortals are made only when an operand is evaluated the general way.
+  MortalList mortals = nullptr;
   int err = 0;
-  Variable *a = xCode ? nullptr : callOperand(pEo, x, mortals.list(), &err, &xn);
+  Variable *a = xCode ? nullptr : callOperand(pEo, x, &mortals, &err, &xn);
   Variable *b = nullptr;
   // y is not evaluated after an error or an undef x.
   if (!err && (xn.type != VTYPE_UNDEF || a)) {
-    if (yCode) yn = xcode::run(pEo, code, yCode);
-    if (yCode && yn.type == VTYPE_UNDEF) b = operand(pEo, y, mortals.list(), &err);
-    else if (!yCode) b = callOperand(pEo, y, mortals.list(), &err, &yn);
+    if (yCode) yn = computed(pEo, code, y, yCode);
+    if (yCode && yn.type == VTYPE_UNDEF) b = operand(pEo, y, &mortals, &err);
+    else if (!yCode) b = callOperand(pEo, y, &mortals, &err, &yn);
   }
-  finish(pEo, kind, xn, a, yn, b, err, into, mortals.list());
+  finish(pEo, kind, xn, a, yn, b, err, into, &mortals);
+  if (mortals) memory_ReleaseMortals(pEo->Memory, &mortals);
   return true;
 }
 

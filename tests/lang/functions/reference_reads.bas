@@ -1,0 +1,33 @@
+' By-reference arguments read in the called function's expressions: the caller's number, seen
+' as it changes, a string or an undef variable behind the reference, and elements indexed by one.
+function add(a, b)
+  local t
+  t = a + b
+  add = t
+end function
+function pick(arr, i)
+  pick = arr[i] * 2
+end function
+function change(a, b)
+  b = b + 1
+  change = a * 10 + b
+end function
+x = 2
+y = 3
+print add(x, y), "\n"
+' expect: 5
+y = 2.5
+print add(x, y), "\n"
+' expect: 4.500000e+00
+y = "7"
+print add(x, y), "\n"
+' expect: 9
+print add(x, z), " ", isdefined(z), "\n"
+' expect: undef 0
+q[1] = 4
+k = 1
+print pick(q, k), "\n"
+' expect: 8
+x = 1
+print change(x, x), " ", x, "\n"
+' expect: 22 2
