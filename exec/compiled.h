@@ -56,6 +56,14 @@ __attribute__((always_inline)) inline bool longPair(int op, int64_t a, int64_t b
       if (__builtin_mul_overflow(a, b, &r)) break;
       out->value.Long = r;
       return true;
+    case kDiv: // an exact quotient; the cores make a real of any other
+      if (b == 0 || (a == INT64_MIN && b == -1) || a % b != 0) break;
+      out->value.Long = a / b;
+      return true;
+    case kIDiv:
+      if (b == 0 || (a == INT64_MIN && b == -1)) break;
+      out->value.Long = a / b;
+      return true;
     case kMod:
       if (b == 0) break;
       out->value.Long = b == -1 ? 0 : a % b;

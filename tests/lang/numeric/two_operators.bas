@@ -16,6 +16,12 @@ for i = 1 to 2
 next i
 ' expect: 9.223372e+18 -9.223372e+18 -9223372036854775807 undef undef 4
 ' expect: 9.223372e+18 -9.223372e+18 -9223372036854775806 undef undef 10
+m = -1
+for i = 1 to 2
+  print small \ m + 0, " ", small / m + 0, " ", 0 - small \ i, " ", i * 6 / 4, " ", -7 \ i, " ", 7 \ -i - 0, "\n"
+next i
+' expect: 9.223372e+18 9.223372e+18 9.223372e+18 1.500000e+00 -7 -7
+' expect: 9.223372e+18 9.223372e+18 4611686018427387904 3 -3 -3
 on error goto trap
 option raisematherror ovmatherrdiv
 for i = 1 to 2
