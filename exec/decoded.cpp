@@ -332,8 +332,16 @@ bool compiled(const ExecuteObject *pEo, Table *t, Entry *e, uint64_t expression)
   return e->expr != 0;
 }
 
+// Whether the arguments of [command] up to [last] are where they belong. A line whose chain is
+// corrupt keeps the generic entry: its command raises the error when it runs.
+bool sound(const ExecuteObject *pEo, const CodeNode *command, int last) {
+  int err = 0;
+  ArgCursor::argumentOf(pEo, command, last, &err);
+  return !err;
+}
+
 void test(const ExecuteObject *pEo, Table *t, Entry *e, const CodeNode *command, bool jumpWhen) {
-  if (!compiled(pEo, t, e, flow_ArgumentOf(pEo, command, 0))) return;
+  if (!sound(pEo, command, 1) || !compiled(pEo, t, e, flow_ArgumentOf(pEo, command, 0))) return;
   e->kind = kTest;
   e->jumpWhen = jumpWhen;
   e->target = flow_LineAfter(pEo, flow_ArgumentOf(pEo, command, 1));
@@ -393,8 +401,10 @@ void let(const ExecuteObject *pEo, Table *t, Entry *e, const CodeNode *command) 
 // FORTO of a line without STEP whose variable is a plain one; the layout is FORTO's own.
 void forTo(const ExecuteObject *pEo, Table *t, Entry *e, uint64_t pc, const CodeNode *command) {
   const uint64_t after = flow_LineAfter(pEo, pc);
-  if (flow_OpcodeAt(pEo, after) == CMD_FORSTEP) return;
-  const CodeNode *variable = args_Node(pEo, flow_ArgumentOf(pEo, flow_CommandAt(pEo, flow_ArgumentOf(pEo, command, 1)), 0));
+  if (flow_OpcodeAt(pEo, after) == CMD_FORSTEP || !sound(pEo, command, 2)) return;
+  const CodeNode *head = flow_CommandAt(pEo, flow_ArgumentOf(pEo, command, 1));
+  if (!head || !sound(pEo, head, 0)) return;
+  const CodeNode *variable = args_Node(pEo, flow_ArgumentOf(pEo, head, 0));
   const uint64_t limit = flow_ArgumentOf(pEo, command, 0);
   const CodeNode *constant = args_Node(pEo, limit);
   if (!isVariable(variable)) return;
@@ -436,17 +446,18 @@ void specialise(const ExecuteObject *pEo, Table *t, Entry *e, uint64_t pc, const
   if (!CommandFunction[e->code]) return;
   switch (command->OpCode) {
     case CMD_NEXTI:
-    case CMD_ELSIF: return jumpTo(e, flow_ArgumentOf(pEo, command, 1));
+    case CMD_ELSIF: return sound(pEo, command, 1) ? jumpTo(e, flow_ArgumentOf(pEo, command, 1)) : void();
     case CMD_NEXT:
     case CMD_GOTO:
     case CMD_ELSE:
     case CMD_WEND:
-    case CMD_LOOP: return jumpTo(e, flow_ArgumentOf(pEo, command, 0));
+    case CMD_LOOP: return sound(pEo, command, 0) ? jumpTo(e, flow_ArgumentOf(pEo, command, 0)) : void();
     case CMD_ENDIF:
     case CMD_DO:
     case CMD_REPEAT:
     case CMD_FORSTEP: e->kind = kNop; return;
     case CMD_IF: {
+      if (!sound(pEo, command, 1)) return;
       const uint64_t target = flow_ArgumentOf(pEo, command, 1);
       const int64_t op = flow_OpcodeAt(pEo, target);
       if (op == CMD_ELSIF || !compiled(pEo, t, e, flow_ArgumentOf(pEo, command, 0))) return;

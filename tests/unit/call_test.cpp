@@ -18,8 +18,7 @@ constexpr uint64_t kBeyond = 999999;
 // Each case lays out one statement or function and spoils one link of its arguments. A
 // statement runs from the start node; a function is evaluated on its own; a declaration runs as
 // the head of a function being called. A program is laid out whole by the case (build gives its
-// first line) and runs on the plain executor, where every command reads its arguments as it
-// runs; the decoded form takes jump targets once, when it decodes a line.
+// first line) and runs on both executors.
 enum class Run { Statement, Function, Declaration, Program };
 struct Corrupt {
   const char *name;
@@ -129,12 +128,16 @@ TEST(CorruptArguments, EveryFamilyRaises79) {
       ASSERT_EQ(m.initResult, 0);
       EXPECT_EQ(m.run(), 79);
     } else if (k.run == Run::Program) {
-      Machine m(c);
-      ASSERT_EQ(m.initResult, 0);
-      setenv("ORVELA_PLAIN_EXEC", "1", 1);
-      const int err = m.run();
-      unsetenv("ORVELA_PLAIN_EXEC");
-      EXPECT_EQ(err, 79);
+      // Both executors: the decoded form leaves a line whose chain is corrupt to its command.
+      for (const bool plain : {true, false}) {
+        SCOPED_TRACE(plain ? "plain" : "decoded");
+        Machine m(c);
+        ASSERT_EQ(m.initResult, 0);
+        if (plain) setenv("ORVELA_PLAIN_EXEC", "1", 1);
+        const int err = m.run();
+        unsetenv("ORVELA_PLAIN_EXEC");
+        EXPECT_EQ(err, 79);
+      }
     } else if (k.run == Run::Declaration) {
       c.program({node});
       Machine m(c);
