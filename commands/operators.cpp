@@ -151,25 +151,31 @@ class Call {
   int count_ = 0;
 };
 
+// The result of x op y, or of op x alone without [y], once the operands are at hand: on a frame of
+// its own, not on the one that stays below a user function called by an operand.
+[[gnu::noinline]] void combine(Call &call, Arith op, Variable *x, Variable *y) {
+  Outcome out;
+  if (y)
+    arithmeticCore(call.eo(), op, x, y, out);
+  else
+    unaryCore(call.eo(), op == Arith::Sub, x, out);
+  call.apply(out);
+}
+
 void arithmetic(ExecuteObject *pEo, Arith op) {
   Call call(pEo);
   if (call.failed()) return;
-  Outcome out;
-  if ((op == Arith::Add || op == Arith::Sub) && call.count() == 1) {
-    Variable *x = call.operand(0);
-    if (call.failed()) return;
-    if (!x) return call.undefOperand(OPTION_MATHERR_UNDEF);
-    unaryCore(pEo, op == Arith::Sub, x, out);
-    return call.apply(out);
-  }
+  const bool unary = (op == Arith::Add || op == Arith::Sub) && call.count() == 1;
   Variable *x = call.operand(0);
   if (call.failed()) return;
   if (!x) return call.undefOperand(OPTION_MATHERR_UNDEF);
-  Variable *y = call.operand(1);
-  if (call.failed()) return;
-  if (!y) return call.undefOperand(OPTION_MATHERR_UNDEF);
-  arithmeticCore(pEo, op, x, y, out);
-  call.apply(out);
+  Variable *y = nullptr;
+  if (!unary) {
+    y = call.operand(1);
+    if (call.failed()) return;
+    if (!y) return call.undefOperand(OPTION_MATHERR_UNDEF);
+  }
+  combine(call, op, x, y);
 }
 
 void power(ExecuteObject *pEo) {
