@@ -153,7 +153,7 @@ class Call {
 
 // The result of x op y, or of op x alone without [y], once the operands are at hand: on a frame of
 // its own, not on the one that stays below a user function called by an operand.
-[[gnu::noinline]] void combine(Call &call, Arith op, Variable *x, Variable *y) {
+[[gnu::noinline]] void combine(Call &call, Arith op, Variable *x, Variable *y) noexcept {
   Outcome out;
   if (y)
     arithmeticCore(call.eo(), op, x, y, out);
@@ -162,7 +162,7 @@ class Call {
   call.apply(out);
 }
 
-void arithmetic(ExecuteObject *pEo, Arith op) {
+void arithmetic(ExecuteObject *pEo, Arith op) noexcept {
   Call call(pEo);
   if (call.failed()) return;
   const bool unary = (op == Arith::Add || op == Arith::Sub) && call.count() == 1;
@@ -178,7 +178,7 @@ void arithmetic(ExecuteObject *pEo, Arith op) {
   combine(call, op, x, y);
 }
 
-void power(ExecuteObject *pEo) {
+void power(ExecuteObject *pEo) noexcept {
   Call call(pEo);
   if (call.failed()) return;
   Variable *x = call.operand(0);
@@ -190,7 +190,7 @@ void power(ExecuteObject *pEo) {
   call.apply(out);
 }
 
-void compare(ExecuteObject *pEo, Cmp op) {
+void compare(ExecuteObject *pEo, Cmp op) noexcept {
   Call call(pEo);
   if (call.failed()) return;
   Variable *x = call.operand(0);
@@ -208,7 +208,7 @@ void compare(ExecuteObject *pEo, Cmp op) {
   call.apply(out);
 }
 
-void bitwise(ExecuteObject *pEo, Bits op) {
+void bitwise(ExecuteObject *pEo, Bits op) noexcept {
   Call call(pEo);
   if (call.failed()) return;
   Variable *x = call.operand(0);
