@@ -151,28 +151,34 @@ class Call {
   int count_ = 0;
 };
 
-void arithmetic(ExecuteObject *pEo, Arith op) {
-  Call call(pEo);
-  if (call.failed()) return;
+// The result of x op y, or of op x alone without [y], once the operands are at hand: on a frame of
+// its own, not on the one that stays below a user function called by an operand.
+[[gnu::noinline]] void combine(Call &call, Arith op, Variable *x, Variable *y) noexcept {
   Outcome out;
-  if ((op == Arith::Add || op == Arith::Sub) && call.count() == 1) {
-    Variable *x = call.operand(0);
-    if (call.failed()) return;
-    if (!x) return call.undefOperand(OPTION_MATHERR_UNDEF);
-    unaryCore(pEo, op == Arith::Sub, x, out);
-    return call.apply(out);
-  }
-  Variable *x = call.operand(0);
-  if (call.failed()) return;
-  if (!x) return call.undefOperand(OPTION_MATHERR_UNDEF);
-  Variable *y = call.operand(1);
-  if (call.failed()) return;
-  if (!y) return call.undefOperand(OPTION_MATHERR_UNDEF);
-  arithmeticCore(pEo, op, x, y, out);
+  if (y)
+    arithmeticCore(call.eo(), op, x, y, out);
+  else
+    unaryCore(call.eo(), op == Arith::Sub, x, out);
   call.apply(out);
 }
 
-void power(ExecuteObject *pEo) {
+void arithmetic(ExecuteObject *pEo, Arith op) noexcept {
+  Call call(pEo);
+  if (call.failed()) return;
+  const bool unary = (op == Arith::Add || op == Arith::Sub) && call.count() == 1;
+  Variable *x = call.operand(0);
+  if (call.failed()) return;
+  if (!x) return call.undefOperand(OPTION_MATHERR_UNDEF);
+  Variable *y = nullptr;
+  if (!unary) {
+    y = call.operand(1);
+    if (call.failed()) return;
+    if (!y) return call.undefOperand(OPTION_MATHERR_UNDEF);
+  }
+  combine(call, op, x, y);
+}
+
+void power(ExecuteObject *pEo) noexcept {
   Call call(pEo);
   if (call.failed()) return;
   Variable *x = call.operand(0);
@@ -184,7 +190,7 @@ void power(ExecuteObject *pEo) {
   call.apply(out);
 }
 
-void compare(ExecuteObject *pEo, Cmp op) {
+void compare(ExecuteObject *pEo, Cmp op) noexcept {
   Call call(pEo);
   if (call.failed()) return;
   Variable *x = call.operand(0);
@@ -202,7 +208,7 @@ void compare(ExecuteObject *pEo, Cmp op) {
   call.apply(out);
 }
 
-void bitwise(ExecuteObject *pEo, Bits op) {
+void bitwise(ExecuteObject *pEo, Bits op) noexcept {
   Call call(pEo);
   if (call.failed()) return;
   Variable *x = call.operand(0);

@@ -134,8 +134,10 @@ void frame::releaseLocals(ExecuteObject *pEo, Variable *locals) {
   ++store->Kept[count];
 }
 
-Variable *frame::settle(ExecuteObject *pEo, Variable *value, MortalList *mortals, int err, int *piErrorCode,
-                       int arrayAccept) {
+namespace {
+
+[[gnu::always_inline]] inline Variable *settleValue(ExecuteObject *pEo, Variable *value, MortalList *mortals, int err,
+                                                    int *piErrorCode, int arrayAccept) {
   if (value && !arrayAccept && value->Type == VTYPE_ARRAY) {
     // The first element leaves the array, which is released with the rest of its elements.
     Variable *array = value;
@@ -153,6 +155,13 @@ Variable *frame::settle(ExecuteObject *pEo, Variable *value, MortalList *mortals
     return nullptr;
   }
   return mem::selfOrRealUndef(value);
+}
+
+} // namespace
+
+Variable *frame::settle(ExecuteObject *pEo, Variable *value, MortalList *mortals, int err, int *piErrorCode,
+                       int arrayAccept) {
+  return settleValue(pEo, value, mortals, err, piErrorCode, arrayAccept);
 }
 
 namespace loop {
@@ -368,7 +377,7 @@ template <bool kGeneral>
   Variable *value = frame::takeResult(pEo);
   c->states[depth].restore(pEo, false);
   c->depth = depth;
-  return frame::settle(pEo, value, mortals, err, piErrorCode, arrayAccept);
+  return settleValue(pEo, value, mortals, err, piErrorCode, arrayAccept);
 }
 
 // Within a run on the decoded form: its own call where it takes the call, else the framed one.
