@@ -50,6 +50,7 @@ enum Kind : uint8_t {
   kEnd,     // the end of a function or subroutine, and EXIT FUNCTION or SUB
   kLetSum,  // LET of a plain variable from x + y, x - y or x * y, each a call or a number
   kStop,    // list node 0: the level's run ends
+  kCallValue, // the function's value from a function call
 };
 
 // A constant or a plain variable read by a handler itself.
@@ -95,7 +96,7 @@ struct Entry {
   uint32_t expr = 0;      // compiled: kLet, kStore, kResult and kResultOf the value, kIf and kTest the
                           // condition, kForTo the limit unless it is a constant ([quick] then), kUpdate
                           // the operator's second operand
-  uint64_t exprNode = 0;  // kCallSum and kLetSum: x's node
+  uint64_t exprNode = 0;  // kCallSum and kLetSum: x's node; kCallValue: the call
   uint32_t index = 0;     // kStore: the compiled index
   uint64_t pc = 0;        // its own list node
   uint64_t next = 0;      // the list node after this one
@@ -475,7 +476,10 @@ void specialise(const ExecuteObject *pEo, Table *t, Entry *e, uint64_t pc, const
       const bool names = n && (n->OpCode == NODE_LOCALVAR || n->OpCode == NODE_GLOBALVAR ||
                                n->OpCode == NODE_ARRAY || n->OpCode == NODE_SARRAY);
       if (!names && compiled(pEo, t, e, value)) e->kind = kResult;
-      else if (!names) callSum(pEo, t, e, n);
+      else if (n && n->OpCode == NODE_USERFUNC) {
+        e->kind = kCallValue;
+        e->exprNode = value;
+      } else if (!names) callSum(pEo, t, e, n);
       else if (isVariable(n) && compiled(pEo, t, e, value)) {
         e->kind = kResultOf;
         e->local = n->OpCode == NODE_LOCALVAR;
@@ -745,7 +749,8 @@ namespace {
   const CommandFunctionType *const builtins = CommandFunction;
   static void *const kHandlers[] = {&&generic, &&fault,  &&empty,   &&jump,    &&nop,      &&forTo,
                                     &&let,     &&branch, &&test,    &&store,   &&result,   &&update,
-                                    &&nextFor, &&callSum, &&resultOf, &&end,   &&letSum,   &&stop};
+                                    &&nextFor, &&callSum, &&resultOf, &&end,   &&letSum,   &&stop,
+                                    &&callValue};
   if (!t->handlers) {
     t->handlers = kHandlers;
     t->outside.handler = kHandlers[kFault];
@@ -1025,6 +1030,15 @@ callSum:
   pEo->JumpFlag = 0;
   pEo->ErrorCode = 0;
   if (!sumOfCalls(pEo, t->code, e->opCode, e->exprNode, e->expr, e->exit, e->index)) goto generic;
+  goto done;
+
+callValue:
+  if (replaced()) goto generic;
+  sync();
+  pEo->ProgramCounter = pc;
+  pEo->JumpFlag = 0;
+  pEo->ErrorCode = 0;
+  resultOfCall(pEo, e->exprNode);
   goto done;
 
 letSum: {

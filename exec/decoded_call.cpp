@@ -564,8 +564,9 @@ struct Into {
 
 // Operand [node] of the sum as the operator evaluates it: arrays not allowed, dereferenced, none
 // for undef. Out of line: the sum's own frame stays small, as calls nest through it.
-__attribute__((noinline)) Variable *operand(ExecuteObject *pEo, uint64_t node, MortalList *mortals, int *err) {
-  Variable *v = execute_Evaluate(pEo, node, mortals, err, 0);
+__attribute__((noinline)) Variable *operand(ExecuteObject *pEo, uint64_t node, MortalList *mortals, int *err,
+                                            int arrayAccept = 0) {
+  Variable *v = execute_Evaluate(pEo, node, mortals, err, arrayAccept);
   v = mem::dereference(pEo, v, err);
   return *err ? nullptr : mem::selfOrRealUndef(v);
 }
@@ -573,12 +574,12 @@ __attribute__((noinline)) Variable *operand(ExecuteObject *pEo, uint64_t node, M
 // The value of the call [node], arrays not allowed, as operand() gives it; a number record of its
 // own is given as [*number] instead (its type VTYPE_UNDEF otherwise).
 __attribute__((noinline)) Variable *callOperand(ExecuteObject *pEo, uint64_t node, MortalList *mortals, int *err,
-                                                xcode::Number *number) {
+                                                xcode::Number *number, int arrayAccept = 0) {
   const CodeNode *call = args_Node(pEo, node);
   const Site *site = call && call->OpCode == NODE_USERFUNC ? siteOf(pEo, call->Word1.Node, call->Word2.Node) : nullptr;
   Sites *s = sitesOf(pEo);
   if (!site || !lean(pEo, site) || (s->depth == s->capacity && !growFrames(pEo, s)))
-    return operand(pEo, node, mortals, err);
+    return operand(pEo, node, mortals, err, arrayAccept);
   if (evalint::stackLow()) {
     *err = pEo->FunctionLevel > 0 ? OV_ERR_TOO_DEEP : OV_ERR_CORRUPT;
     return nullptr;
@@ -591,7 +592,7 @@ __attribute__((noinline)) Variable *callOperand(ExecuteObject *pEo, uint64_t nod
     freeNumber(pEo, v);
     return nullptr;
   }
-  v = frame::settle(pEo, v, mortals, callError, err, 0);
+  v = frame::settle(pEo, v, mortals, callError, err, arrayAccept);
   if (*err) return nullptr;
   v = mem::dereference(pEo, v, err);
   return *err ? nullptr : mem::selfOrRealUndef(v);
@@ -778,6 +779,31 @@ bool sumOfCalls(ExecuteObject *pEo, const xcode::Code &code, uint16_t op, uint64
   finish(pEo, kind, xn, a, yn, b, err, into, &mortals);
   if (mortals) memory_ReleaseMortals(pEo->Memory, &mortals);
   return true;
+}
+
+void resultOfCall(ExecuteObject *pEo, uint64_t node) noexcept {
+  MortalList mortals = nullptr;
+  int err = 0;
+  xcode::Number number{VTYPE_UNDEF, {}};
+  Variable *v = callOperand(pEo, node, &mortals, &err, &number, 1);
+  if (!err && number.type != VTYPE_UNDEF) {
+    arith::Outcome out;
+    if (number.type == VTYPE_LONG) out.setLong(number.value.Long);
+    else out.setDouble(number.value.Double);
+    setResult(pEo, &out);
+  } else {
+    // Any other value as FLET stores it: a copy of its own, never a whole array.
+    if (!err && v && v->Type == VTYPE_ARRAY) err = OV_ERR_WHOLE_ARRAY;
+    if (!err && v) v = memory_DupMortalize(pEo->Memory, v, &mortals, &err);
+    if (err) {
+      pEo->ErrorCode = err;
+    } else {
+      memory_ReleaseVariable(pEo->Memory, pEo->FunctionResult);
+      if (v) memory_Immortalize(v, &mortals);
+      pEo->FunctionResult = v;
+    }
+  }
+  if (mortals) memory_ReleaseMortals(pEo->Memory, &mortals);
 }
 
 bool callFunction(ExecuteObject *pEo, uint64_t start, int *piErrorCode) noexcept {
