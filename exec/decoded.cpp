@@ -1131,12 +1131,24 @@ done: {
 
 } // namespace
 
-void run(ExecuteObject *pEo, int *piErrorCode) noexcept {
-  Table *t = slotOf(pEo);
-  if (!t || t->array != pEo->CommandArray || t->count != pEo->NodeCount) t = tableOf(pEo);
+namespace {
+
+// run() when the table is not the one for the object's code, is off or there is nothing to run.
+[[gnu::noinline]] void runAnew(ExecuteObject *pEo, int *piErrorCode) noexcept {
+  Table *t = tableOf(pEo);
   if (!t || t->off) return loop::general(pEo, piErrorCode);
   if (!pEo->ProgramCounter) return;
   runTable(pEo, piErrorCode, t);
+}
+
+} // namespace
+
+void run(ExecuteObject *pEo, int *piErrorCode) noexcept {
+  // Straight into the loop, no frame of its own, when the table is at hand: calls nest through here.
+  Table *t = slotOf(pEo);
+  if (t && t->array == pEo->CommandArray && t->count == pEo->NodeCount && !t->off && pEo->ProgramCounter)
+    return runTable(pEo, piErrorCode, t);
+  runAnew(pEo, piErrorCode);
 }
 
 } // namespace decoded

@@ -571,10 +571,11 @@ __attribute__((noinline)) Variable *operand(ExecuteObject *pEo, uint64_t node, M
   return *err ? nullptr : mem::selfOrRealUndef(v);
 }
 
-// The value of the call [node], arrays not allowed, as operand() gives it; a number record of its
-// own is given as [*number] instead (its type VTYPE_UNDEF otherwise).
+// The value of the call [node], arrays allowed as [arrayAccept] says, as operand() gives it; a
+// number record of its own is given as [*number] instead (its type VTYPE_UNDEF otherwise).
+template <int arrayAccept = 0>
 __attribute__((noinline)) Variable *callOperand(ExecuteObject *pEo, uint64_t node, MortalList *mortals, int *err,
-                                                xcode::Number *number, int arrayAccept = 0) {
+                                                xcode::Number *number) {
   const CodeNode *call = args_Node(pEo, node);
   const Site *site = call && call->OpCode == NODE_USERFUNC ? siteOf(pEo, call->Word1.Node, call->Word2.Node) : nullptr;
   Sites *s = sitesOf(pEo);
@@ -785,7 +786,7 @@ void resultOfCall(ExecuteObject *pEo, uint64_t node) noexcept {
   MortalList mortals = nullptr;
   int err = 0;
   xcode::Number number{VTYPE_UNDEF, {}};
-  Variable *v = callOperand(pEo, node, &mortals, &err, &number, 1);
+  Variable *v = callOperand<1>(pEo, node, &mortals, &err, &number);
   if (!err && number.type != VTYPE_UNDEF) {
     arith::Outcome out;
     if (number.type == VTYPE_LONG) out.setLong(number.value.Long);
