@@ -51,6 +51,7 @@ enum Kind : uint8_t {
   kLetSum,  // LET of a plain variable from x + y, x - y or x * y, each a call or a number
   kStop,    // list node 0: the level's run ends
   kCallValue, // the function's value from a function call
+  kCall,    // CALL of a function call
 };
 
 // A constant or a plain variable read by a handler itself.
@@ -96,7 +97,7 @@ struct Entry {
   uint32_t expr = 0;      // compiled: kLet, kStore, kResult and kResultOf the value, kIf and kTest the
                           // condition, kForTo the limit unless it is a constant ([quick] then), kUpdate
                           // the operator's second operand
-  uint64_t exprNode = 0;  // kCallSum and kLetSum: x's node; kCallValue: the call
+  uint64_t exprNode = 0;  // kCallSum and kLetSum: x's node; kCallValue and kCall: the call
   uint32_t index = 0;     // kStore: the compiled index
   uint64_t pc = 0;        // its own list node
   uint64_t next = 0;      // the list node after this one
@@ -468,6 +469,14 @@ void specialise(const ExecuteObject *pEo, Table *t, Entry *e, uint64_t pc, const
     case CMD_EXITFUNC:
     case CMD_ENDSUB:
     case CMD_EXITSUB: e->kind = kEnd; return;
+    case CMD_CALL: {
+      const uint64_t value = flow_ArgumentOf(pEo, command, 0);
+      const CodeNode *n = args_Node(pEo, value);
+      if (!n || n->OpCode != NODE_USERFUNC) return;
+      e->kind = kCall;
+      e->exprNode = value;
+      return;
+    }
     case CMD_FLET: {
       // A variable or element may hold a whole array, which the compiled code would read as its
       // first element: FLET itself refuses that.
@@ -750,7 +759,7 @@ namespace {
   static void *const kHandlers[] = {&&generic, &&fault,  &&empty,   &&jump,    &&nop,      &&forTo,
                                     &&let,     &&branch, &&test,    &&store,   &&result,   &&update,
                                     &&nextFor, &&callSum, &&resultOf, &&end,   &&letSum,   &&stop,
-                                    &&callValue};
+                                    &&callValue, &&call};
   if (!t->handlers) {
     t->handlers = kHandlers;
     t->outside.handler = kHandlers[kFault];
@@ -1039,6 +1048,15 @@ callValue:
   pEo->JumpFlag = 0;
   pEo->ErrorCode = 0;
   resultOfCall(pEo, e->exprNode);
+  goto done;
+
+call:
+  if (replaced()) goto generic;
+  sync();
+  pEo->ProgramCounter = pc;
+  pEo->JumpFlag = 0;
+  pEo->ErrorCode = 0;
+  callAlone(pEo, e->exprNode);
   goto done;
 
 letSum: {

@@ -807,6 +807,15 @@ void resultOfCall(ExecuteObject *pEo, uint64_t node) noexcept {
   if (mortals) memory_ReleaseMortals(pEo->Memory, &mortals);
 }
 
+void callAlone(ExecuteObject *pEo, uint64_t node) noexcept {
+  MortalList mortals = nullptr;
+  int err = 0;
+  xcode::Number number{VTYPE_UNDEF, {}};
+  callOperand(pEo, node, &mortals, &err, &number);
+  if (err) pEo->ErrorCode = err;
+  if (mortals) memory_ReleaseMortals(pEo->Memory, &mortals);
+}
+
 bool callFunction(ExecuteObject *pEo, uint64_t start, int *piErrorCode) noexcept {
   if (!running(pEo) || loop::commandHooks(pEo)) return false;
   const CodeNode *list = args_Node(pEo, start);
