@@ -312,7 +312,7 @@ __attribute__((noinline)) Site *decodeSite(ExecuteObject *pEo, Sites *s, uint64_
 // The site of a call of [start] with [arguments], remembered under the argument list's node (the
 // head's for a call without arguments): each call in the code has a list of its own, and an
 // indirect call that names another function is read again.
-Site *siteOf(ExecuteObject *pEo, uint64_t start, uint64_t arguments) {
+__attribute__((always_inline)) inline Site *siteOf(ExecuteObject *pEo, uint64_t start, uint64_t arguments) {
   Sites *s = sitesOf(pEo);
   if (!s || s->array != pEo->CommandArray || s->count != pEo->NodeCount) s = newSites(pEo);
   const uint64_t key = arguments ? arguments : start;
@@ -427,16 +427,14 @@ __attribute__((noinline)) int bindAlone(ExecuteObject *pEo, uint64_t node, Varia
   return flow_BindArgument(pEo, node, mortals.list(), element);
 }
 
-// The arguments of [site] bound to the first formal slots of [locals], as the head binds them;
-// [mortals] for a site with general arguments.
-__attribute__((always_inline)) inline int bindArguments(ExecuteObject *pEo, const Site *site, int64_t formals,
+// The arguments of [site] bound to the first [bound] slots of [locals] (the formal ones that
+// arguments are given for), as the head binds them; [mortals] for a site with general arguments.
+__attribute__((always_inline)) inline int bindArguments(ExecuteObject *pEo, const Site *site, int64_t bound,
                                                        Variable *locals, MortalList *mortals) {
   const Sites *s = sitesOf(pEo);
   for (uint32_t i = 0; i < site->argCount; ++i) {
     const Arg &a = site->args[i];
-    const int64_t position = static_cast<int64_t>(i) + 1;
-    Variable **element =
-        locals && position <= formals && position <= locals->HighBound ? &locals->Value.Elements[i] : nullptr;
+    Variable **element = static_cast<int64_t>(i) < bound ? &locals->Value.Elements[i] : nullptr;
     switch (a.binding) {
       case kNumber: {
         const xcode::Number n = numberOf(pEo, *s->code, a);
@@ -478,9 +476,9 @@ __attribute__((always_inline)) inline int bindArguments(ExecuteObject *pEo, cons
 }
 
 // The same for a site with arguments bound the general way, which need mortals.
-__attribute__((noinline)) int bindWithMortals(ExecuteObject *pEo, const Site *site, int64_t formals, Variable *locals) {
+__attribute__((noinline)) int bindWithMortals(ExecuteObject *pEo, const Site *site, int64_t bound, Variable *locals) {
   Mortals mortals(pEo);
-  return bindArguments(pEo, site, formals, locals, mortals.list());
+  return bindArguments(pEo, site, bound, locals, mortals.list());
 }
 
 // What a call needs of its function's head, kept while it runs.
@@ -497,15 +495,16 @@ __attribute__((noinline)) int enter(ExecuteObject *pEo, const Site *site, int64_
   if (frame::tooDeep(pEo)) return OV_ERR_TOO_DEEP;
   Variable *locals = nullptr;
   if (count > 0 && !(locals = localsFor(pEo, sitesOf(pEo), count))) return OV_ERR_NO_MEMORY;
-  const int err = site->general ? bindWithMortals(pEo, site, formals, locals)
-                                 : bindArguments(pEo, site, formals, locals, nullptr);
+  // The locals' slots are [count] (none without locals).
+  const int64_t bound = std::max<int64_t>(std::min<int64_t>(std::min<int64_t>(site->argCount, formals), count), 0);
+  const int err = site->general ? bindWithMortals(pEo, site, bound, locals)
+                                 : bindArguments(pEo, site, bound, locals, nullptr);
   if (err) {
     frame::releaseLocals(pEo, locals);
     return err;
   }
   // The slots no argument was bound to start empty.
-  const int64_t bound = std::min<int64_t>(std::min<int64_t>(site->argCount, formals), count);
-  for (int64_t k = bound > 0 ? bound : 0; k < count; ++k) emptySlot(pEo, &locals->Value.Elements[k]);
+  for (int64_t k = bound; k < count; ++k) emptySlot(pEo, &locals->Value.Elements[k]);
   pEo->LocalVariableCount = count;
   pEo->LocalVariables = locals;
   frame::startLevel(pEo);
