@@ -403,7 +403,7 @@ inline bool isReference(const Variable *v) {
 // Keeps the locals [a] a call leaves behind as spare ones when each slot is empty, holds a
 // number of its own or a reference (taken off its chain now, as releasing it would, and kept as
 // a record of a number class); false, with nothing done, otherwise.
-bool keepLocals(Sites *s, Variable *a) {
+__attribute__((always_inline)) inline bool keepLocals(Sites *s, Variable *a) {
   const int64_t count = a->HighBound;
   if (count < 1 || count > kSpareSizes || s->spares[count] >= kSparesKept || !mem::isPlainArray(a, count)) return false;
   bool references = false;
@@ -599,7 +599,7 @@ __attribute__((noinline)) Variable *callOperand(ExecuteObject *pEo, uint64_t nod
 }
 
 // The function's value set to the number [out] (none: undef) as FLET stores an operator's result.
-void setResult(ExecuteObject *pEo, const arith::Outcome *out) {
+__attribute__((always_inline)) inline void setResult(ExecuteObject *pEo, const arith::Outcome *out) {
   Variable *old = pEo->FunctionResult;
   if (!out) {
     memory_ReleaseVariable(pEo->Memory, old);
