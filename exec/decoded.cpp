@@ -959,7 +959,7 @@ result: {
   } else {
     Variable *v = recordOf(pEo, number);
     if (!v) goto generic;
-    memory_ReleaseVariable(pEo->Memory, old);
+    if (old) memory_ReleaseVariable(pEo->Memory, old);
     pEo->FunctionResult = v;
   }
   goto onward;

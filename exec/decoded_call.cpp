@@ -758,7 +758,7 @@ bool sumOfCalls(ExecuteObject *pEo, const xcode::Code &code, uint16_t op, uint64
   const arith::Arith kind = op == CMD_MINUS - VOCAB_OPCODE_FIRST  ? arith::Arith::Sub
                             : op == CMD_MULT - VOCAB_OPCODE_FIRST ? arith::Arith::Mul
                                                                   : arith::Arith::Add;
-  const Into into{left, slot, execute_SlotGeneration()};
+  const Into into{left, slot, left ? execute_SlotGeneration() : 0};
   xcode::Number xn{VTYPE_UNDEF, {}}, yn{VTYPE_UNDEF, {}};
   if (xCode) {
     // Computed before y runs any code, as the operator copies a variable's value then.
