@@ -797,6 +797,13 @@ namespace {
     if (sync()) pEo->JumpFlag = jumpFlag;
     pEo->ProgramCounter = at;
   };
+  // The object as a command function finds it, for a handled command that runs code.
+  auto asCommand = [&] {
+    sync();
+    pEo->ProgramCounter = pc;
+    pEo->JumpFlag = 0;
+    pEo->ErrorCode = 0;
+  };
   auto replaced = [&] { return !stock && pEo->CommandFunctions[e->code] != builtins[e->code]; };
   // The slot of the entry's variable, its slots found for the epoch.
   auto own = [&] {
@@ -1034,29 +1041,19 @@ test: {
 callSum:
   // Run as a command (the sum may call functions), after which the loop goes on as after one.
   if (replaced()) goto generic;
-  sync();
-  pEo->ProgramCounter = pc;
-  pEo->JumpFlag = 0;
-  pEo->ErrorCode = 0;
+  asCommand();
   if (!sumOfCalls(pEo, t->code, e->opCode, e->exprNode, e->expr, e->exit, e->index)) goto generic;
   goto done;
 
 callValue:
-  if (replaced()) goto generic;
-  sync();
-  pEo->ProgramCounter = pc;
-  pEo->JumpFlag = 0;
-  pEo->ErrorCode = 0;
-  resultOfCall(pEo, e->exprNode);
-  goto done;
-
 call:
+  // Run as a command, as the sum is.
   if (replaced()) goto generic;
-  sync();
-  pEo->ProgramCounter = pc;
-  pEo->JumpFlag = 0;
-  pEo->ErrorCode = 0;
-  callAlone(pEo, e->exprNode);
+  asCommand();
+  if (e->kind == kCall)
+    callAlone(pEo, e->exprNode);
+  else
+    resultOfCall(pEo, e->exprNode);
   goto done;
 
 letSum: {
@@ -1066,10 +1063,7 @@ letSum: {
   Variable **slot = variableSlot(pEo, e);
   const Variable *old = slot ? *slot : nullptr;
   if (!slot || (old && (old->Type == VTYPE_ARRAY || old->Type == VTYPE_REF))) goto generic;
-  sync();
-  pEo->ProgramCounter = pc;
-  pEo->JumpFlag = 0;
-  pEo->ErrorCode = 0;
+  asCommand();
   if (!sumOfCalls(pEo, t->code, e->opCode, e->exprNode, e->expr, e->exit, e->index, e->target, slot)) goto generic;
   goto done;
 }
