@@ -50,6 +50,8 @@ enum Kind : uint8_t {
   kEnd,     // the end of a function or subroutine, and EXIT FUNCTION or SUB
   kLetSum,  // LET of a plain variable from x + y, x - y or x * y, each a call or a number
   kStop,    // list node 0: the level's run ends
+  kCallValue, // the function's value from a function call
+  kCall,    // CALL of a function call
 };
 
 // A constant or a plain variable read by a handler itself.
@@ -95,7 +97,7 @@ struct Entry {
   uint32_t expr = 0;      // compiled: kLet, kStore, kResult and kResultOf the value, kIf and kTest the
                           // condition, kForTo the limit unless it is a constant ([quick] then), kUpdate
                           // the operator's second operand
-  uint64_t exprNode = 0;  // kCallSum and kLetSum: x's node
+  uint64_t exprNode = 0;  // kCallSum and kLetSum: x's node; kCallValue and kCall: the call
   uint32_t index = 0;     // kStore: the compiled index
   uint64_t pc = 0;        // its own list node
   uint64_t next = 0;      // the list node after this one
@@ -478,6 +480,14 @@ void specialise(const ExecuteObject *pEo, Table *t, Entry *e, uint64_t pc, const
     case CMD_EXITFUNC:
     case CMD_ENDSUB:
     case CMD_EXITSUB: e->kind = kEnd; return;
+    case CMD_CALL: {
+      const uint64_t value = flow_ArgumentOf(pEo, command, 0);
+      const CodeNode *n = args_Node(pEo, value);
+      if (!n || n->OpCode != NODE_USERFUNC) return;
+      e->kind = kCall;
+      e->exprNode = value;
+      return;
+    }
     case CMD_FLET: {
       // A variable or element may hold a whole array, which the compiled code would read as its
       // first element: FLET itself refuses that.
@@ -486,7 +496,10 @@ void specialise(const ExecuteObject *pEo, Table *t, Entry *e, uint64_t pc, const
       const bool names = n && (n->OpCode == NODE_LOCALVAR || n->OpCode == NODE_GLOBALVAR ||
                                n->OpCode == NODE_ARRAY || n->OpCode == NODE_SARRAY);
       if (!names && compiled(pEo, t, e, value)) e->kind = kResult;
-      else if (!names) callSum(pEo, t, e, n);
+      else if (n && n->OpCode == NODE_USERFUNC) {
+        e->kind = kCallValue;
+        e->exprNode = value;
+      } else if (!names) callSum(pEo, t, e, n);
       else if (isVariable(n) && compiled(pEo, t, e, value)) {
         e->kind = kResultOf;
         e->local = n->OpCode == NODE_LOCALVAR;
@@ -756,7 +769,8 @@ namespace {
   const CommandFunctionType *const builtins = CommandFunction;
   static void *const kHandlers[] = {&&generic, &&fault,  &&empty,   &&jump,    &&nop,      &&forTo,
                                     &&let,     &&branch, &&test,    &&store,   &&result,   &&update,
-                                    &&nextFor, &&callSum, &&resultOf, &&end,   &&letSum,   &&stop};
+                                    &&nextFor, &&callSum, &&resultOf, &&end,   &&letSum,   &&stop,
+                                    &&callValue, &&call};
   if (!t->handlers) {
     t->handlers = kHandlers;
     t->outside.handler = kHandlers[kFault];
@@ -793,6 +807,13 @@ namespace {
   auto leave = [&](uint64_t at) {
     if (sync()) pEo->JumpFlag = jumpFlag;
     pEo->ProgramCounter = at;
+  };
+  // The object as a command function finds it, for a handled command that runs code.
+  auto asCommand = [&] {
+    sync();
+    pEo->ProgramCounter = pc;
+    pEo->JumpFlag = 0;
+    pEo->ErrorCode = 0;
   };
   auto replaced = [&] { return !stock && pEo->CommandFunctions[e->code] != builtins[e->code]; };
   // The slot of the entry's variable, its slots found for the epoch.
@@ -956,7 +977,7 @@ result: {
   } else {
     Variable *v = recordOf(pEo, number);
     if (!v) goto generic;
-    memory_ReleaseVariable(pEo->Memory, old);
+    if (old) memory_ReleaseVariable(pEo->Memory, old);
     pEo->FunctionResult = v;
   }
   goto onward;
@@ -1031,11 +1052,19 @@ test: {
 callSum:
   // Run as a command (the sum may call functions), after which the loop goes on as after one.
   if (replaced()) goto generic;
-  sync();
-  pEo->ProgramCounter = pc;
-  pEo->JumpFlag = 0;
-  pEo->ErrorCode = 0;
+  asCommand();
   if (!sumOfCalls(pEo, t->code, e->opCode, e->exprNode, e->expr, e->exit, e->index)) goto generic;
+  goto done;
+
+callValue:
+call:
+  // Run as a command, as the sum is.
+  if (replaced()) goto generic;
+  asCommand();
+  if (e->kind == kCall)
+    callAlone(pEo, e->exprNode);
+  else
+    resultOfCall(pEo, e->exprNode);
   goto done;
 
 letSum: {
@@ -1045,10 +1074,7 @@ letSum: {
   Variable **slot = variableSlot(pEo, e);
   const Variable *old = slot ? *slot : nullptr;
   if (!slot || (old && (old->Type == VTYPE_ARRAY || old->Type == VTYPE_REF))) goto generic;
-  sync();
-  pEo->ProgramCounter = pc;
-  pEo->JumpFlag = 0;
-  pEo->ErrorCode = 0;
+  asCommand();
   if (!sumOfCalls(pEo, t->code, e->opCode, e->exprNode, e->expr, e->exit, e->index, e->target, slot)) goto generic;
   goto done;
 }
@@ -1128,12 +1154,24 @@ done: {
 
 } // namespace
 
-void run(ExecuteObject *pEo, int *piErrorCode) noexcept {
-  Table *t = slotOf(pEo);
-  if (!t || t->array != pEo->CommandArray || t->count != pEo->NodeCount) t = tableOf(pEo);
+namespace {
+
+// run() when the table is not the one for the object's code, is off or there is nothing to run.
+[[gnu::noinline]] void runAnew(ExecuteObject *pEo, int *piErrorCode) noexcept {
+  Table *t = tableOf(pEo);
   if (!t || t->off) return loop::general(pEo, piErrorCode);
   if (!pEo->ProgramCounter) return;
   runTable(pEo, piErrorCode, t);
+}
+
+} // namespace
+
+void run(ExecuteObject *pEo, int *piErrorCode) noexcept {
+  // Straight into the loop, no frame of its own, when the table is at hand: calls nest through here.
+  Table *t = slotOf(pEo);
+  if (t && t->array == pEo->CommandArray && t->count == pEo->NodeCount && !t->off && pEo->ProgramCounter)
+    return runTable(pEo, piErrorCode, t);
+  runAnew(pEo, piErrorCode);
 }
 
 } // namespace decoded

@@ -55,6 +55,13 @@ bool callFunction(ExecuteObject *pEo, uint64_t start, int *piErrorCode) noexcept
 bool sumOfCalls(ExecuteObject *pEo, const xcode::Code &code, uint16_t op, uint64_t x, uint32_t xCode, uint64_t y,
                 uint32_t yCode, uint64_t left = 0, Variable **slot = nullptr) noexcept;
 
+// FLET of the function call [node] as its command stores the value: the function's value set, or
+// ErrorCode.
+void resultOfCall(ExecuteObject *pEo, uint64_t node) noexcept;
+
+// CALL of the function call [node] as its command makes it: the value dropped, or ErrorCode.
+void callAlone(ExecuteObject *pEo, uint64_t node) noexcept;
+
 // For execute_CallUserFunction, within a run on the decoded form: the call of the function whose
 // head is on list node [start] with the argument list [arguments] when no hook must see it and
 // the head is the built-in command (the value as execute_CallUserFunction gives it, [*handled]

@@ -312,7 +312,7 @@ __attribute__((noinline)) Site *decodeSite(ExecuteObject *pEo, Sites *s, uint64_
 // The site of a call of [start] with [arguments], remembered under the argument list's node (the
 // head's for a call without arguments): each call in the code has a list of its own, and an
 // indirect call that names another function is read again.
-Site *siteOf(ExecuteObject *pEo, uint64_t start, uint64_t arguments) {
+__attribute__((always_inline)) inline Site *siteOf(ExecuteObject *pEo, uint64_t start, uint64_t arguments) {
   Sites *s = sitesOf(pEo);
   if (!s || s->array != pEo->CommandArray || s->count != pEo->NodeCount) s = newSites(pEo);
   const uint64_t key = arguments ? arguments : start;
@@ -403,7 +403,7 @@ inline bool isReference(const Variable *v) {
 // Keeps the locals [a] a call leaves behind as spare ones when each slot is empty, holds a
 // number of its own or a reference (taken off its chain now, as releasing it would, and kept as
 // a record of a number class); false, with nothing done, otherwise.
-bool keepLocals(Sites *s, Variable *a) {
+__attribute__((always_inline)) inline bool keepLocals(Sites *s, Variable *a) {
   const int64_t count = a->HighBound;
   if (count < 1 || count > kSpareSizes || s->spares[count] >= kSparesKept || !mem::isPlainArray(a, count)) return false;
   bool references = false;
@@ -427,16 +427,14 @@ __attribute__((noinline)) int bindAlone(ExecuteObject *pEo, uint64_t node, Varia
   return flow_BindArgument(pEo, node, mortals.list(), element);
 }
 
-// The arguments of [site] bound to the first formal slots of [locals], as the head binds them;
-// [mortals] for a site with general arguments.
-__attribute__((always_inline)) inline int bindArguments(ExecuteObject *pEo, const Site *site, int64_t formals,
+// The arguments of [site] bound to the first [bound] slots of [locals] (the formal ones that
+// arguments are given for), as the head binds them; [mortals] for a site with general arguments.
+__attribute__((always_inline)) inline int bindArguments(ExecuteObject *pEo, const Site *site, int64_t bound,
                                                        Variable *locals, MortalList *mortals) {
   const Sites *s = sitesOf(pEo);
   for (uint32_t i = 0; i < site->argCount; ++i) {
     const Arg &a = site->args[i];
-    const int64_t position = static_cast<int64_t>(i) + 1;
-    Variable **element =
-        locals && position <= formals && position <= locals->HighBound ? &locals->Value.Elements[i] : nullptr;
+    Variable **element = static_cast<int64_t>(i) < bound ? &locals->Value.Elements[i] : nullptr;
     switch (a.binding) {
       case kNumber: {
         const xcode::Number n = numberOf(pEo, *s->code, a);
@@ -478,9 +476,9 @@ __attribute__((always_inline)) inline int bindArguments(ExecuteObject *pEo, cons
 }
 
 // The same for a site with arguments bound the general way, which need mortals.
-__attribute__((noinline)) int bindWithMortals(ExecuteObject *pEo, const Site *site, int64_t formals, Variable *locals) {
+__attribute__((noinline)) int bindWithMortals(ExecuteObject *pEo, const Site *site, int64_t bound, Variable *locals) {
   Mortals mortals(pEo);
-  return bindArguments(pEo, site, formals, locals, mortals.list());
+  return bindArguments(pEo, site, bound, locals, mortals.list());
 }
 
 // What a call needs of its function's head, kept while it runs.
@@ -497,15 +495,16 @@ __attribute__((noinline)) int enter(ExecuteObject *pEo, const Site *site, int64_
   if (frame::tooDeep(pEo)) return OV_ERR_TOO_DEEP;
   Variable *locals = nullptr;
   if (count > 0 && !(locals = localsFor(pEo, sitesOf(pEo), count))) return OV_ERR_NO_MEMORY;
-  const int err = site->general ? bindWithMortals(pEo, site, formals, locals)
-                                 : bindArguments(pEo, site, formals, locals, nullptr);
+  // The locals' slots are [count] (none without locals).
+  const int64_t bound = std::max<int64_t>(std::min<int64_t>(std::min<int64_t>(site->argCount, formals), count), 0);
+  const int err = site->general ? bindWithMortals(pEo, site, bound, locals)
+                                 : bindArguments(pEo, site, bound, locals, nullptr);
   if (err) {
     frame::releaseLocals(pEo, locals);
     return err;
   }
   // The slots no argument was bound to start empty.
-  const int64_t bound = std::min<int64_t>(std::min<int64_t>(site->argCount, formals), count);
-  for (int64_t k = bound > 0 ? bound : 0; k < count; ++k) emptySlot(pEo, &locals->Value.Elements[k]);
+  for (int64_t k = bound; k < count; ++k) emptySlot(pEo, &locals->Value.Elements[k]);
   pEo->LocalVariableCount = count;
   pEo->LocalVariables = locals;
   frame::startLevel(pEo);
@@ -564,21 +563,23 @@ struct Into {
 
 // Operand [node] of the sum as the operator evaluates it: arrays not allowed, dereferenced, none
 // for undef. Out of line: the sum's own frame stays small, as calls nest through it.
-__attribute__((noinline)) Variable *operand(ExecuteObject *pEo, uint64_t node, MortalList *mortals, int *err) {
-  Variable *v = execute_Evaluate(pEo, node, mortals, err, 0);
+__attribute__((noinline)) Variable *operand(ExecuteObject *pEo, uint64_t node, MortalList *mortals, int *err,
+                                            int arrayAccept = 0) {
+  Variable *v = execute_Evaluate(pEo, node, mortals, err, arrayAccept);
   v = mem::dereference(pEo, v, err);
   return *err ? nullptr : mem::selfOrRealUndef(v);
 }
 
-// The value of the call [node], arrays not allowed, as operand() gives it; a number record of its
-// own is given as [*number] instead (its type VTYPE_UNDEF otherwise).
+// The value of the call [node], arrays allowed as [arrayAccept] says, as operand() gives it; a
+// number record of its own is given as [*number] instead (its type VTYPE_UNDEF otherwise).
+template <int arrayAccept = 0>
 __attribute__((noinline)) Variable *callOperand(ExecuteObject *pEo, uint64_t node, MortalList *mortals, int *err,
                                                 xcode::Number *number) {
   const CodeNode *call = args_Node(pEo, node);
   const Site *site = call && call->OpCode == NODE_USERFUNC ? siteOf(pEo, call->Word1.Node, call->Word2.Node) : nullptr;
   Sites *s = sitesOf(pEo);
   if (!site || !lean(pEo, site) || (s->depth == s->capacity && !growFrames(pEo, s)))
-    return operand(pEo, node, mortals, err);
+    return operand(pEo, node, mortals, err, arrayAccept);
   if (evalint::stackLow()) {
     *err = pEo->FunctionLevel > 0 ? OV_ERR_TOO_DEEP : OV_ERR_CORRUPT;
     return nullptr;
@@ -591,14 +592,14 @@ __attribute__((noinline)) Variable *callOperand(ExecuteObject *pEo, uint64_t nod
     freeNumber(pEo, v);
     return nullptr;
   }
-  v = frame::settle(pEo, v, mortals, callError, err, 0);
+  v = frame::settle(pEo, v, mortals, callError, err, arrayAccept);
   if (*err) return nullptr;
   v = mem::dereference(pEo, v, err);
   return *err ? nullptr : mem::selfOrRealUndef(v);
 }
 
 // The function's value set to the number [out] (none: undef) as FLET stores an operator's result.
-void setResult(ExecuteObject *pEo, const arith::Outcome *out) {
+__attribute__((always_inline)) inline void setResult(ExecuteObject *pEo, const arith::Outcome *out) {
   Variable *old = pEo->FunctionResult;
   if (!out) {
     memory_ReleaseVariable(pEo->Memory, old);
@@ -757,7 +758,7 @@ bool sumOfCalls(ExecuteObject *pEo, const xcode::Code &code, uint16_t op, uint64
   const arith::Arith kind = op == CMD_MINUS - VOCAB_OPCODE_FIRST  ? arith::Arith::Sub
                             : op == CMD_MULT - VOCAB_OPCODE_FIRST ? arith::Arith::Mul
                                                                   : arith::Arith::Add;
-  const Into into{left, slot, execute_SlotGeneration()};
+  const Into into{left, slot, left ? execute_SlotGeneration() : 0};
   xcode::Number xn{VTYPE_UNDEF, {}}, yn{VTYPE_UNDEF, {}};
   if (xCode) {
     // Computed before y runs any code, as the operator copies a variable's value then.
@@ -778,6 +779,40 @@ bool sumOfCalls(ExecuteObject *pEo, const xcode::Code &code, uint16_t op, uint64
   finish(pEo, kind, xn, a, yn, b, err, into, &mortals);
   if (mortals) memory_ReleaseMortals(pEo->Memory, &mortals);
   return true;
+}
+
+void resultOfCall(ExecuteObject *pEo, uint64_t node) noexcept {
+  MortalList mortals = nullptr;
+  int err = 0;
+  xcode::Number number{VTYPE_UNDEF, {}};
+  Variable *v = callOperand<1>(pEo, node, &mortals, &err, &number);
+  if (!err && number.type != VTYPE_UNDEF) {
+    arith::Outcome out;
+    if (number.type == VTYPE_LONG) out.setLong(number.value.Long);
+    else out.setDouble(number.value.Double);
+    setResult(pEo, &out);
+  } else {
+    // Any other value as FLET stores it: a copy of its own, never a whole array.
+    if (!err && v && v->Type == VTYPE_ARRAY) err = OV_ERR_WHOLE_ARRAY;
+    if (!err && v) v = memory_DupMortalize(pEo->Memory, v, &mortals, &err);
+    if (err) {
+      pEo->ErrorCode = err;
+    } else {
+      memory_ReleaseVariable(pEo->Memory, pEo->FunctionResult);
+      if (v) memory_Immortalize(v, &mortals);
+      pEo->FunctionResult = v;
+    }
+  }
+  if (mortals) memory_ReleaseMortals(pEo->Memory, &mortals);
+}
+
+void callAlone(ExecuteObject *pEo, uint64_t node) noexcept {
+  MortalList mortals = nullptr;
+  int err = 0;
+  xcode::Number number{VTYPE_UNDEF, {}};
+  callOperand(pEo, node, &mortals, &err, &number);
+  if (err) pEo->ErrorCode = err;
+  if (mortals) memory_ReleaseMortals(pEo->Memory, &mortals);
 }
 
 bool callFunction(ExecuteObject *pEo, uint64_t start, int *piErrorCode) noexcept {
