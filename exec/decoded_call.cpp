@@ -343,6 +343,16 @@ int bindReference(ExecuteObject *pEo, Variable **target, Variable **element) {
     (*element)->Value.Target = nullptr;
   else if (!(*element = memory_NewRef(pEo->Memory)))
     return OV_ERR_NO_MEMORY;
+  Variable *r = *element, *v = *target;
+  if (v && v->Type != VTYPE_REF && v->State == VSTATE_IMMORTAL && !v->Prev && !r->Prev && !r->Next) {
+    // A value in its slot that no reference names yet, and a reference on no chain: the
+    // reference becomes its chain, as memory_SetRef makes it (the value's Prev names the
+    // reference's slot, the reference's Next the value).
+    v->Prev = element;
+    r->Next = v;
+    r->Value.Target = target;
+    return 0;
+  }
   if (const int err = memory_SetRef(pEo->Memory, element, target)) {
     memory_ReleaseVariable(pEo->Memory, *element);
     *element = nullptr;
