@@ -85,15 +85,6 @@ TEST(Calls, TheCallersStateGoesOnTheNativeStackWithoutRoomInTheRunsMemory) {
   EXPECT_EQ(starved, fed);
 }
 
-int replacedCalls = 0;
-// A replacement of +, - and *: always 100.
-void hundred(ExecuteObject *pEo) noexcept {
-  ++replacedCalls;
-  Variable *r = memory_NewMortalLong(pEo->Memory, pEo->OpMortals);
-  r->Value.Long = 100;
-  pEo->OpResult = r;
-}
-
 // FUNCTION five : five = 5 : END FUNCTION, then g1 = five() [op] five() : g2 = 1 : FUNCTION
 // twice : twice = five() [op] five() : END FUNCTION, g3 = twice() : END, run from the LET of g1
 // with [op] replaced: g1 and g3 are what the replacement gives, as on the plain executor.
@@ -112,15 +103,15 @@ void sumsWithAReplacedOperator(bool plain, int64_t op) {
   c.at(fiveHead).Word1.Node = c.node(NODE_ARG, c.node(NODE_ARG, 0, lines[2]), 0);
   c.at(twiceHead).Word1.Node = c.node(NODE_ARG, c.node(NODE_ARG, 0, lines[5]), 0);
   Machine m(c);
-  m.install(op, hundred);
-  replacedCalls = 0;
+  m.install(op, exectest::hundred);
+  exectest::hundredCalls = 0;
   const int err = m.run(lines[6]);
   unsetenv("ORVELA_PLAIN_EXEC");
   ASSERT_EQ(err, 0);
   ASSERT_TRUE(m.global(1) && m.global(3));
   EXPECT_EQ(m.global(1)->Value.Long, 100);
   EXPECT_EQ(m.global(3)->Value.Long, 100);
-  EXPECT_EQ(replacedCalls, 2);
+  EXPECT_EQ(exectest::hundredCalls, 2);
 }
 
 TEST(Calls, AReplacedOperatorOfASumOfCallsIsCalled) {

@@ -108,14 +108,7 @@ TEST(DecodedForm, ElementStoresAsThePlainExecutor) {
   EXPECT_EQ(runOnce(false, "maxstep 0", storeProgram).value, 39 * 3 + 1 + 60 * 3 * 1000);
 }
 
-int plusCalls = 0;
-// A replacement of +: always 100.
-void hundred(ExecuteObject *pEo) noexcept {
-  ++plusCalls;
-  Variable *r = memory_NewMortalLong(pEo->Memory, pEo->OpMortals);
-  r->Value.Long = 100;
-  pEo->OpResult = r;
-}
+using exectest::hundred;
 // Replaces + the first time it runs and jumps back to the line in its first argument.
 void replacePlus(ExecuteObject *pEo) noexcept {
   if (pEo->CommandFunctions[CMD_PLUS - VOCAB_OPCODE_FIRST] == hundred) return;
@@ -134,9 +127,9 @@ TEST(DecodedForm, AnOperatorReplacedWhileRunningIsCalledFromThen) {
   c.at(back).Word2.Node = cells[1];
   Machine m(c);
   m.install(CMD_JOIN, replacePlus);
-  plusCalls = 0;
+  exectest::hundredCalls = 0;
   ASSERT_EQ(m.run(), 0);
-  EXPECT_EQ(plusCalls, 2);
+  EXPECT_EQ(exectest::hundredCalls, 2);
   EXPECT_EQ(m.global(1)->Value.Long, 100);
   EXPECT_EQ(m.global(3)->Value.Long, 100);
 }

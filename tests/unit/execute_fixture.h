@@ -190,6 +190,15 @@ inline std::string text(const Variable *p) {
   return p && p->Type == VTYPE_STRING ? std::string(reinterpret_cast<const char *>(p->Value.Bytes), p->Size) : "";
 }
 
+// A replacement command function for an operator: always 100, counting its calls.
+inline int hundredCalls = 0;
+inline void hundred(ExecuteObject *pEo) noexcept {
+  ++hundredCalls;
+  Variable *r = memory_NewMortalLong(pEo->Memory, pEo->OpMortals);
+  r->Value.Long = 100;
+  pEo->OpResult = r;
+}
+
 } // namespace exectest
 
 #endif
