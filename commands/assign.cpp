@@ -155,6 +155,23 @@ class Statement {
   MortalList mine_ = nullptr;
 };
 
+// Each left value of the expression list that is the statement's first argument, handed in
+// order to [each] (which may fail) with what forming it left on the private list released after.
+template <class Each>
+void eachLeftValue(ExecuteObject *pEo, Each each) {
+  Statement st(pEo);
+  int err = 0;
+  ArgCursor list(pEo, &err, ArgCursor::Kind::List, st.argument(0));
+  while (list.more() && !st.failed()) {
+    const uint64_t expression = list.next();
+    if (err) return st.fail(err);
+    Variable **s = st.slot(expression, 1, false);
+    if (!s) return;
+    each(st, s);
+    mem::releaseMortals(st.memory(), st.mine());
+  }
+}
+
 // The left value of the statement's first argument and the value of its second: the slot is
 // formed first, and found again with the index values it was formed with when evaluating the
 // expression may have moved it.
@@ -615,39 +632,26 @@ void COMMAND_REF(ExecuteObject *pEo) noexcept {
 }
 
 void COMMAND_CUNDEF(ExecuteObject *pEo) noexcept {
-  Statement st(pEo);
-  for (uint64_t cell = st.argument(0); cell && !st.failed();) {
-    if (cell > pEo->NodeCount || pEo->CommandArray[cell - 1].OpCode != NODE_LIST) return st.fail(OV_ERR_CORRUPT);
-    Variable **s = st.slot(pEo->CommandArray[cell - 1].Word1.Node, 1, false);
-    if (!s) return;
+  eachLeftValue(pEo, [](Statement &st, Variable **s) {
     // A variable that others refer to moves into its first reference's slot on release; this
     // slot is left empty either way.
-    memory_ReleaseVariable(pEo->Memory, *s);
+    memory_ReleaseVariable(st.memory(), *s);
     *s = nullptr;
-    mem::releaseMortals(pEo->Memory, st.mine());
-    cell = pEo->CommandArray[cell - 1].Word2.Node;
-  }
+  });
 }
 
 void COMMAND_CBYVAL(ExecuteObject *pEo) noexcept {
-  Statement st(pEo);
-  for (uint64_t cell = st.argument(0); cell && !st.failed();) {
-    if (cell > pEo->NodeCount || pEo->CommandArray[cell - 1].OpCode != NODE_LIST) return st.fail(OV_ERR_CORRUPT);
-    Variable **s = st.slot(pEo->CommandArray[cell - 1].Word1.Node, 1, false);
-    if (!s) return;
-    if (*s && (*s)->Type == VTYPE_REF) {
-      int err = 0;
-      Variable *target = mem::dereference(pEo, *s, &err);
-      if (err) return st.fail(err);
-      Variable *copy = nullptr;
-      if (target && !(copy = memory_DupImmortal(pEo->Memory, target, &err))) return st.fail(err ? err : OV_ERR_NO_MEMORY);
-      if (copy) memory_Immortalize(copy, nullptr);
-      memory_ReleaseVariable(pEo->Memory, *s);
-      *s = copy;
-    }
-    mem::releaseMortals(pEo->Memory, st.mine());
-    cell = pEo->CommandArray[cell - 1].Word2.Node;
-  }
+  eachLeftValue(pEo, [](Statement &st, Variable **s) {
+    if (!*s || (*s)->Type != VTYPE_REF) return;
+    int err = 0;
+    Variable *target = mem::dereference(st.eo(), *s, &err);
+    if (err) return st.fail(err);
+    Variable *copy = nullptr;
+    if (target && !(copy = memory_DupImmortal(st.memory(), target, &err))) return st.fail(err ? err : OV_ERR_NO_MEMORY);
+    if (copy) memory_Immortalize(copy, nullptr);
+    memory_ReleaseVariable(st.memory(), *s);
+    *s = copy;
+  });
 }
 
 } // extern "C"

@@ -2,6 +2,7 @@
 // logic, concatenation and BYVAL as a value.
 #include <cstring>
 
+#include "commands/args.h"
 #include "orvela/execute.h"
 #include "exec/memory_inline.h"
 #include "orvela/options.h"
@@ -14,46 +15,36 @@ namespace {
 
 using namespace arith;
 
-bool mayRunCode(const ExecuteObject *pEo, uint64_t n) {
-  if (!n || n > pEo->NodeCount) return false;
-  switch (pEo->CommandArray[n - 1].OpCode) {
-    case NODE_LONG:
-    case NODE_DOUBLE:
-    case NODE_STRING:
-    case NODE_LOCALVAR:
-    case NODE_GLOBALVAR: return false;
-    default: return true;
-  }
-}
-
-// One operator call: its node, the caller's result list and a private mortal list released on
-// every path. The result is written to OpResult when the call ends.
-class Call {
+// One operator call: at most two operands, their list cells checked against the code before
+// either is evaluated, the caller's result list and a private mortal list released on every
+// path; errors go straight to ErrorCode and the result to OpResult when the call ends. The
+// operators' own form of the call object of commands/call.h, on the same node and code checks:
+// the general cursor costs the hottest expressions a few percent.
+class OperatorCall {
  public:
-  explicit Call(ExecuteObject *pEo) : pEo_(pEo), results_(pEo->OpMortals) {
+  explicit OperatorCall(ExecuteObject *pEo) : pEo_(pEo), results_(pEo->OpMortals) {
     // An operator found standing as a statement of corrupt code has no node of its own.
-    if (!pEo->OpNode || pEo->OpNode > pEo->NodeCount) {
+    const CodeNode *op = args_Node(pEo, pEo->OpNode);
+    if (!op) {
       fail(OV_ERR_CORRUPT);
       return;
     }
-    const uint64_t list = pEo->CommandArray[pEo->OpNode - 1].Word1.Node;
-    // Up to two operands, with the list checked against the code.
-    uint64_t cell = list;
-    while (cell && count_ < 2) {
-      if (cell > pEo->NodeCount || pEo->CommandArray[cell - 1].OpCode != NODE_LIST) {
+    for (uint64_t cell = op->Word1.Node; cell && count_ < 2;) {
+      const CodeNode *list = args_Node(pEo, cell);
+      if (!list || list->OpCode != NODE_LIST) {
         fail(OV_ERR_CORRUPT);
         return;
       }
-      operand_[count_++] = pEo->CommandArray[cell - 1].Word1.Node;
-      cell = pEo->CommandArray[cell - 1].Word2.Node;
+      operand_[count_++] = list->Word1.Node;
+      cell = list->Word2.Node;
     }
   }
-  ~Call() {
+  ~OperatorCall() {
     if (!pEo_->ErrorCode) pEo_->OpResult = value_;
     mem::releaseMortals(pEo_->Memory, &mine_);
   }
-  Call(const Call &) = delete;
-  Call &operator=(const Call &) = delete;
+  OperatorCall(const OperatorCall &) = delete;
+  OperatorCall &operator=(const OperatorCall &) = delete;
 
   bool failed() const { return pEo_->ErrorCode != 0; }
   int count() const { return count_; }
@@ -70,7 +61,7 @@ class Call {
     int err = 0;
     Variable *v = execute_Evaluate(pEo_, operand_[i], &mine_, &err, 0);
     v = mem::dereference(pEo_, v, &err);
-    if (!err && v && v->State != VSTATE_MORTAL && i == 0 && count_ > 1 && mayRunCode(pEo_, operand_[1]))
+    if (!err && v && v->State != VSTATE_MORTAL && i == 0 && count_ > 1 && args_MayRunCode(pEo_, operand_[1]))
       v = memory_DupVar(pEo_->Memory, v, &mine_, &err);
     if (err) {
       fail(err);
@@ -153,7 +144,7 @@ class Call {
 
 // The result of x op y, or of op x alone without [y], once the operands are at hand: on a frame of
 // its own, not on the one that stays below a user function called by an operand.
-[[gnu::noinline]] void combine(Call &call, Arith op, Variable *x, Variable *y) noexcept {
+[[gnu::noinline]] void combine(OperatorCall &call, Arith op, Variable *x, Variable *y) noexcept {
   Outcome out;
   if (y)
     arithmeticCore(call.eo(), op, x, y, out);
@@ -163,7 +154,7 @@ class Call {
 }
 
 void arithmetic(ExecuteObject *pEo, Arith op) noexcept {
-  Call call(pEo);
+  OperatorCall call(pEo);
   if (call.failed()) return;
   const bool unary = (op == Arith::Add || op == Arith::Sub) && call.count() == 1;
   Variable *x = call.operand(0);
@@ -179,7 +170,7 @@ void arithmetic(ExecuteObject *pEo, Arith op) noexcept {
 }
 
 void power(ExecuteObject *pEo) noexcept {
-  Call call(pEo);
+  OperatorCall call(pEo);
   if (call.failed()) return;
   Variable *x = call.operand(0);
   if (call.failed() || !x) return; // an undef operand gives undef whatever the option
@@ -191,7 +182,7 @@ void power(ExecuteObject *pEo) noexcept {
 }
 
 void compare(ExecuteObject *pEo, Cmp op) noexcept {
-  Call call(pEo);
+  OperatorCall call(pEo);
   if (call.failed()) return;
   Variable *x = call.operand(0);
   if (call.failed()) return;
@@ -209,7 +200,7 @@ void compare(ExecuteObject *pEo, Cmp op) noexcept {
 }
 
 void bitwise(ExecuteObject *pEo, Bits op) noexcept {
-  Call call(pEo);
+  OperatorCall call(pEo);
   if (call.failed()) return;
   Variable *x = call.operand(0);
   if (call.failed()) return;
@@ -244,7 +235,7 @@ void COMMAND_OR(ExecuteObject *pEo) noexcept { bitwise(pEo, Bits::Or); }
 void COMMAND_XOR(ExecuteObject *pEo) noexcept { bitwise(pEo, Bits::Xor); }
 
 void COMMAND_NOT(ExecuteObject *pEo) noexcept {
-  Call call(pEo);
+  OperatorCall call(pEo);
   if (call.failed()) return;
   Variable *x = call.operand(0);
   if (call.failed()) return;
@@ -253,7 +244,7 @@ void COMMAND_NOT(ExecuteObject *pEo) noexcept {
 }
 
 void COMMAND_CONCATENATE(ExecuteObject *pEo) noexcept {
-  Call call(pEo);
+  OperatorCall call(pEo);
   if (call.failed()) return;
   char bx[evalint::kTextRoom], by[evalint::kTextRoom];
   evalint::Text x{}, y{};
@@ -265,7 +256,7 @@ void COMMAND_CONCATENATE(ExecuteObject *pEo) noexcept {
 }
 
 void COMMAND_BYVAL(ExecuteObject *pEo) noexcept {
-  Call call(pEo);
+  OperatorCall call(pEo);
   if (call.failed()) return;
   Variable *x = call.operand(0);
   if (call.failed() || !x) return;

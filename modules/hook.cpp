@@ -158,12 +158,9 @@ OV_API int hook_CallOrvelaFunction(ExecuteObject *pEo, uint64_t lStartNode, Vari
   if (lStartNode == 0 || lStartNode > pEo->NodeCount) return OV_ERR_NO_USER_FUNCTION;
   // The caller's frame, restored on every return.
   frame::Call call(pEo, frame::Call::kStopRestored);
-  pEo->FunctionResult = nullptr;
-  pEo->LocalStepCounter = 0;
-  pEo->ErrorMode = EXECUTE_ERRMODE_NONE;
-  pEo->ErrorHandler = 0;
-  pEo->ErrorResume = 0;
-  pEo->ProgramCounter = lStartNode;
+  frame::start(pEo, lStartNode);
+  // The head is not run here: the body starts with the call word clear, as after a head.
+  pEo->FunctionCallFlag = 0;
   pEo->LocalVariables = nullptr;
 
   // The head command's first argument is the local count, its second the parameter count.

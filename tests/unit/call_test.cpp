@@ -96,6 +96,23 @@ const Corrupt kCases[] = {
     {"assign: LET, chain too short", Run::Statement, [](Code &c) { return shortChain(c, CMD_LET, c.global(1)); }},
     {"assign: SWAP, link to a number", Run::Statement,
      [](Code &c) { return wrongKindLink(c, CMD_SWAP, {c.global(1), c.global(2)}); }},
+    {"assign: UNDEF, a number for a list cell", Run::Statement,
+     [](Code &c) { return c.command(CMD_CUNDEF, {c.lng(3)}); }},
+    {"assign: BYVAL statement, list broken after one", Run::Statement, [](Code &c) {
+       const uint64_t list = c.list({c.global(1)});
+       c.at(list).Word2.Node = c.lng(2);
+       return c.command(CMD_CBYVAL, {list});
+     }},
+    {"operator: +, list broken after one", Run::Function, [](Code &c) { return brokenList(c, CMD_PLUS, {c.lng(1)}); }},
+    {"operator: unary -, a number for a list cell", Run::Function, [](Code &c) { return brokenList(c, CMD_MINUS, {}); }},
+    {"operator: ^, list broken after one", Run::Function, [](Code &c) { return brokenList(c, CMD_POWER, {c.dbl(2)}); }},
+    {"operator: =, undef first, list broken after one", Run::Function,
+     [](Code &c) { return brokenList(c, CMD_EQ, {c.global(1)}); }},
+    {"operator: AND, list broken after one", Run::Function, [](Code &c) { return brokenList(c, CMD_AND, {c.lng(1)}); }},
+    {"operator: NOT, a number for a list cell", Run::Function, [](Code &c) { return brokenList(c, CMD_NOT, {}); }},
+    {"operator: &, list broken after the text", Run::Function,
+     [](Code &c) { return brokenList(c, CMD_CONCATENATE, {c.str("k")}); }},
+    {"operator: BYVAL, a number for a list cell", Run::Function, [](Code &c) { return brokenList(c, CMD_BYVAL, {}); }},
     // Conditions are false, so that a target read as 0 would end the run without an error.
     {"flow: WHILE, chain too short", Run::Program, [](Code &c) { return lines(c, {shortChain(c, CMD_WHILE, c.lng(0))}); }},
     {"flow: LOOP UNTIL, link to a number", Run::Program,

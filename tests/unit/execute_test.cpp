@@ -537,3 +537,23 @@ static_assert(sizeof(VersionRecord) == 72);
 static_assert(offsetof(ExecuteObject, CommandSymbols) + sizeof(void *) == offsetof(ExecuteObject, Lines));
 
 } // namespace
+
+TEST_F(Executor, AModuleCallRunsTheBodyAsAProgramCallDoes) {
+  // A module calls in from the head of a declared function, whose call word is set: the body it
+  // starts past the head sees the word clear, as after a head a program call ran, and the word is
+  // the caller's again after.
+  Code c;
+  auto fn = c.program({c.command(HEAD, {1}), c.command(TAG, {1}), c.command(RAISE, {5})});
+  Machine m(c);
+  ASSERT_EQ(m.initResult, 0);
+  installAll(m);
+  m.install(TAG, [](ExecuteObject *pEo) noexcept { trace.push_back(pEo->FunctionCallFlag); });
+  m.eo.FunctionCallFlag = 1;
+  m.eo.LocalStepCounter = 33;
+  Variable *result = nullptr;
+  EXPECT_EQ(hook_CallOrvelaFunction(&m.eo, fn[0], nullptr, 0, &result), 5);
+  EXPECT_EQ(trace, (std::vector<int64_t>{0, -1}));
+  EXPECT_EQ(m.eo.FunctionCallFlag, 1);
+  EXPECT_EQ(m.eo.LocalStepCounter, 33);
+  EXPECT_EQ(m.eo.FunctionLevel, 0);
+}
