@@ -7,6 +7,7 @@
 // FunctionLevel, and the GOSUB frames it left behind (their level above the current one) are
 // dropped here before any frame is pushed, popped or a new level starts, so a stale frame can
 // never be returned to.
+#include "commands/call.h"
 #include "commands/flow_support.h"
 #include "orvela/alloc.h"
 #include "orvela/report.h"
@@ -284,20 +285,11 @@ void COMMAND_ICALLFUN(ExecuteObject *pEo) noexcept {
 
 // ADDRESS(f()): the list node of f's head line, without calling f.
 void COMMAND_ADDRESSF(ExecuteObject *pEo) noexcept {
-  MortalList *const result = pEo->OpMortals;
-  FunctionArgs args(pEo);
-  const CodeNode *call = args_Node(pEo, args.Next());
-  if (!call || call->OpCode != NODE_USERFUNC) {
-    pEo->ErrorCode = OV_ERR_BAD_ADDRESS;
-    return;
-  }
-  Variable *v = memory_NewMortalLong(pEo->Memory, result);
-  if (!v) {
-    pEo->ErrorCode = OV_ERR_NO_MEMORY;
-    return;
-  }
-  v->Value.Long = static_cast<int64_t>(call->Word1.Node);
-  pEo->OpResult = v;
+  Call c(pEo);
+  const CodeNode *call = args_Node(pEo, c.next());
+  if (c.failed()) return;
+  if (!call || call->OpCode != NODE_USERFUNC) c.fail(OV_ERR_BAD_ADDRESS);
+  else c.returnLong(static_cast<int64_t>(call->Word1.Node));
 }
 
 void COMMAND_GOSUB(ExecuteObject *pEo) noexcept {

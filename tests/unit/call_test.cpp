@@ -138,6 +138,7 @@ const Corrupt kCases[] = {
     {"func: ICALL, a number for the list cell", Run::Statement,
      [](Code &c) { return c.command(CMD_ICALL, {c.lng(3)}); }},
     {"func: ICALLFUN, a number for a list cell", Run::Function, [](Code &c) { return brokenList(c, CMD_ICALLFUN, {}); }},
+    {"func: ADDRESS(), a number for a list cell", Run::Function, [](Code &c) { return brokenList(c, CMD_ADDRESSF, {}); }},
     {"func: ICALL, list broken after the address", Run::PlainProgram, [](Code &c) {
        const uint64_t address = c.lng(0), icall = c.command(CMD_ICALL, {c.list({address, c.lng(1)})});
        c.at(c.at(c.at(icall).Word2.Node).Word2.Node).Word2.Node = c.lng(2);
