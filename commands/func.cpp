@@ -7,6 +7,7 @@
 // FunctionLevel, and the GOSUB frames it left behind (their level above the current one) are
 // dropped here before any frame is pushed, popped or a new level starts, so a stale frame can
 // never be returned to.
+#include "commands/call.h"
 #include "commands/flow_support.h"
 #include "orvela/alloc.h"
 #include "orvela/report.h"
@@ -93,13 +94,13 @@ int bindArgument(ExecuteObject *pEo, uint64_t expression, MortalList *mortals, V
 
 // Binds the actual arguments to the first [formals] slots of [locals] (none when the function
 // has no locals): variables and array elements by reference, other expressions by value. The
-// arguments are evaluated in the caller's context.
+// arguments are evaluated in the caller's context. A cell that is no list node is corrupt code.
 int bindArguments(ExecuteObject *pEo, uint64_t arguments, Variable *locals, int64_t formals) {
   Mortals mortals(pEo);
   int64_t position = 1;
   for (uint64_t cell = arguments; cell; ++position) {
     const CodeNode *list = args_Node(pEo, cell);
-    if (!list || list->OpCode != NODE_LIST) break;
+    if (!list || list->OpCode != NODE_LIST) return OV_ERR_CORRUPT;
     cell = list->Word2.Node;
     const uint64_t expression = list->Word1.Node;
     const bool bound = locals && position <= formals && position <= locals->HighBound;
@@ -112,29 +113,36 @@ int bindArguments(ExecuteObject *pEo, uint64_t arguments, Variable *locals, int6
 
 // FUNCTION, FUNCTION with arguments, SUB and SUB with arguments.
 void functionHead(ExecuteObject *pEo) {
-  const CodeNode *head = flow_CommandAt(pEo, pEo->ProgramCounter);
-  const int64_t count = static_cast<int64_t>(flow_ArgumentOf(pEo, head, 0));
-  pEo->LocalVariableCount = count;
-  if (!pEo->FunctionCallFlag) {
-    // Running into a definition from above skips its body.
-    flow_Jump(pEo, flow_LineAfter(pEo, flow_ArgumentOf(pEo, head, 2)));
-    return;
+  int err = 0;
+  ArgCursor args = ArgCursor::ofLine(pEo, pEo->ProgramCounter, &err);
+  if (pEo->FunctionCallFlag) {
+    if (!err) err = frame::enter(pEo, flow_CommandAt(pEo, pEo->ProgramCounter));
+  } else {
+    // Running into a definition from above skips its body, to the line after its end line.
+    const int64_t count = static_cast<int64_t>(args.next());
+    const uint64_t end = args.nth(1);
+    if (!err) {
+      pEo->LocalVariableCount = count;
+      flow_Jump(pEo, flow_LineAfter(pEo, end));
+    }
   }
-  if (int err = frame::enter(pEo, head)) pEo->ErrorCode = err;
+  if (err) pEo->ErrorCode = err;
 }
 
 } // namespace
 
 int frame::enter(ExecuteObject *pEo, const CodeNode *head) {
-  const int64_t count = static_cast<int64_t>(flow_ArgumentOf(pEo, head, 0));
-  const int64_t formals = static_cast<int64_t>(flow_ArgumentOf(pEo, head, 1));
+  int err = 0;
+  const int64_t count = static_cast<int64_t>(ArgCursor::argumentOf(pEo, head, 0, &err));
+  const int64_t formals = static_cast<int64_t>(ArgCursor::argumentOf(pEo, head, 1, &err));
   const uint64_t arguments = pEo->FunctionArguments; // a nested call made by an argument overwrites it
   pEo->LocalVariableCount = count;
+  if (err) return err;
   if (frame::tooDeep(pEo)) return OV_ERR_TOO_DEEP;
   Variable *locals = nullptr;
   // Out of memory is an error the program can trap, never a silent stop.
   if (count > 0 && !(locals = frame::newLocals(pEo, count))) return OV_ERR_NO_MEMORY;
-  if (int err = bindArguments(pEo, arguments, locals, formals)) {
+  if ((err = bindArguments(pEo, arguments, locals, formals))) {
     frame::releaseLocals(pEo, locals);
     return err;
   }
@@ -165,9 +173,13 @@ Variable *indirectCall(ExecuteObject *pEo, uint64_t list, bool convert, MortalLi
     *err = OV_ERR_TOO_DEEP;
     return nullptr;
   }
+  if (!list) {
+    *err = OV_ERR_NO_USER_FUNCTION;
+    return nullptr;
+  }
   const CodeNode *first = args_Node(pEo, list);
   if (!first || first->OpCode != NODE_LIST) {
-    *err = OV_ERR_NO_USER_FUNCTION;
+    *err = OV_ERR_CORRUPT;
     return nullptr;
   }
   int64_t address = 0;
@@ -273,20 +285,11 @@ void COMMAND_ICALLFUN(ExecuteObject *pEo) noexcept {
 
 // ADDRESS(f()): the list node of f's head line, without calling f.
 void COMMAND_ADDRESSF(ExecuteObject *pEo) noexcept {
-  MortalList *const result = pEo->OpMortals;
-  FunctionArgs args(pEo);
-  const CodeNode *call = args_Node(pEo, args.Next());
-  if (!call || call->OpCode != NODE_USERFUNC) {
-    pEo->ErrorCode = OV_ERR_BAD_ADDRESS;
-    return;
-  }
-  Variable *v = memory_NewMortalLong(pEo->Memory, result);
-  if (!v) {
-    pEo->ErrorCode = OV_ERR_NO_MEMORY;
-    return;
-  }
-  v->Value.Long = static_cast<int64_t>(call->Word1.Node);
-  pEo->OpResult = v;
+  Call c(pEo);
+  const CodeNode *call = args_Node(pEo, c.next());
+  if (c.failed()) return;
+  if (!call || call->OpCode != NODE_USERFUNC) c.fail(OV_ERR_BAD_ADDRESS);
+  else c.returnLong(static_cast<int64_t>(call->Word1.Node));
 }
 
 void COMMAND_GOSUB(ExecuteObject *pEo) noexcept {

@@ -18,8 +18,9 @@ constexpr uint64_t kBeyond = 999999;
 // Each case lays out one statement or function and spoils one link of its arguments. A
 // statement runs from the start node; a function is evaluated on its own; a declaration runs as
 // the head of a function being called. A program is laid out whole by the case (build gives its
-// first line) and runs on both executors.
-enum class Run { Statement, Function, Declaration, Program };
+// first line) and runs on both executors; a call's set-up (the head's counts and the argument
+// cells) only on the plain one, as the decoded executor reads its call sites on its own.
+enum class Run { Statement, Function, Declaration, Program, PlainProgram };
 struct Corrupt {
   const char *name;
   Run run;
@@ -42,6 +43,14 @@ uint64_t linkBeyond(Code &c, int64_t opcode, std::vector<uint64_t> values) {
 }
 // The lines of a program holding [commands]; the first line.
 uint64_t lines(Code &c, std::vector<uint64_t> commands) { return c.program(commands)[0]; }
+// A program that calls the function [call] as a statement and ends; [head] is the head of the
+// called function, on the line after the end. The first line.
+uint64_t callOf(Code &c, uint64_t call, uint64_t head) {
+  const std::vector<uint64_t> l =
+      c.program({c.command(CMD_CALL, {call}), c.command(CMD_END), head, c.command(CMD_ENDFUNC)});
+  c.at(call).Word1.Node = l[2];
+  return l[0];
+}
 // A function whose argument list holds a number node where a list cell belongs, after the
 // cells of [good] arguments.
 uint64_t brokenList(Code &c, int64_t opcode, std::vector<uint64_t> good) {
@@ -132,6 +141,29 @@ const Corrupt kCases[] = {
      }},
     {"flow: FORTO, link beyond the code", Run::Program,
      [](Code &c) { return lines(c, {linkBeyond(c, CMD_FORTO, {c.lng(3), c.lng(0), c.lng(0)})}); }},
+    // A head is read when the program runs into it from above (its end line) and when it is
+    // called (its local and argument counts).
+    {"func: FUNCTION run into, chain too short", Run::Program,
+     [](Code &c) { return lines(c, {shortChain(c, CMD_FUNCTION, 0), c.command(CMD_END)}); }},
+    {"func: FUNCTION(...) called, chain too short", Run::PlainProgram,
+     [](Code &c) { return callOf(c, c.call(0, {}), shortChain(c, CMD_FUNCTIONARG, 1)); }},
+    {"func: CALL, argument list broken after one", Run::PlainProgram, [](Code &c) {
+       const uint64_t f = c.call(0, {c.lng(1)});
+       c.at(c.at(f).Word2.Node).Word2.Node = c.lng(2);
+       return callOf(c, f, c.command(CMD_FUNCTIONARG, {1, 1, 0}));
+     }},
+    {"func: ICALL, a number for the list cell", Run::Statement,
+     [](Code &c) { return c.command(CMD_ICALL, {c.lng(3)}); }},
+    {"func: ICALLFUN, a number for a list cell", Run::Function, [](Code &c) { return brokenList(c, CMD_ICALLFUN, {}); }},
+    {"func: ADDRESS(), a number for a list cell", Run::Function, [](Code &c) { return brokenList(c, CMD_ADDRESSF, {}); }},
+    {"func: ICALL, list broken after the address", Run::PlainProgram, [](Code &c) {
+       const uint64_t address = c.lng(0), icall = c.command(CMD_ICALL, {c.list({address, c.lng(1)})});
+       c.at(c.at(c.at(icall).Word2.Node).Word2.Node).Word2.Node = c.lng(2);
+       const std::vector<uint64_t> l = c.program({icall, c.command(CMD_END), c.command(CMD_FUNCTIONARG, {1, 1, 0}),
+                                                  c.command(CMD_ENDFUNC)});
+       c.at(address).Word1.Long = static_cast<int64_t>(l[2]);
+       return l[0];
+     }},
 };
 
 TEST(CorruptArguments, EveryFamilyRaises79) {
@@ -144,9 +176,10 @@ TEST(CorruptArguments, EveryFamilyRaises79) {
       Machine m(c);
       ASSERT_EQ(m.initResult, 0);
       EXPECT_EQ(m.run(), 79);
-    } else if (k.run == Run::Program) {
+    } else if (k.run == Run::Program || k.run == Run::PlainProgram) {
       // Both executors: the decoded form leaves a line whose chain is corrupt to its command.
       for (const bool plain : {true, false}) {
+        if (!plain && k.run == Run::PlainProgram) continue;
         SCOPED_TRACE(plain ? "plain" : "decoded");
         Machine m(c);
         ASSERT_EQ(m.initResult, 0);
