@@ -290,9 +290,9 @@ __attribute__((noinline)) Site *decodeSite(ExecuteObject *pEo, Sites *s, uint64_
   // The arguments first: a call running from this site reads them while the site is read anew
   // for another function, and they come out the same.
   for (uint64_t cell = arguments; cell;) {
-    // The cells as the head walks them: the list ends at the first cell that is no list node.
+    // A cell that is no list node is corrupt code: the general way raises its error.
     const CodeNode *c = args_Node(pEo, cell);
-    if (!c || c->OpCode != NODE_LIST) break;
+    if (!c || c->OpCode != NODE_LIST) return site;
     if (site->argCount == kSiteArgs) return site;
     const Arg &a = site->args[site->argCount++] = argumentOf(pEo, s, c->Word1.Node);
     site->general |= a.binding == kGeneral;
@@ -303,8 +303,10 @@ __attribute__((noinline)) Site *decodeSite(ExecuteObject *pEo, Sites *s, uint64_
   if (!head || !isHead(head->OpCode)) return site;
   site->body = list->Word2.Node;
   site->headCode = static_cast<uint16_t>(head->OpCode - VOCAB_OPCODE_FIRST);
-  site->count = static_cast<int64_t>(flow_ArgumentOf(pEo, head, 0));
-  site->formals = static_cast<int64_t>(flow_ArgumentOf(pEo, head, 1));
+  int err = 0;
+  site->count = static_cast<int64_t>(ArgCursor::argumentOf(pEo, head, 0, &err));
+  site->formals = static_cast<int64_t>(ArgCursor::argumentOf(pEo, head, 1, &err));
+  if (err) return site; // a head whose chain is corrupt: the general way raises the error
   site->usable = CommandFunction[site->headCode] != nullptr;
   return site;
 }

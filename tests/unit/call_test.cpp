@@ -18,9 +18,8 @@ constexpr uint64_t kBeyond = 999999;
 // Each case lays out one statement or function and spoils one link of its arguments. A
 // statement runs from the start node; a function is evaluated on its own; a declaration runs as
 // the head of a function being called. A program is laid out whole by the case (build gives its
-// first line) and runs on both executors; a call's set-up (the head's counts and the argument
-// cells) only on the plain one, as the decoded executor reads its call sites on its own.
-enum class Run { Statement, Function, Declaration, Program, PlainProgram };
+// first line) and runs on both executors.
+enum class Run { Statement, Function, Declaration, Program };
 struct Corrupt {
   const char *name;
   Run run;
@@ -145,9 +144,9 @@ const Corrupt kCases[] = {
     // called (its local and argument counts).
     {"func: FUNCTION run into, chain too short", Run::Program,
      [](Code &c) { return lines(c, {shortChain(c, CMD_FUNCTION, 0), c.command(CMD_END)}); }},
-    {"func: FUNCTION(...) called, chain too short", Run::PlainProgram,
+    {"func: FUNCTION(...) called, chain too short", Run::Program,
      [](Code &c) { return callOf(c, c.call(0, {}), shortChain(c, CMD_FUNCTIONARG, 1)); }},
-    {"func: CALL, argument list broken after one", Run::PlainProgram, [](Code &c) {
+    {"func: CALL, argument list broken after one", Run::Program, [](Code &c) {
        const uint64_t f = c.call(0, {c.lng(1)});
        c.at(c.at(f).Word2.Node).Word2.Node = c.lng(2);
        return callOf(c, f, c.command(CMD_FUNCTIONARG, {1, 1, 0}));
@@ -156,7 +155,7 @@ const Corrupt kCases[] = {
      [](Code &c) { return c.command(CMD_ICALL, {c.lng(3)}); }},
     {"func: ICALLFUN, a number for a list cell", Run::Function, [](Code &c) { return brokenList(c, CMD_ICALLFUN, {}); }},
     {"func: ADDRESS(), a number for a list cell", Run::Function, [](Code &c) { return brokenList(c, CMD_ADDRESSF, {}); }},
-    {"func: ICALL, list broken after the address", Run::PlainProgram, [](Code &c) {
+    {"func: ICALL, list broken after the address", Run::Program, [](Code &c) {
        const uint64_t address = c.lng(0), icall = c.command(CMD_ICALL, {c.list({address, c.lng(1)})});
        c.at(c.at(c.at(icall).Word2.Node).Word2.Node).Word2.Node = c.lng(2);
        const std::vector<uint64_t> l = c.program({icall, c.command(CMD_END), c.command(CMD_FUNCTIONARG, {1, 1, 0}),
@@ -176,10 +175,9 @@ TEST(CorruptArguments, EveryFamilyRaises79) {
       Machine m(c);
       ASSERT_EQ(m.initResult, 0);
       EXPECT_EQ(m.run(), 79);
-    } else if (k.run == Run::Program || k.run == Run::PlainProgram) {
+    } else if (k.run == Run::Program) {
       // Both executors: the decoded form leaves a line whose chain is corrupt to its command.
       for (const bool plain : {true, false}) {
-        if (!plain && k.run == Run::PlainProgram) continue;
         SCOPED_TRACE(plain ? "plain" : "decoded");
         Machine m(c);
         ASSERT_EQ(m.initResult, 0);
