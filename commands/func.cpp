@@ -43,18 +43,6 @@ void finishGosub(ExecuteObject *pEo) noexcept {
   while (topFrame(pEo)) popFrame(pEo);
 }
 
-// Native stack used by nested calls, measured from the frame at which the thread entered its
-// outermost function level. The evaluator stops calls when the thread's stack is nearly used up;
-// this cap also holds where the stack may grow without a limit of its own.
-constexpr uintptr_t kNativeStackCap = uintptr_t{256} << 20;
-thread_local uintptr_t outermostFrame = 0;
-
-bool nativeStackExhausted(const ExecuteObject *pEo) {
-  const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-  if (pEo->FunctionLevel == 0 || here > outermostFrame) outermostFrame = here;
-  return outermostFrame - here > kNativeStackCap;
-}
-
 bool isHead(int64_t op) {
   return op == CMD_FUNCTIONARG || op == CMD_FUNCTION || op == CMD_SUBARG || op == CMD_SUB;
 }
@@ -152,9 +140,7 @@ int frame::enter(ExecuteObject *pEo, const CodeNode *head) {
   return 0;
 }
 
-bool frame::tooDeep(const ExecuteObject *pEo) {
-  return pEo->FunctionLevel >= frame::kLevelBudget || nativeStackExhausted(pEo);
-}
+constinit thread_local uintptr_t frame::outermostFrame = 0;
 
 void frame::dropGosubFrames(ExecuteObject *pEo) { dropFramesAbove(pEo, pEo->FunctionLevel); }
 

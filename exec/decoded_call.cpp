@@ -70,6 +70,7 @@ struct Site {
   uint64_t arguments; // the argument list
   int64_t count;      // the locals
   int64_t formals;
+  int64_t bound;      // the formal arguments given, within the locals: the slots bound
   uint16_t headCode;  // the head's opcode from VOCAB_OPCODE_FIRST
   bool usable;        // false: the call is evaluated the general way
   bool general;       // an argument may be bound the general way
@@ -307,6 +308,8 @@ __attribute__((noinline)) Site *decodeSite(ExecuteObject *pEo, Sites *s, uint64_
   site->count = static_cast<int64_t>(ArgCursor::argumentOf(pEo, head, 0, &err));
   site->formals = static_cast<int64_t>(ArgCursor::argumentOf(pEo, head, 1, &err));
   if (err) return site; // a head whose chain is corrupt: the general way raises the error
+  site->bound = std::max<int64_t>(
+      std::min<int64_t>(std::min<int64_t>(site->argCount, site->formals), site->count), 0);
   site->usable = CommandFunction[site->headCode] != nullptr;
   return site;
 }
@@ -496,19 +499,17 @@ __attribute__((noinline)) int bindWithMortals(ExecuteObject *pEo, const Site *si
 // What a call needs of its function's head, kept while it runs.
 struct Head {
   uint64_t start, body;
-  int64_t count, formals;
+  int64_t count, bound;
 };
 
-// The head's work for [site] with [count] locals, [formals] of them formal arguments, as
+// The head's work for [site] with [count] locals, the first [bound] of them bound to arguments, as
 // frame::enter does it. Out of line: its frame is gone before the
 // body runs.
-__attribute__((noinline)) int enter(ExecuteObject *pEo, const Site *site, int64_t count, int64_t formals) {
+__attribute__((noinline)) int enter(ExecuteObject *pEo, const Site *site, int64_t count, int64_t bound) {
   pEo->LocalVariableCount = count;
   if (frame::tooDeep(pEo)) return OV_ERR_TOO_DEEP;
   Variable *locals = nullptr;
   if (count > 0 && !(locals = localsFor(pEo, sitesOf(pEo), count))) return OV_ERR_NO_MEMORY;
-  // The locals' slots are [count] (none without locals).
-  const int64_t bound = std::max<int64_t>(std::min<int64_t>(std::min<int64_t>(site->argCount, formals), count), 0);
   const int err = site->general ? bindWithMortals(pEo, site, bound, locals)
                                  : bindArguments(pEo, site, bound, locals, nullptr);
   if (err) {
@@ -530,7 +531,7 @@ __attribute__((always_inline)) inline Variable *invoke(ExecuteObject *pEo, Sites
   *err = 0;
   // The site may be read anew for another function while this one's arguments or body run (an
   // indirect call); the argument list stays the same.
-  const Head h{site->start, site->body, site->count, site->formals};
+  const Head h{site->start, site->body, site->count, site->bound};
   const uint32_t depth = s->depth++;
   s->frames[depth].save(pEo);
   frame::start(pEo, h.start);
@@ -538,7 +539,7 @@ __attribute__((always_inline)) inline Variable *invoke(ExecuteObject *pEo, Sites
   pEo->StopFlag = 0;
   pEo->JumpFlag = 0;
   pEo->ErrorCode = 0;
-  const int headError = enter(pEo, site, h.count, h.formals);
+  const int headError = enter(pEo, site, h.count, h.bound);
   pEo->FunctionCallFlag = 0;
   ++pEo->LocalStepCounter;
   ++pEo->GlobalStepCounter;

@@ -119,9 +119,20 @@ constexpr int64_t kLevelBudget = 8000;
 // in [*piErrorCode], when the call ended by an error.
 Variable *settle(ExecuteObject *pEo, Variable *value, MortalList *mortals, int err, int *piErrorCode, int arrayAccept);
 
+// Native stack used by nested calls, measured from the frame at which the thread entered its
+// outermost function level. The evaluator stops calls when the thread's stack is nearly used up;
+// this cap also holds where the stack may grow without a limit of its own.
+constexpr uintptr_t kNativeStackCap = uintptr_t{256} << 20;
+extern constinit thread_local uintptr_t outermostFrame;
+
 // Whether a function head at the object's level would go too deep: past the level budget, or
-// too far down the native stack.
-bool tooDeep(const ExecuteObject *pEo);
+// too far down the native stack. Inline: every call's head asks.
+inline bool tooDeep(const ExecuteObject *pEo) {
+  if (pEo->FunctionLevel >= kLevelBudget) return true;
+  const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+  if (pEo->FunctionLevel == 0 || here > outermostFrame) outermostFrame = here;
+  return outermostFrame - here > kNativeStackCap;
+}
 
 // Drops the GOSUB frames of levels above the current one.
 void dropGosubFrames(ExecuteObject *pEo);
