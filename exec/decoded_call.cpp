@@ -651,7 +651,7 @@ Variable **plainSlot(ExecuteObject *pEo, uint64_t node) {
 // slot found again (and followed) when slots moved while the operands ran.
 void setVariable(ExecuteObject *pEo, const Into &into, const arith::Outcome *out, MortalList *mortals) {
   Variable **s = into.slot;
-  if (execute_SlotGeneration() != into.generation) {
+  if (mem::slotsNow() != into.generation) {
     // A plain variable's slot is where it was unless the caller's variables were not there at
     // all; one holding an array now is left to the general walk, which finds its first element.
     s = plainSlot(pEo, into.left);
@@ -771,7 +771,7 @@ bool sumOfCalls(ExecuteObject *pEo, const xcode::Code &code, uint16_t op, uint64
   const arith::Arith kind = op == CMD_MINUS - VOCAB_OPCODE_FIRST  ? arith::Arith::Sub
                             : op == CMD_MULT - VOCAB_OPCODE_FIRST ? arith::Arith::Mul
                                                                   : arith::Arith::Add;
-  const Into into{left, slot, left ? execute_SlotGeneration() : 0};
+  const Into into{left, slot, left ? mem::slotsNow() : 0};
   xcode::Number xn{VTYPE_UNDEF, {}}, yn{VTYPE_UNDEF, {}};
   if (xCode) {
     // Computed before y runs any code, as the operator copies a variable's value then.

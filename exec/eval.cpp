@@ -71,10 +71,11 @@ int stackError(const ExecuteObject *pEo) { return pEo->FunctionLevel > 0 ? OV_ER
 
 bool evalint::stackLow() noexcept { return stackExhausted(); }
 
+constinit thread_local uint64_t mem::slotGeneration = 0;
+
 namespace {
 
-// ---- slot generation ----
-thread_local uint64_t slotGeneration = 0;
+using mem::slotGeneration;
 
 // Widens an array to [index]; a change of its bounds may move its slots.
 bool reach(MemoryObject *pMo, Variable *array, int64_t index) {

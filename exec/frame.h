@@ -43,7 +43,7 @@ struct Saved {
     jump = pEo->JumpFlag;
     callFlag = pEo->FunctionCallFlag;
     stopFlag = pEo->StopFlag;
-    execute_SlotsMoved();
+    mem::slotsMoved();
   }
   void restore(ExecuteObject *pEo, bool stop) const {
     if (pEo->LocalVariables && pEo->LocalVariables != locals) releaseLocals(pEo, pEo->LocalVariables);

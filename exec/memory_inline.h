@@ -153,6 +153,12 @@ inline bool isPlainArray(const Variable *array, int64_t count) {
   return front == 0;
 }
 
+// The thread's slot generation: a new one whenever variable slots may have moved. Inline here
+// for the call paths, which start one per call; execute_SlotGeneration() reads the same.
+extern constinit thread_local uint64_t slotGeneration;
+inline uint64_t slotsNow() { return slotGeneration; }
+inline void slotsMoved() { ++slotGeneration; }
+
 } // namespace mem
 
 // The local-variable arrays of call frames. A frame's array of [count] slots (all empty) comes
