@@ -341,29 +341,38 @@ inline bool lean(const ExecuteObject *pEo, const Site *site) {
          !(pEo->MaxSteps && pEo->GlobalStepCounter + 1 > pEo->MaxSteps);
 }
 
-// Binds a reference to the slot [target] into *[element] as flow_BindArgument does: a new one,
-// or the reference off its chain that the spare locals kept there.
-int bindReference(ExecuteObject *pEo, Variable **target, Variable **element) {
+// A value in its slot that no reference names yet, and a reference [r] in *[element] on no
+// chain: the reference becomes its chain, as memory_SetRef makes it (the value's Prev names the
+// reference's slot, the reference's Next the value). False, with nothing done, otherwise.
+__attribute__((always_inline)) inline bool chainAlone(Variable **target, Variable **element) {
+  Variable *r = *element, *v = *target;
+  if (!r || !v || v->Type == VTYPE_REF || v->State != VSTATE_IMMORTAL || v->Prev || r->Prev || r->Next) return false;
+  v->Prev = element;
+  r->Next = v;
+  r->Value.Target = target;
+  return true;
+}
+
+// bindReference() for a new reference or a value that has a chain already.
+__attribute__((noinline)) int bindReferenceAnew(ExecuteObject *pEo, Variable **target, Variable **element) {
   if (*element)
     (*element)->Value.Target = nullptr;
   else if (!(*element = memory_NewRef(pEo->Memory)))
     return OV_ERR_NO_MEMORY;
-  Variable *r = *element, *v = *target;
-  if (v && v->Type != VTYPE_REF && v->State == VSTATE_IMMORTAL && !v->Prev && !r->Prev && !r->Next) {
-    // A value in its slot that no reference names yet, and a reference on no chain: the
-    // reference becomes its chain, as memory_SetRef makes it (the value's Prev names the
-    // reference's slot, the reference's Next the value).
-    v->Prev = element;
-    r->Next = v;
-    r->Value.Target = target;
-    return 0;
-  }
+  if (chainAlone(target, element)) return 0;
   if (const int err = memory_SetRef(pEo->Memory, element, target)) {
     memory_ReleaseVariable(pEo->Memory, *element);
     *element = nullptr;
     return err;
   }
   return 0;
+}
+
+// Binds a reference to the slot [target] into *[element] as flow_BindArgument does: a new one,
+// or the reference off its chain that the spare locals kept there (taken straight into the
+// value's chain inline when it can be: by-reference arguments bind on every call).
+__attribute__((always_inline)) inline int bindReference(ExecuteObject *pEo, Variable **target, Variable **element) {
+  return chainAlone(target, element) ? 0 : bindReferenceAnew(pEo, target, element);
 }
 
 // Whether [v] is a number record of its own, as a slot of spare locals may keep.
