@@ -54,6 +54,15 @@ enum Kind : uint8_t {
   kCall,    // CALL of a function call
 };
 
+// Handlers of a kind's common case with fewer checks, chosen when the entry is decoded; each
+// leaves anything out of that case to its kind's handler, having changed nothing.
+enum Variant : uint8_t {
+  kUpdateLongs = kCall + 1, // kUpdate while the command table is the built-in one, all longs
+  kForToConstant,           // kForTo with a constant limit, the same
+  kNextForConstant,         // kNextFor with such a kForTo, the same
+  kVariants,
+};
+
 // A constant or a plain variable read by a handler itself.
 struct Leaf {
   uint8_t kind = 0;  // kConstantOperand, kGlobalOperand or kLocalOperand
@@ -557,10 +566,18 @@ Entry *made(ExecuteObject *pEo, Table *t, uint64_t pc) {
   return e;
 }
 
+// The handler of [e]: its kind's, or a variant for its common case.
+int handlerOf(const Entry &e) {
+  if (e.kind == kUpdate && e.quick.shape) return kUpdateLongs;
+  if (e.kind == kForTo && !e.expr) return kForToConstant;
+  if (e.kind == kNextFor && handlerOf(*e.targetEntry) == kForToConstant) return kNextForConstant;
+  return e.kind;
+}
+
 // The entry of list node [pc] made now, with its handler.
 __attribute__((noinline)) Entry *decode(ExecuteObject *pEo, Table *t, uint64_t pc) {
   Entry *e = made(pEo, t, pc);
-  if (e) e->handler = t->handlers[e->kind];
+  if (e) e->handler = t->handlers[handlerOf(*e)];
   return e;
 }
 
@@ -699,6 +716,46 @@ __attribute__((always_inline)) inline bool quickly(bool stock, ExecuteObject *pE
   return true;
 }
 
+// The long [l] stands for when it holds one directly (a constant without a record is its own):
+// false for anything else, which load() may still read.
+template <bool Locals>
+__attribute__((always_inline)) inline bool longOf(const Leaf &l, const Frame &frame, int64_t *out) {
+  const Variable *v = *(Locals && l.kind == kLocalOperand ? frame.leaf(l.value) : l.at);
+  if (!v) {
+    *out = l.value;
+    return l.kind == kConstantOperand && l.type == VTYPE_LONG;
+  }
+  *out = v->Value.Long;
+  return v->Type == VTYPE_LONG;
+}
+
+template <bool Locals, bool Elements>
+__attribute__((always_inline)) inline bool longOf(const Operand &o, const Frame &frame, int64_t *out) {
+  if (!Elements || !o.index.kind) return longOf<Locals>(o.leaf, frame, out);
+  int64_t i;
+  if (!longOf<Locals>(o.index, frame, &i)) return false;
+  const Variable *array = *(Locals && o.leaf.kind == kLocalOperand ? frame.leaf(o.leaf.value) : o.leaf.at);
+  if (!array || array->Type != VTYPE_ARRAY || i < array->LowBound || i > array->HighBound) return false;
+  const Variable *v = array->Value.Elements[i - array->LowBound];
+  if (!v || v->Type != VTYPE_LONG) return false;
+  *out = v->Value.Long;
+  return true;
+}
+
+// The long [q] computes while the command table is the built-in one, when its operands and
+// result are longs held directly: what quickly() gives then; false for anything else.
+template <bool Locals, bool Elements>
+__attribute__((always_inline)) inline bool longOf(const Quick &q, const Frame &frame, int64_t *out) {
+  if (q.shape == kLeaf) return longOf<Locals, Elements>(q.x, frame, out);
+  int64_t a, b;
+  xcode::Number r;
+  if (!longOf<Locals, Elements>(q.x, frame, &a) || !longOf<Locals, Elements>(q.y, frame, &b) ||
+      !xcode::ops::longPair(q.kind, a, b, &r))
+    return false;
+  *out = r.value.Long;
+  return true;
+}
+
 // Inline in the handlers, except under the address sanitizer: its guard zones around the locals
 // of every inlined copy would make the loop's frame several KiB, and functions recursing
 // through it would run out of native stack before their level budget.
@@ -725,6 +782,13 @@ ORVELA_HANDLER_PART xcode::Number compute(ExecuteObject *pEo, bool stock, const 
   // Anything else, a variable holding a reference or an array among them, as the code reads it.
   if (!expr) return xcode::Number{VTYPE_UNDEF, {}};
   return xcode::run(pEo, t->code, expr);
+}
+
+// longOf() of [q] for the form of its leaves.
+ORVELA_HANDLER_PART bool quickLong(const Frame &frame, const Quick &q, int64_t *out) {
+  if (!q.form) return longOf<false, false>(q, frame, out);
+  if (q.form == kLocals) return longOf<true, false>(q, frame, out);
+  return longOf<true, true>(q, frame, out);
 }
 
 // An immortal record holding [number]; none without memory.
@@ -770,7 +834,8 @@ namespace {
   static void *const kHandlers[] = {&&generic, &&fault,  &&empty,   &&jump,    &&nop,      &&forTo,
                                     &&let,     &&branch, &&test,    &&store,   &&result,   &&update,
                                     &&nextFor, &&callSum, &&resultOf, &&end,   &&letSum,   &&stop,
-                                    &&callValue, &&call};
+                                    &&callValue, &&call,    &&updateLongs, &&forToConstant, &&nextForConstant};
+  static_assert(sizeof kHandlers / sizeof *kHandlers == kVariants);
   if (!t->handlers) {
     t->handlers = kHandlers;
     t->outside.handler = kHandlers[kFault];
@@ -791,6 +856,9 @@ namespace {
   Entry **link = nullptr; // where the entry of the next list node is remembered
   checkGlobals(pEo, t);
   uint64_t epoch = t->epoch;
+  // The epoch the variants' entries must have: none while the command table is not the built-in one.
+  constexpr uint64_t kNoEpoch = ~uint64_t{0};
+  uint64_t stockEpoch = stock ? epoch : kNoEpoch;
   Frame frame(pEo);
 
   // What the general loop would have left in the object after the handled commands.
@@ -1011,6 +1079,23 @@ update: {
   goto onward;
 }
 
+updateLongs: {
+  // The update of a long by a long, the result a long: in place.
+  if (e->epoch != stockEpoch) goto update;
+  Variable **slot = e->local ? frame.slot(e->serial) : e->slot;
+  Variable *old = slot ? *slot : nullptr;
+  int64_t y;
+  xcode::Number r;
+  if (!old || old->Type != VTYPE_LONG || !quickLong(frame, e->quick, &y)) goto update;
+  if (e->op == xcode::ops::kAdd) {
+    if (__builtin_add_overflow(old->Value.Long, y, &r.value.Long)) goto update;
+  } else if (!xcode::ops::longPair(e->op, old->Value.Long, y, &r)) {
+    goto update;
+  }
+  old->Value.Long = r.value.Long;
+  goto onward;
+}
+
 nextFor:
   // Fused while both steps fit before a limit; otherwise NEXTI is run alone.
   if (replaced()) goto generic;
@@ -1019,7 +1104,37 @@ nextFor:
   jumpFlag = 1;
   nextCounter = pc = e->target;
   e = e->targetEntry;
-  goto forTo;
+  goto *e->handler;
+
+nextForConstant:
+  // As nextFor, FORTO's entry of a constant limit.
+  if (pending + 2 > room || e->targetEntry->epoch != stockEpoch) goto nextFor;
+  ++pending;
+  jumpFlag = 1;
+  nextCounter = pc = e->target;
+  e = e->targetEntry;
+  goto forToChecked;
+
+forToConstant:
+  // A long counter below a constant long limit (its cached record's value while that is a long).
+  if (e->epoch != stockEpoch) goto forTo;
+forToChecked: {
+  Variable **slot = e->local ? frame.slot(e->serial) : e->slot;
+  Variable *v = slot ? *slot : nullptr;
+  const Variable *cached = *e->quick.x.leaf.at;
+  if (!v || v->Type != VTYPE_LONG || v->Value.Long == INT64_MAX || (cached && cached->Type != VTYPE_LONG))
+    goto forTo;
+  const int64_t limit = cached ? cached->Value.Long : e->quick.x.leaf.value;
+  jumpFlag = 1;
+  if (++v->Value.Long <= limit) {
+    nextCounter = pc = e->target;
+    link = &e->targetEntry;
+  } else {
+    nextCounter = pc = e->exit;
+    link = &e->exitEntry;
+  }
+  goto advance;
+}
 
 branch: {
   if (replaced()) goto generic;
@@ -1141,6 +1256,7 @@ done: {
   pEo->ProgramCounter = pc;
   if (limited) room = roomOf(pEo);
   stock = pEo->CommandFunctions == builtins;
+  stockEpoch = stock ? epoch : kNoEpoch;
   if (loop::commandHooks(pEo)) return loop::general(pEo, piErrorCode);
   if (!pc) return;
   if (!link) {

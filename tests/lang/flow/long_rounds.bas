@@ -1,0 +1,62 @@
+' Counters and variables updated in place inside loops, in functions (local counters, local
+' operands and elements, an argument bound to the caller's variable) and at the top level: a long
+' leaving the range, a quotient that is no long, a counter or variable that changes its kind
+' inside the loop, all as a fresh assignment.
+function rounds(n, out)
+  local i, s, k, v
+  s = 0
+  k = 3
+  v[1] = 5
+  v[2] = 7
+  for i = 1 to 4
+    s = s + i * k
+    s = s - v[i % 2 + 1]
+    out = out + i
+  next i
+  v[3] = 2.5
+  for i = 1 to 3
+    s = s + v[i]
+  next i
+  rounds = s
+end function
+t = 100
+print rounds(4, t), " ", t, "\n"
+' expect: 2.050000e+01 110
+function kinds
+  local i, s, d
+  s = 1
+  d = 10
+  for i = 1 to 6
+    if i = 3 then
+      s = s + 0.5
+    endif
+    if i = 5 then
+      i = 5.5
+    endif
+    s = s * 2
+    d = d / 2
+  next i
+  kinds = s & " " & d & " " & i
+end function
+print kinds(), "\n"
+' expect: 36 0.312500 6.500000
+s = maxint - 1
+for i = 1 to 3
+  s = s + 1
+next i
+print s, " ", type(s), "\n"
+' expect: 9.223372e+18 2
+m = -maxint
+for i = 1 to 2
+  m = m - i
+next i
+print m, " ", type(m), "\n"
+' expect: -9.223372e+18 2
+for i = 1 to 3
+  if i = 2 then
+    i = "2"
+  endif
+  print i, " "
+next i
+print "\n"
+' expect: 1 2 3 
