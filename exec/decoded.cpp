@@ -58,6 +58,7 @@ enum Kind : uint8_t {
 // leaves anything out of that case to its kind's handler, having changed nothing.
 enum Variant : uint8_t {
   kUpdateLongs = kCall + 1, // kUpdate while the command table is the built-in one, all longs
+  kUpdatePair,              // the same, by an operator over constants and global variables
   kForToConstant,           // kForTo with a constant limit, the same
   kNextForConstant,         // kNextFor with such a kForTo, the same
   kVariants,
@@ -568,6 +569,7 @@ Entry *made(ExecuteObject *pEo, Table *t, uint64_t pc) {
 
 // The handler of [e]: its kind's, or a variant for its common case.
 int handlerOf(const Entry &e) {
+  if (e.kind == kUpdate && e.quick.shape == kPair && !e.quick.form) return kUpdatePair;
   if (e.kind == kUpdate && e.quick.shape) return kUpdateLongs;
   if (e.kind == kForTo && !e.expr) return kForToConstant;
   if (e.kind == kNextFor && handlerOf(*e.targetEntry) == kForToConstant) return kNextForConstant;
@@ -721,12 +723,14 @@ __attribute__((always_inline)) inline bool quickly(bool stock, ExecuteObject *pE
 template <bool Locals>
 __attribute__((always_inline)) inline bool longOf(const Leaf &l, const Frame &frame, int64_t *out) {
   const Variable *v = *(Locals && l.kind == kLocalOperand ? frame.leaf(l.value) : l.at);
-  if (!v) {
-    *out = l.value;
-    return l.kind == kConstantOperand && l.type == VTYPE_LONG;
+  if (v) {
+    if (v->Type != VTYPE_LONG) return false;
+    *out = v->Value.Long;
+    return true;
   }
-  *out = v->Value.Long;
-  return v->Type == VTYPE_LONG;
+  if (l.kind != kConstantOperand || l.type != VTYPE_LONG) return false;
+  *out = l.value;
+  return true;
 }
 
 template <bool Locals, bool Elements>
@@ -834,7 +838,8 @@ namespace {
   static void *const kHandlers[] = {&&generic, &&fault,  &&empty,   &&jump,    &&nop,      &&forTo,
                                     &&let,     &&branch, &&test,    &&store,   &&result,   &&update,
                                     &&nextFor, &&callSum, &&resultOf, &&end,   &&letSum,   &&stop,
-                                    &&callValue, &&call,    &&updateLongs, &&forToConstant, &&nextForConstant};
+                                    &&callValue, &&call,    &&updateLongs, &&updatePair, &&forToConstant,
+                                    &&nextForConstant};
   static_assert(sizeof kHandlers / sizeof *kHandlers == kVariants);
   if (!t->handlers) {
     t->handlers = kHandlers;
@@ -1079,14 +1084,19 @@ update: {
   goto onward;
 }
 
-updateLongs: {
-  // The update of a long by a long, the result a long: in place.
-  if (e->epoch != stockEpoch) goto update;
+  int64_t operand;
+updatePair:
+  if (e->epoch != stockEpoch || !longOf<false, false>(e->quick, frame, &operand)) goto update;
+  goto updateBy;
+updateLongs:
+  if (e->epoch != stockEpoch || !quickLong(frame, e->quick, &operand)) goto update;
+updateBy: {
+  // The update of a long by the long [operand], the result a long: in place.
   Variable **slot = e->local ? frame.slot(e->serial) : e->slot;
   Variable *old = slot ? *slot : nullptr;
-  int64_t y;
+  const int64_t y = operand;
   xcode::Number r;
-  if (!old || old->Type != VTYPE_LONG || !quickLong(frame, e->quick, &y)) goto update;
+  if (!old || old->Type != VTYPE_LONG) goto update;
   if (e->op == xcode::ops::kAdd) {
     if (__builtin_add_overflow(old->Value.Long, y, &r.value.Long)) goto update;
   } else if (!xcode::ops::longPair(e->op, old->Value.Long, y, &r)) {
@@ -1122,11 +1132,14 @@ forToChecked: {
   Variable **slot = e->local ? frame.slot(e->serial) : e->slot;
   Variable *v = slot ? *slot : nullptr;
   const Variable *cached = *e->quick.x.leaf.at;
-  if (!v || v->Type != VTYPE_LONG || v->Value.Long == INT64_MAX || (cached && cached->Type != VTYPE_LONG))
+  int64_t counter;
+  if (!v || v->Type != VTYPE_LONG || (cached && cached->Type != VTYPE_LONG) ||
+      __builtin_add_overflow(v->Value.Long, 1, &counter))
     goto forTo;
   const int64_t limit = cached ? cached->Value.Long : e->quick.x.leaf.value;
   jumpFlag = 1;
-  if (++v->Value.Long <= limit) {
+  v->Value.Long = counter;
+  if (counter <= limit) {
     nextCounter = pc = e->target;
     link = &e->targetEntry;
   } else {
