@@ -61,6 +61,7 @@ enum Variant : uint8_t {
   kUpdatePair,              // the same, by an operator over constants and global variables
   kForToConstant,           // kForTo with a constant limit, the same
   kNextForConstant,         // kNextFor with such a kForTo, the same
+  kStoreLongs,              // kStore of a long at a long index, the same
   kVariants,
 };
 
@@ -572,6 +573,7 @@ int handlerOf(const Entry &e) {
   if (e.kind == kUpdate && e.quick.shape == kPair && !e.quick.form) return kUpdatePair;
   if (e.kind == kUpdate && e.quick.shape) return kUpdateLongs;
   if (e.kind == kForTo && !e.expr) return kForToConstant;
+  if (e.kind == kStore && e.quick.shape && e.quickIndex.shape) return kStoreLongs;
   if (e.kind == kNextFor && handlerOf(*e.targetEntry) == kForToConstant) return kNextForConstant;
   return e.kind;
 }
@@ -839,7 +841,7 @@ namespace {
                                     &&let,     &&branch, &&test,    &&store,   &&result,   &&update,
                                     &&nextFor, &&callSum, &&resultOf, &&end,   &&letSum,   &&stop,
                                     &&callValue, &&call,    &&updateLongs, &&updatePair, &&forToConstant,
-                                    &&nextForConstant};
+                                    &&nextForConstant, &&storeLongs};
   static_assert(sizeof kHandlers / sizeof *kHandlers == kVariants);
   if (!t->handlers) {
     t->handlers = kHandlers;
@@ -1028,6 +1030,31 @@ store: {
     if (!v) goto generic;
     *element = v;
   }
+  goto onward;
+}
+
+storeLongs: {
+  // A long at a long index within the bounds or one past the end while the block has room: in
+  // place over a long, a record of its own in an empty slot.
+  if (e->epoch != stockEpoch) goto store;
+  int64_t i, number;
+  if (!quickLong(frame, e->quickIndex, &i) || !quickLong(frame, e->quick, &number)) goto store;
+  Variable **slot = e->local ? frame.slot(e->serial) : e->slot;
+  Variable *array = slot ? *slot : nullptr;
+  if (!array || array->Type != VTYPE_ARRAY || i < array->LowBound) goto store;
+  if (i > array->HighBound && (i - 1 != array->HighBound || !mem::growInPlace(array))) goto store;
+  keyindex::markStale(array);
+  Variable **element = &array->Value.Elements[i - array->LowBound];
+  Variable *old = *element;
+  if (old) {
+    if (old->Type != VTYPE_LONG) goto store;
+    old->Value.Long = number;
+    goto onward;
+  }
+  Variable *v = mem::newNumber(pEo->Memory, MEMORY_CLASS_LONG, VTYPE_LONG);
+  if (!v) goto store;
+  v->Value.Long = number;
+  *element = v;
   goto onward;
 }
 

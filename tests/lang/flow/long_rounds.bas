@@ -60,3 +60,31 @@ for i = 1 to 3
 next i
 print "\n"
 ' expect: 1 2 3 
+' Stores of longs over elements of other kinds, one past the end and below the first index, into
+' a local array, and into a variable that holds no array.
+w[1] = "a"
+w[2] = 1.5
+for i = 0 to 4
+  w[i] = i * 3
+next i
+print lbound(w), ubound(w), " ", w[0], w[1], w[2], w[4], " ", type(w[1]), type(w[2]), "\n"
+' expect: 04 03612 33
+function fill(n)
+  local i, a, total
+  total = 0
+  for i = 1 to n
+    a[i] = i * i
+  next i
+  for i = 1 to n
+    total = total + a[i]
+  next i
+  fill = total
+end function
+print fill(20), "\n"
+' expect: 2870
+n = 7
+for i = 1 to 2
+  n[i] = i
+next i
+print isarray(n), " ", n[2], "\n"
+' expect: -1 2
