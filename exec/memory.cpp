@@ -666,12 +666,12 @@ OV_API Variable *memory_ReDimArray(MemoryObject *pMo, Variable *array, int64_t l
     return array;
   }
 
-  // A new block with room to spare on the side (or sides) the array grows towards, half the new
-  // size, so that filling an array one index at a time stays linear in either direction while the
-  // old and the new block together stay below three times the elements; when the segment cannot
-  // give that much, the exact size is tried.
+  // A new block with room to spare on the side (or sides) the array grows towards, as much as the
+  // new size, so that filling an array one index at a time stays linear in either direction and
+  // its elements are moved about once each on the way; when the segment cannot give that much,
+  // the exact size is tried.
   const bool down = low < old_low, up = high > old_high;
-  uint64_t spare = n / 2 < kMaxSlots - n ? n / 2 : 0;
+  uint64_t spare = n < kMaxSlots - n ? n : 0;
   if (spare < 4) spare = 4;
   uint64_t spare_front = down ? (up ? spare / 2 : spare) : 0;
   uint64_t spare_back = up ? spare - spare_front : (down ? 0 : spare);
@@ -684,15 +684,18 @@ OV_API Variable *memory_ReDimArray(MemoryObject *pMo, Variable *array, int64_t l
     slots = need;
     if (!(fresh = static_cast<Variable **>(alloc_Alloc(slots * kSlot, pMo->Segment)))) return nullptr;
   }
-  std::memset(fresh, 0, slots * kSlot);
   Variable **elements = fresh + spare_front + kHeadWords;
-  elements[-2] = index;
-  setFrontRoom(elements, spare_front);
   const int64_t keep_low = low > old_low ? low : old_low;
   const int64_t keep_high = high < old_high ? high : old_high;
   const uint64_t kept = old_n ? slotCount(keep_low, keep_high) : 0;
+  // Every slot but the kept elements is cleared, those are written once.
+  const uint64_t to = kept ? static_cast<uint64_t>(keep_low) - static_cast<uint64_t>(low) : 0;
+  const uint64_t after = spare_front + kHeadWords + to + kept;
+  std::memset(fresh, 0, (spare_front + kHeadWords + to) * kSlot);
+  std::memset(fresh + after, 0, (slots - after) * kSlot);
+  elements[-2] = index;
+  setFrontRoom(elements, spare_front);
   if (kept) {
-    const uint64_t to = static_cast<uint64_t>(keep_low) - static_cast<uint64_t>(low);
     const uint64_t from = static_cast<uint64_t>(keep_low) - static_cast<uint64_t>(old_low);
     std::memcpy(elements + to, old_elements + from, kept * kSlot);
     fixMovedSlots(elements + to, kept);
