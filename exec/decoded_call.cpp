@@ -607,7 +607,7 @@ __attribute__((noinline)) Variable *callOperand(ExecuteObject *pEo, uint64_t nod
     return nullptr;
   }
   int callError = 0;
-  Variable *v = invoke(pEo, s, site, &callError);
+  Variable *v = stack::nest(pEo->FunctionLevel, [&] { return invoke(pEo, s, site, &callError); });
   if (v && ownNumber(v)) {
     if (!callError) *number = xcode::Number{static_cast<uint8_t>(v->Type), v->Value};
     *err = callError;
