@@ -504,7 +504,7 @@ OV_API void execute_Execute_r(ExecuteObject *pEo, int *piErrorCode) noexcept {
   *piErrorCode = 0;
   if (!pEo) return;
   // Modules and hosts call in here from a running program: another way calls nest.
-  stack::nest(pEo->FunctionLevel, [=] { runLevel(pEo, piErrorCode, false); });
+  stack::nest(pEo->FunctionLevel, [=]() __attribute__((always_inline)) { runLevel(pEo, piErrorCode, false); });
 }
 
 OV_API Variable *execute_CallUserFunction(ExecuteObject *pEo, uint64_t lStartNode, uint64_t lArguments,
@@ -519,7 +519,7 @@ OV_API Variable *execute_CallUserFunction(ExecuteObject *pEo, uint64_t lStartNod
   }
   // Both ends are tail calls, so that this frame is not part of each level. A call about to nest
   // where the stack is nearly used up runs on a stack segment.
-  return stack::nest(pEo->FunctionLevel, [=] {
+  return stack::nest(pEo->FunctionLevel, [=]() __attribute__((always_inline)) {
     if (decoded::running(pEo)) return callWhileDecoding(pEo, lStartNode, lArguments, pMyMortal, piErrorCode, iArrayAccept);
     return callFramed<true>(pEo, lStartNode, lArguments, pMyMortal, piErrorCode, iArrayAccept);
   });

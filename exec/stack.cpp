@@ -91,9 +91,10 @@ constexpr size_t reserveOf(size_t size) { return size / 4 < (size_t{512} << 10) 
 // function level takes between two calls.
 constexpr uintptr_t kMargin = uintptr_t{128} << 10;
 
-// The stack of a segment, and the most segments one thread has in use at a time.
+// The stack of a segment, and the most segments one thread has in use at a time: enough for
+// the native stack the calls may use in all.
 constexpr size_t kSegmentSize = size_t{1} << 20;
-constexpr unsigned kMostSegments = 256;
+constexpr unsigned kMostSegments = stack::kNativeStackCap / (kSegmentSize - reserveOf(kSegmentSize) - kMargin) + 2;
 
 // Working out the floor of the thread's own stack reads the thread's memory map, so it waits
 // until the stack has grown this far below the frame of the first check: shallow programs never

@@ -40,9 +40,9 @@ bool segmentDue(uintptr_t here, int64_t level) noexcept;
 // Runs [body]([context]) on a fresh segment; on the stack at hand when no segment can be had.
 void onSegment(void (*body)(void *), void *context, int64_t level) noexcept;
 
-// [f]() on a segment of its own.
+// [f]() on a segment of its own. [f] is a copy: the caller's fast way keeps no object of it.
 template <class F>
-[[gnu::noinline]] [[gnu::cold]] auto callOnSegment(F &f, int64_t level) {
+[[gnu::noinline]] [[gnu::cold]] auto callOnSegment(F f, int64_t level) {
   using R = decltype(f());
   if constexpr (__is_same(R, void)) {
     onSegment([](void *p) { (*static_cast<F *>(p))(); }, &f, level);
@@ -74,7 +74,7 @@ template <class F>
 // Native stack used by nested calls, measured from the frame at which the thread entered its
 // outermost function level and summed over the segments: beyond this cap a call is refused
 // (error 98), which also bounds the segments a thread maps.
-constexpr uintptr_t kNativeStackCap = uintptr_t{128} << 20;
+constexpr uintptr_t kNativeStackCap = uintptr_t{256} << 20;
 extern constinit thread_local uintptr_t outermostFrame;
 
 // Whether a function head at [level] would nest too far down the native stack.
