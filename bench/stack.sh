@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Native stack taken by one level of BASIC calls, per executor and call shape: each program
-# recurses until error 98 stops it, once under a 1 MiB and once under a 2 MiB stack limit; the
-# extra levels the second stack holds give the bytes per level. The stack guard keeps a reserve
-# of a quarter of the stack there (256 KiB, then 512 KiB), so 768 KiB more are usable.
+# Deep recursion per executor and call shape: each program recurses until error 98 stops it,
+# under a 1 MiB stack limit. Calls that nest move to stack segments when the thread's stack is
+# nearly used up, so every shape should reach the level budget there as with any larger stack.
+# The bytes per level are the peak memory of the run (native stack and heap) above that of a
+# program that calls nothing, divided by the levels reached.
 # bench/stack.sh [basic-executable]   (figures to compare come from a Release tree)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -69,18 +70,23 @@ end function
 $tail
 PROGRAM
 
-levels() { # stack-KiB plain program
-  (ulimit -s "$1" && ORVELA_PLAIN_EXEC=$2 "$basic" "$3") 2>/dev/null | tail -1
+cat >"$work/none.bas" <<PROGRAM
+print 1, "\n"
+PROGRAM
+
+run() { # plain program: the last line printed and the peak memory in KiB
+  (ulimit -s 1024 && ORVELA_PLAIN_EXEC=$1 /usr/bin/time -f '%M' -o "$work/peak" "$basic" "$2") 2>/dev/null | tail -1
+  cat "$work/peak"
 }
 printf '%-12s %12s %12s %10s %10s\n' shape plain_levels decoded_levels plain_B decoded_B
 for shape in statement expression operand locals byref sum; do
   row=("$shape")
   bytes=()
   for plain in 1 0; do
-    small=$(levels 1024 "$plain" "$work/$shape.bas")
-    big=$(levels 2048 "$plain" "$work/$shape.bas")
-    row+=("$big")
-    bytes+=("$(awk -v a="$small" -v b="$big" 'BEGIN { print (b > a ? int(786432 / (b - a) + 0.5) : "-") }')")
+    { read -r levels; read -r peak; } < <(run "$plain" "$work/$shape.bas")
+    { read -r _; read -r base; } < <(run "$plain" "$work/none.bas")
+    row+=("$levels")
+    bytes+=("$(awk -v l="$levels" -v p="$peak" -v b="$base" 'BEGIN { print (l > 0 ? int((p - b) * 1024 / l + 0.5) : "-") }')")
   done
   printf '%-12s %12s %12s %10s %10s\n' "${row[@]}" "${bytes[@]}"
 done

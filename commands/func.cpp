@@ -140,8 +140,6 @@ int frame::enter(ExecuteObject *pEo, const CodeNode *head) {
   return 0;
 }
 
-constinit thread_local uintptr_t frame::outermostFrame = 0;
-
 void frame::dropGosubFrames(ExecuteObject *pEo) { dropFramesAbove(pEo, pEo->FunctionLevel); }
 
 namespace {

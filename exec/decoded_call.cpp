@@ -607,7 +607,9 @@ __attribute__((noinline)) Variable *callOperand(ExecuteObject *pEo, uint64_t nod
     return nullptr;
   }
   int callError = 0;
-  Variable *v = invoke(pEo, s, site, &callError);
+  Variable *v = stack::nest(pEo->FunctionLevel, [pEo, s, site, &callError]() __attribute__((always_inline)) {
+    return invoke(pEo, s, site, &callError);
+  });
   if (v && ownNumber(v)) {
     if (!callError) *number = xcode::Number{static_cast<uint8_t>(v->Type), v->Value};
     *err = callError;

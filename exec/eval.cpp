@@ -1,8 +1,6 @@
 // Expression evaluation: the value of an expression node, the slot a left value names, element
 // access of indexed and associative arrays that creates and grows arrays on demand, and following
 // references. Every node number read from the code is checked against NodeCount.
-#include <pthread.h>
-
 #include <cstring>
 
 #include "orvela/alloc.h"
@@ -13,6 +11,7 @@
 #include "exec/fastpath.h"
 #include "exec/eval_internal.h"
 #include "exec/keyindex.h"
+#include "exec/stack.h"
 
 namespace {
 
@@ -22,48 +21,7 @@ constexpr int kInlineIndices = 16;
 // ---- the stack guard ----
 // Code whose nodes lead back to themselves, or a very deep recursion of user functions, would
 // otherwise run the thread out of stack. Evaluation stops with an error while a reserve is left.
-thread_local uintptr_t stackFloor = 0;
-
-uintptr_t computeFloor() {
-  pthread_attr_t attr;
-  uintptr_t floor = 1;
-  if (pthread_getattr_np(pthread_self(), &attr) == 0) {
-    void *base = nullptr;
-    size_t size = 0;
-    const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-    if (pthread_attr_getstack(&attr, &base, &size) == 0 && base && size) {
-      size_t reserve = size / 4;
-      if (reserve > (size_t{512} << 10)) reserve = size_t{512} << 10;
-      const auto low = reinterpret_cast<uintptr_t>(base);
-      // Only a stack that holds the running frame is trusted; otherwise there is no guard.
-      if (here > low + reserve && here - low <= size) floor = low + reserve;
-    }
-    pthread_attr_destroy(&attr);
-  }
-  return floor;
-}
-
-// Working out the floor reads the thread's memory map, so it waits until the stack has grown
-// this far below the frame of the first check: shallow programs never pay for it.
-constexpr uintptr_t kFloorWatch = uintptr_t{64} << 10;
-thread_local uintptr_t stackWatch = 0;  // below it the floor is needed; 0 before the first check
-
-__attribute__((noinline)) bool deepCheck(uintptr_t here) {
-  if (!stackWatch) {
-    stackWatch = here > kFloorWatch ? here - kFloorWatch : 1;
-    return false;
-  }
-  if (!stackFloor) {
-    stackFloor = computeFloor();
-    stackWatch = stackFloor;
-  }
-  return here < stackFloor;
-}
-
-inline bool stackExhausted() {
-  const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-  return (here < stackWatch || !stackWatch) && deepCheck(here);
-}
+inline bool stackExhausted() { return stack::exhausted(); }
 
 int stackError(const ExecuteObject *pEo) { return pEo->FunctionLevel > 0 ? OV_ERR_TOO_DEEP : OV_ERR_CORRUPT; }
 

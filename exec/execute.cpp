@@ -503,7 +503,8 @@ OV_API void execute_Execute_r(ExecuteObject *pEo, int *piErrorCode) noexcept {
   if (!piErrorCode) piErrorCode = &scratch;
   *piErrorCode = 0;
   if (!pEo) return;
-  runLevel(pEo, piErrorCode, false);
+  // Modules and hosts call in here from a running program: another way calls nest.
+  stack::nest(pEo->FunctionLevel, [=]() __attribute__((always_inline)) { runLevel(pEo, piErrorCode, false); });
 }
 
 OV_API Variable *execute_CallUserFunction(ExecuteObject *pEo, uint64_t lStartNode, uint64_t lArguments,
@@ -516,9 +517,12 @@ OV_API Variable *execute_CallUserFunction(ExecuteObject *pEo, uint64_t lStartNod
     *piErrorCode = OV_ERR_NO_USER_FUNCTION;
     return nullptr;
   }
-  // Both ends are tail calls, so that this frame is not part of each level.
-  if (decoded::running(pEo)) return callWhileDecoding(pEo, lStartNode, lArguments, pMyMortal, piErrorCode, iArrayAccept);
-  return callFramed<true>(pEo, lStartNode, lArguments, pMyMortal, piErrorCode, iArrayAccept);
+  // Both ends are tail calls, so that this frame is not part of each level. A call about to nest
+  // where the stack is nearly used up runs on a stack segment.
+  return stack::nest(pEo->FunctionLevel, [=]() __attribute__((always_inline)) {
+    if (decoded::running(pEo)) return callWhileDecoding(pEo, lStartNode, lArguments, pMyMortal, piErrorCode, iArrayAccept);
+    return callFramed<true>(pEo, lStartNode, lArguments, pMyMortal, piErrorCode, iArrayAccept);
+  });
 }
 
 OV_API void execute_Execute(ExecuteObject *pEo, int *piErrorCode) noexcept {
@@ -593,6 +597,7 @@ OV_API void execute_ExecuteFunction(ExecuteObject *pEo, uint64_t lStartNode, lon
       break;
     }
   }
+  if (!*piErrorCode && frame::tooDeep(pEo)) *piErrorCode = OV_ERR_TOO_DEEP;
   if (!*piErrorCode) {
     // The body runs one function level deeper, as after its head; the level is the caller's
     // again afterwards, however the body ended.

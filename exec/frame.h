@@ -6,6 +6,7 @@
 
 #include "orvela/execute.h"
 #include "exec/memory_inline.h"
+#include "exec/stack.h"
 
 namespace frame {
 
@@ -105,33 +106,20 @@ class Call {
 };
 
 // The most function levels a program may nest: the head of a function that would go deeper
-// raises error 98. The same for both executors, and within what an 8 MiB native stack holds
-// for them (the sanitizer's frames are several times larger); the stack guard of evaluation
-// stays for functions whose levels take more.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int64_t kLevelBudget = 2000;
-#else
-constexpr int64_t kLevelBudget = 8000;
-#endif
+// raises error 98. The same for both executors and every way into a function; calls that nest
+// move to stack segments of their own when the thread's stack is nearly used up, so the stack
+// the thread was given does not limit it.
+constexpr int64_t kLevelBudget = 30000;
 
 // The function's value [value] (taken out of the frame) as the caller gets it: without
 // [arrayAccept] an array gives its first element; the value goes on [mortals]. None, with [err]
 // in [*piErrorCode], when the call ended by an error.
 Variable *settle(ExecuteObject *pEo, Variable *value, MortalList *mortals, int err, int *piErrorCode, int arrayAccept);
 
-// Native stack used by nested calls, measured from the frame at which the thread entered its
-// outermost function level. The evaluator stops calls when the thread's stack is nearly used up;
-// this cap also holds where the stack may grow without a limit of its own.
-constexpr uintptr_t kNativeStackCap = uintptr_t{256} << 20;
-extern constinit thread_local uintptr_t outermostFrame;
-
 // Whether a function head at the object's level would go too deep: past the level budget, or
 // too far down the native stack. Inline: every call's head asks.
 inline bool tooDeep(const ExecuteObject *pEo) {
-  if (pEo->FunctionLevel >= kLevelBudget) return true;
-  const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-  if (pEo->FunctionLevel == 0 || here > outermostFrame) outermostFrame = here;
-  return outermostFrame - here > kNativeStackCap;
+  return pEo->FunctionLevel >= kLevelBudget || stack::tooFar(pEo->FunctionLevel);
 }
 
 // Drops the GOSUB frames of levels above the current one.

@@ -158,6 +158,7 @@ OV_API int hook_CallOrvelaFunction(ExecuteObject *pEo, uint64_t lStartNode, Vari
   if (lStartNode == 0 || lStartNode > pEo->NodeCount) return OV_ERR_NO_USER_FUNCTION;
   // The caller's frame, restored on every return.
   frame::Call call(pEo, frame::Call::kStopRestored);
+  if (frame::tooDeep(pEo)) return OV_ERR_TOO_DEEP;
   frame::start(pEo, lStartNode);
   // The head is not run here: the body starts with the call word clear, as after a head.
   pEo->FunctionCallFlag = 0;

@@ -371,6 +371,20 @@ TEST_F(Executor, UserFunctionErrorsAndLimits) {
   }
 }
 
+TEST_F(Executor, ACallWhoseArgumentIsTheCallItselfIsCorruptCode) {
+  // Its head evaluates the argument, which calls again before any level starts: at the main
+  // level the stack guard stops it as corrupt code, after at most one stack segment.
+  Code c;
+  auto fn = c.program({c.command(HEAD, {1}), c.command(ENDF, {})});
+  const uint64_t self = c.call(fn[0], {c.lng(0)});
+  c.at(c.at(self).Word2.Node).Word1.Node = self;
+  c.program({c.command(SHOW, {self}), c.command(TAG, {3})});
+  Machine m(c);
+  installAll(m);
+  EXPECT_EQ(m.run(), 79);
+  EXPECT_EQ(m.eo.FunctionLevel, 0);
+}
+
 int exitSeen = -1;
 int entryFails(ExecuteObject *) { return 61; }
 int exitReturns62(ExecuteObject *, int error) {

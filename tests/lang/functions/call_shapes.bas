@@ -179,11 +179,14 @@ r = two(fails(23), 1) + 1
 ' expect: trapped 23
 ' a recursion of sums of calls without end stops at the level budget
 function down(n)
+  g = n
   down = down(n + 1) + 1
 end function
 on error goto trap
 r = down(1) + 0
 ' expect: trapped 98
+print g, "\n"
+' expect: 30000
 print "done\n"
 ' expect: done
 end

@@ -1,6 +1,6 @@
-' Recursions of several call shapes stopped by the level budget and trapped: each one reaches the
-' same level as the first, a variable passed by reference holds what the first level gave it, and
-' a recursion within the budget afterwards gives its right value.
+' Recursions of several call shapes stopped by the level budget of 30000 levels and trapped: each
+' one reaches the same level as the first, a variable passed by reference holds what the first
+' level gave it, and a recursion within the budget afterwards gives its right value.
 function deep(x, n)
   local t
   t = n
@@ -19,6 +19,10 @@ function twice(n)
   g = n
   twice = twice(n + 1) + twice(n + 2)
 end function
+function plain(n)
+  g = n
+  plain = plain(n + 1)
+end function
 function sum(n)
   if n = 0 then
     sum = 0
@@ -30,9 +34,9 @@ p = 0
 on error goto trap
 x = deep(p, 1)
 first = g
-print p, " ", first > 1000, "\n"
+print p, " ", first, "\n"
 ' expect: trapped 98
-' expect: 1 -1
+' expect: 1 30000
 q = 0
 on error goto trap
 x = deep(q, 1)
@@ -47,6 +51,11 @@ print g = first, "\n"
 on error goto trap
 x = twice(1)
 print g >= first - 1, "\n"
+' expect: trapped 98
+' expect: -1
+on error goto trap
+x = plain(1)
+print g = first, "\n"
 ' expect: trapped 98
 ' expect: -1
 print sum(500), "\n"
