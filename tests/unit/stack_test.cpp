@@ -76,18 +76,19 @@ size_t mappings() {
 }
 
 TEST(StackSegments, SegmentsAreGivenBackWhenTheThreadEnds) {
-  // Each thread maps dozens of segments for its recursion; none outlives it.
-  const size_t before = mappings();
-  ASSERT_GT(before, 0u);
-  for (int round = 0; round < 3; ++round) {
+  // Each thread maps dozens of segments for its recursion; none outlives it. The first round
+  // lets the thread library (and a sanitizer) make what they keep for threads to come.
+  size_t before = 0;
+  for (int round = 0; round < 4; ++round) {
     Recursion r;
     r.n = 20000;
     pthread_t t;
     ASSERT_EQ(pthread_create(&t, nullptr, onThread, &r), 0);
     pthread_join(t, nullptr);
     ASSERT_EQ(r.sum, r.n * (r.n + 1) / 2);
+    if (round == 0) before = mappings();
   }
-  // The thread library may keep a stack or two of ended threads for new ones.
+  ASSERT_GT(before, 0u);
   EXPECT_LT(mappings(), before + 8);
 }
 
