@@ -115,7 +115,8 @@ constinit thread_local int64_t enteredAt = -1;
 constinit thread_local Segment *spare = nullptr;
 constinit thread_local unsigned inUse = 0;
 
-// Gives the thread's spare segments back when the thread ends.
+// Gives the thread's spare segments back when the thread ends. Made (and so set to run at the
+// thread's end) by the first write to it, when the thread maps its first segment.
 struct Keeper {
   bool armed = false;
   ~Keeper() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "exec/stack.h"
@@ -62,6 +63,33 @@ TEST(StackSegments, RecursionDeeperThanTheThreadsStackRunsOnSegments) {
     EXPECT_FALSE(r.walk.exhausted);
     EXPECT_GT(r.walk.highest - r.walk.lowest, stackSize) << "the frames lie on more than one stack";
   }
+}
+
+// The mappings of the process, one a line of /proc/self/maps.
+size_t mappings() {
+  FILE *f = std::fopen("/proc/self/maps", "r");
+  if (!f) return 0;
+  size_t lines = 0;
+  for (int c; (c = std::fgetc(f)) != EOF;) lines += c == '\n';
+  std::fclose(f);
+  return lines;
+}
+
+TEST(StackSegments, SegmentsAreGivenBackWhenTheThreadEnds) {
+  // Each thread maps dozens of segments for its recursion; none outlives it. The first round
+  // lets the thread library (and a sanitizer) make what they keep for threads to come.
+  size_t before = 0;
+  for (int round = 0; round < 4; ++round) {
+    Recursion r;
+    r.n = 20000;
+    pthread_t t;
+    ASSERT_EQ(pthread_create(&t, nullptr, onThread, &r), 0);
+    pthread_join(t, nullptr);
+    ASSERT_EQ(r.sum, r.n * (r.n + 1) / 2);
+    if (round == 0) before = mappings();
+  }
+  ASSERT_GT(before, 0u);
+  EXPECT_LT(mappings(), before + 8);
 }
 
 TEST(StackSegments, CallsAtOneLevelStayOnOneSegment) {

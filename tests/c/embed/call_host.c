@@ -10,6 +10,8 @@
 #include "orvela/orvela.h"
 #include "orvela/ovcall.h"
 
+#include "host_check.h"
+
 static const char source[] =
     "total = 40\n"
     "greeting = \"hello\"\n"
@@ -49,16 +51,6 @@ static const char source[] =
     "end sub\n"
     "function nothing\n"
     "end function\n";
-
-static int failures = 0;
-
-#define CHECK(cond)                                                   \
-  do {                                                                \
-    if (!(cond)) {                                                    \
-      fprintf(stderr, "%s:%d: failed: %s\n", __FILE__, __LINE__, #cond); \
-      failures++;                                                     \
-    }                                                                 \
-  } while (0)
 
 static void discard(char c, void *embed_pointer) {
   (void)c;

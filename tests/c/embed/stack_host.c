@@ -10,6 +10,8 @@
 #include "orvela/orvela.h"
 #include "orvela/ovcall.h"
 
+#include "host_check.h"
+
 static const char source[] =
     "function d(n)\n"
     "  g = n\n"
@@ -23,16 +25,6 @@ static const char source[] =
     "x = d(1)\n"
     "bad:\n"
     "print g, \" \", error()\n";
-
-static int failures = 0;
-
-#define CHECK(cond)                                                      \
-  do {                                                                   \
-    if (!(cond)) {                                                       \
-      fprintf(stderr, "%s:%d: failed: %s\n", __FILE__, __LINE__, #cond); \
-      failures++;                                                        \
-    }                                                                    \
-  } while (0)
 
 struct output {
   char text[64];
