@@ -10,6 +10,7 @@
 
 #include "orvela/alloc.h"
 #include "exec/memory_inline.h"
+#include "runtime/alloc_resize.h"
 
 namespace {
 
@@ -676,6 +677,20 @@ OV_API Variable *memory_ReDimArray(MemoryObject *pMo, Variable *array, int64_t l
   uint64_t spare_front = down ? (up ? spare / 2 : spare) : 0;
   uint64_t spare_back = up ? spare - spare_front : (down ? 0 : spare);
   const uint64_t need = (n ? n : 1) + kHeadWords;
+  if (up && !down && old_n && low == old_low && need < kMaxSlots && front < kMaxSlots - need &&
+      spare_back <= kMaxSlots - front - need) {
+    // Growing upwards only, the block is made longer, where the C library can without copying.
+    const uint64_t slots = front + need + spare_back;
+    if (auto *longer = static_cast<Variable **>(alloc_Resize(block, slots * kSlot, pMo->Segment))) {
+      std::memset(longer + total, 0, (slots - total) * kSlot);
+      Variable **elements = longer + front + kHeadWords;
+      if (longer != block) fixMovedSlots(elements, old_n);
+      array->Value.Elements = elements;
+      array->Size = slots * kSlot;
+      array->HighBound = high;
+      return array;
+    }
+  }
   Variable **fresh = nullptr;
   uint64_t slots = need + spare_front + spare_back;
   if (slots > need && slots <= kMaxSlots) fresh = static_cast<Variable **>(alloc_Alloc(slots * kSlot, pMo->Segment));
