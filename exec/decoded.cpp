@@ -794,6 +794,7 @@ ORVELA_HANDLER_PART xcode::Number compute(ExecuteObject *pEo, bool stock, const 
 ORVELA_HANDLER_PART bool quickLong(const Frame &frame, const Quick &q, int64_t *out) {
   if (!q.form) return longOf<false, false>(q, frame, out);
   if (q.form == kLocals) return longOf<true, false>(q, frame, out);
+  if (q.form == kElements) return longOf<false, true>(q, frame, out);
   return longOf<true, true>(q, frame, out);
 }
 

@@ -89,9 +89,17 @@ void retarget(void *first, Variable **target) {
 // through them valid. Links from predecessors to moved references are fixed first, so that the
 // chain walks of the second pass read only current slots.
 void fixMovedSlots(Variable **slots, uint64_t n) {
-  // Most arrays hold no record on a chain: one pass over the records finds that out.
+  // Most arrays hold no record on a chain: one pass over the records finds that out, four
+  // records at a time while the slots hold records.
+  const auto links = [](const Variable *e) {
+    return reinterpret_cast<uintptr_t>(e->Next) | reinterpret_cast<uintptr_t>(e->Prev);
+  };
   uint64_t first = 0;
-  while (first < n && !(slots[first] && (slots[first]->Next || slots[first]->Prev))) ++first;
+  for (; first + 4 <= n; first += 4) {
+    Variable *const *q = slots + first;
+    if (!q[0] || !q[1] || !q[2] || !q[3] || (links(q[0]) | links(q[1]) | links(q[2]) | links(q[3]))) break;
+  }
+  while (first < n && !(slots[first] && links(slots[first]))) ++first;
   slots += first;
   n -= first;
   for (uint64_t k = 0; k < n; ++k) {
@@ -141,10 +149,10 @@ void carveSlab(MemoryObject *pMo, int type_class) {
   if (n < kSlabMinRecords) n = kSlabMinRecords;
   auto *block = static_cast<unsigned char *>(alloc_Alloc(n * unit, pMo->Segment));
   if (!block) return;
+  // Whatever takes a record from a free list sets every field but a buffer's pointer.
   Variable **head = &pMo->FreeLists[listOf(type_class)];
   for (uint64_t k = n; k-- > 0;) {
     auto *p = reinterpret_cast<Variable *>(block + k * unit);
-    initRecord(p, type_class, 0);
     p->State = VSTATE_FREE;
     p->Value.Pointer = buffer ? block + k * unit + sizeof(Variable) : nullptr;
     p->Next = *head;

@@ -754,12 +754,16 @@ TEST_F(MemoryOnMalloc, ArraysGrowingUpwardsKeepElementsChainsAndTheLimit) {
   for (int64_t i = 4; i <= 100000; ++i) {
     ASSERT_EQ(memory_CheckArrayIndex(&mo, a, i), a);
     ASSERT_EQ(*at(a, i), nullptr) << i;
-    if (i % 1000 == 0) *at(a, i) = longOf(i);
+    if (i % 1000 == 0 || i < 60) *at(a, i) = longOf(i);
+    if (i == 57) {
+      ASSERT_EQ(bind(G(3), at(a, 57)), 0); // a chain behind many plain records
+    }
   }
   EXPECT_EQ(a->LowBound, 0);
   EXPECT_EQ(a->HighBound, 100000);
   expectChain(at(a, 2), {G(1), at(a, 1)});
   expectChain(G(2), {at(a, 3)});
+  expectChain(at(a, 57), {G(3)});
   for (int64_t i = 1000; i <= 100000; i += 1000) ASSERT_EQ((*at(a, i))->Value.Long, i) << i;
   // A block the limit cannot take leaves the array as it was.
   alloc_SegmentLimit(mo.Segment, segmentBytes() + 100);
