@@ -62,6 +62,7 @@ enum Variant : uint8_t {
   kForToConstant,           // kForTo with a constant limit, the same
   kNextForConstant,         // kNextFor with such a kForTo, the same
   kStoreLongs,              // kStore of a long at a long index, the same
+  kStoreGlobals,            // the same, of a global array from constants and global variables
   kVariants,
 };
 
@@ -573,7 +574,8 @@ int handlerOf(const Entry &e) {
   if (e.kind == kUpdate && e.quick.shape == kPair && !e.quick.form) return kUpdatePair;
   if (e.kind == kUpdate && e.quick.shape) return kUpdateLongs;
   if (e.kind == kForTo && !e.expr) return kForToConstant;
-  if (e.kind == kStore && e.quick.shape && e.quickIndex.shape) return kStoreLongs;
+  if (e.kind == kStore && e.quick.shape && e.quickIndex.shape)
+    return !e.local && !e.quick.form && !e.quickIndex.form ? kStoreGlobals : kStoreLongs;
   if (e.kind == kNextFor && handlerOf(*e.targetEntry) == kForToConstant) return kNextForConstant;
   return e.kind;
 }
@@ -720,6 +722,12 @@ __attribute__((always_inline)) inline bool quickly(bool stock, ExecuteObject *pE
   return true;
 }
 
+// xcode::ops::longPair of an operator's quick kind as an entry holds it, always one of them.
+__attribute__((always_inline)) inline bool pairOf(uint8_t kind, int64_t a, int64_t b, xcode::Number *out) {
+  if (kind > xcode::ops::kNot) __builtin_unreachable();
+  return xcode::ops::longPair(kind, a, b, out);
+}
+
 // The long [l] stands for when it holds one directly (a constant without a record is its own):
 // false for anything else, which load() may still read.
 template <bool Locals>
@@ -756,7 +764,7 @@ __attribute__((always_inline)) inline bool longOf(const Quick &q, const Frame &f
   int64_t a, b;
   xcode::Number r;
   if (!longOf<Locals, Elements>(q.x, frame, &a) || !longOf<Locals, Elements>(q.y, frame, &b) ||
-      !xcode::ops::longPair(q.kind, a, b, &r))
+      !pairOf(q.kind, a, b, &r))
     return false;
   *out = r.value.Long;
   return true;
@@ -842,7 +850,7 @@ namespace {
                                     &&let,     &&branch, &&test,    &&store,   &&result,   &&update,
                                     &&nextFor, &&callSum, &&resultOf, &&end,   &&letSum,   &&stop,
                                     &&callValue, &&call,    &&updateLongs, &&updatePair, &&forToConstant,
-                                    &&nextForConstant, &&storeLongs};
+                                    &&nextForConstant, &&storeLongs, &&storeGlobals};
   static_assert(sizeof kHandlers / sizeof *kHandlers == kVariants);
   if (!t->handlers) {
     t->handlers = kHandlers;
@@ -1034,14 +1042,24 @@ store: {
   goto onward;
 }
 
-storeLongs: {
+  int64_t storeIndex, storeNumber;
+  Variable **storeSlot;
+storeGlobals:
+  if (e->epoch != stockEpoch || !longOf<false, false>(e->quickIndex, frame, &storeIndex) ||
+      !longOf<false, false>(e->quick, frame, &storeNumber))
+    goto store;
+  storeSlot = e->slot;
+  goto storeAt;
+storeLongs:
+  if (e->epoch != stockEpoch || !quickLong(frame, e->quickIndex, &storeIndex) ||
+      !quickLong(frame, e->quick, &storeNumber))
+    goto store;
+  storeSlot = e->local ? frame.slot(e->serial) : e->slot;
+storeAt: {
   // A long at a long index within the bounds or one past the end while the block has room: in
   // place over a long, a record of its own in an empty slot.
-  if (e->epoch != stockEpoch) goto store;
-  int64_t i, number;
-  if (!quickLong(frame, e->quickIndex, &i) || !quickLong(frame, e->quick, &number)) goto store;
-  Variable **slot = e->local ? frame.slot(e->serial) : e->slot;
-  Variable *array = slot ? *slot : nullptr;
+  const int64_t i = storeIndex, number = storeNumber;
+  Variable *array = storeSlot ? *storeSlot : nullptr;
   if (!array || array->Type != VTYPE_ARRAY || i < array->LowBound) goto store;
   if (i > array->HighBound && (i - 1 != array->HighBound || !mem::growInPlace(array))) goto store;
   keyindex::markStale(array);
@@ -1127,7 +1145,7 @@ updateBy: {
   if (!old || old->Type != VTYPE_LONG) goto update;
   if (e->op == xcode::ops::kAdd) {
     if (__builtin_add_overflow(old->Value.Long, y, &r.value.Long)) goto update;
-  } else if (!xcode::ops::longPair(e->op, old->Value.Long, y, &r)) {
+  } else if (!pairOf(e->op, old->Value.Long, y, &r)) {
     goto update;
   }
   old->Value.Long = r.value.Long;
