@@ -59,6 +59,7 @@ enum Kind : uint8_t {
 enum Variant : uint8_t {
   kUpdateLongs = kCall + 1, // kUpdate while the command table is the built-in one, all longs
   kUpdatePair,              // the same, by an operator over constants and global variables
+  kUpdateElement,           // the same, by an element of a global array
   kForToConstant,           // kForTo with a constant limit, the same
   kNextForConstant,         // kNextFor with such a kForTo, the same
   kStoreLongs,              // kStore of a long at a long index, the same
@@ -572,6 +573,7 @@ Entry *made(ExecuteObject *pEo, Table *t, uint64_t pc) {
 // The handler of [e]: its kind's, or a variant for its common case.
 int handlerOf(const Entry &e) {
   if (e.kind == kUpdate && e.quick.shape == kPair && !e.quick.form) return kUpdatePair;
+  if (e.kind == kUpdate && e.quick.shape == kLeaf && e.quick.form == kElements) return kUpdateElement;
   if (e.kind == kUpdate && e.quick.shape) return kUpdateLongs;
   if (e.kind == kForTo && !e.expr) return kForToConstant;
   if (e.kind == kStore && e.quick.shape && e.quickIndex.shape)
@@ -849,7 +851,7 @@ namespace {
   static void *const kHandlers[] = {&&generic, &&fault,  &&empty,   &&jump,    &&nop,      &&forTo,
                                     &&let,     &&branch, &&test,    &&store,   &&result,   &&update,
                                     &&nextFor, &&callSum, &&resultOf, &&end,   &&letSum,   &&stop,
-                                    &&callValue, &&call,    &&updateLongs, &&updatePair, &&forToConstant,
+                                    &&callValue, &&call,    &&updateLongs, &&updatePair, &&updateElement, &&forToConstant,
                                     &&nextForConstant, &&storeLongs, &&storeGlobals};
   static_assert(sizeof kHandlers / sizeof *kHandlers == kVariants);
   if (!t->handlers) {
@@ -1133,6 +1135,9 @@ update: {
   int64_t operand;
 updatePair:
   if (e->epoch != stockEpoch || !longOf<false, false>(e->quick, frame, &operand)) goto update;
+  goto updateBy;
+updateElement:
+  if (e->epoch != stockEpoch || !longOf<false, true>(e->quick.x, frame, &operand)) goto update;
   goto updateBy;
 updateLongs:
   if (e->epoch != stockEpoch || !quickLong(frame, e->quick, &operand)) goto update;
