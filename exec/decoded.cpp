@@ -851,7 +851,9 @@ namespace {
   static void *const kHandlers[] = {&&generic, &&fault,  &&empty,   &&jump,    &&nop,      &&forTo,
                                     &&let,     &&branch, &&test,    &&store,   &&result,   &&update,
                                     &&nextFor, &&callSum, &&resultOf, &&end,   &&letSum,   &&stop,
-                                    &&callValue, &&call,    &&updateLongs, &&updatePair, &&updateElement, &&forToConstant,
+                                    &&callValue, &&call,
+                                    // the variants
+                                    &&updateLongs, &&updatePair, &&updateElement, &&forToConstant,
                                     &&nextForConstant, &&storeLongs, &&storeGlobals};
   static_assert(sizeof kHandlers / sizeof *kHandlers == kVariants);
   if (!t->handlers) {
@@ -902,6 +904,17 @@ namespace {
     pEo->ErrorCode = 0;
   };
   auto replaced = [&] { return !stock && pEo->CommandFunctions[e->code] != builtins[e->code]; };
+  // FOR's test decided, the counter advanced: on to the body or past NEXT.
+  auto forOn = [&](bool body) __attribute__((always_inline)) {
+    jumpFlag = 1;
+    if (body) {
+      nextCounter = pc = e->target;
+      link = &e->targetEntry;
+    } else {
+      nextCounter = pc = e->exit;
+      link = &e->exitEntry;
+    }
+  };
   // The slot of the entry's variable, its slots found for the epoch.
   auto own = [&] {
     if (e->epoch != epoch) resolve(pEo, e, epoch);
@@ -972,14 +985,7 @@ forTo: {
   Variable *v = slot ? *slot : nullptr;
   if (!v || v->Type != VTYPE_LONG || v->Value.Long == INT64_MAX) goto generic;
   ++v->Value.Long;
-  jumpFlag = 1;
-  if (v->Value.Long <= limit.value.Long) {
-    nextCounter = pc = e->target;
-    link = &e->targetEntry;
-  } else {
-    nextCounter = pc = e->exit;
-    link = &e->exitEntry;
-  }
+  forOn(v->Value.Long <= limit.value.Long);
   goto advance;
 }
 
@@ -1187,16 +1193,8 @@ forToChecked: {
   if (!v || v->Type != VTYPE_LONG || (cached && cached->Type != VTYPE_LONG) ||
       __builtin_add_overflow(v->Value.Long, 1, &counter))
     goto forTo;
-  const int64_t limit = cached ? cached->Value.Long : e->quick.x.leaf.value;
-  jumpFlag = 1;
   v->Value.Long = counter;
-  if (counter <= limit) {
-    nextCounter = pc = e->target;
-    link = &e->targetEntry;
-  } else {
-    nextCounter = pc = e->exit;
-    link = &e->exitEntry;
-  }
+  forOn(counter <= (cached ? cached->Value.Long : e->quick.x.leaf.value));
   goto advance;
 }
 
