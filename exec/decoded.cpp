@@ -62,6 +62,7 @@ enum Variant : uint8_t {
   kUpdateElement,           // the same, by an element of a global array
   kForToConstant,           // kForTo with a constant limit, the same
   kNextForConstant,         // kNextFor with such a kForTo, the same
+  kForToLongs,              // kForTo with a limit computed as a long, the same
   kStoreLongs,              // kStore of a long at a long index, the same
   kStoreGlobals,            // the same, of a global array from constants and global variables
   kVariants,
@@ -576,6 +577,7 @@ int handlerOf(const Entry &e) {
   if (e.kind == kUpdate && e.quick.shape == kLeaf && e.quick.form == kElements) return kUpdateElement;
   if (e.kind == kUpdate && e.quick.shape) return kUpdateLongs;
   if (e.kind == kForTo && !e.expr) return kForToConstant;
+  if (e.kind == kForTo && e.quick.shape) return kForToLongs;
   if (e.kind == kStore && e.quick.shape && e.quickIndex.shape)
     return !e.local && !e.quick.form && !e.quickIndex.form ? kStoreGlobals : kStoreLongs;
   if (e.kind == kNextFor && handlerOf(*e.targetEntry) == kForToConstant) return kNextForConstant;
@@ -854,7 +856,7 @@ namespace {
                                     &&callValue, &&call,
                                     // the variants
                                     &&updateLongs, &&updatePair, &&updateElement, &&forToConstant,
-                                    &&nextForConstant, &&storeLongs, &&storeGlobals};
+                                    &&nextForConstant, &&forToLongs, &&storeLongs, &&storeGlobals};
   static_assert(sizeof kHandlers / sizeof *kHandlers == kVariants);
   if (!t->handlers) {
     t->handlers = kHandlers;
@@ -1195,6 +1197,17 @@ forToChecked: {
     goto forTo;
   v->Value.Long = counter;
   forOn(counter <= (cached ? cached->Value.Long : e->quick.x.leaf.value));
+  goto advance;
+}
+
+forToLongs: {
+  // A long counter below a limit computed as a long.
+  int64_t limit;
+  if (e->epoch != stockEpoch || !quickLong(frame, e->quick, &limit)) goto forTo;
+  Variable **slot = e->local ? frame.slot(e->serial) : e->slot;
+  Variable *v = slot ? *slot : nullptr;
+  if (!v || v->Type != VTYPE_LONG || v->Value.Long == INT64_MAX) goto forTo;
+  forOn(++v->Value.Long <= limit);
   goto advance;
 }
 

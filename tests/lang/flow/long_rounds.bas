@@ -88,3 +88,38 @@ for i = 1 to 2
 next i
 print isarray(n), " ", n[2], "\n"
 ' expect: -1 2
+' Limits read from variables and computed at every round: changed by the body to a smaller long,
+' a double and a string, and a local limit in a function.
+n = 6
+for i = 1 to n
+  print i, " "
+  if i = 2 then
+    n = 3
+  endif
+next i
+print "\n"
+' expect: 1 2 3 
+m = 2
+for i = 1 to m + 1
+  print i, " "
+  m = m + 0.5
+next i
+print "\n"
+' expect: 1 2 3 4 5 
+k = 3
+for i = 1 to k
+  print i, " "
+  k = "2"
+next i
+print "\n"
+' expect: 1 2 
+function upto(n)
+  local i, t
+  t = 0
+  for i = 1 to n - 1
+    t = t + i
+  next i
+  upto = t
+end function
+print upto(5), " ", upto(1), "\n"
+' expect: 10 0
