@@ -810,6 +810,16 @@ ORVELA_HANDLER_PART bool quickLong(const Frame &frame, const Quick &q, int64_t *
   return longOf<true, true>(q, frame, out);
 }
 
+// longOf() of [q] of constants and global variables.
+ORVELA_HANDLER_PART bool globalLong(const Frame &frame, const Quick &q, int64_t *out) {
+  return longOf<false, false>(q, frame, out);
+}
+
+// longOf() of an element of a global array, its index a constant or a global variable.
+ORVELA_HANDLER_PART bool elementLong(const Frame &frame, const Operand &o, int64_t *out) {
+  return longOf<false, true>(o, frame, out);
+}
+
 // An immortal record holding [number]; none without memory.
 __attribute__((always_inline)) inline Variable *recordOf(ExecuteObject *pEo, const xcode::Number &number) {
   Variable *v = number.type == VTYPE_LONG ? mem::newNumber(pEo->Memory, MEMORY_CLASS_LONG, VTYPE_LONG)
@@ -1055,8 +1065,8 @@ store: {
   int64_t storeIndex, storeNumber;
   Variable **storeSlot;
 storeGlobals:
-  if (e->epoch != stockEpoch || !longOf<false, false>(e->quickIndex, frame, &storeIndex) ||
-      !longOf<false, false>(e->quick, frame, &storeNumber))
+  if (e->epoch != stockEpoch || !globalLong(frame, e->quickIndex, &storeIndex) ||
+      !globalLong(frame, e->quick, &storeNumber))
     goto store;
   storeSlot = e->slot;
   goto storeAt;
@@ -1142,10 +1152,10 @@ update: {
 
   int64_t operand;
 updatePair:
-  if (e->epoch != stockEpoch || !longOf<false, false>(e->quick, frame, &operand)) goto update;
+  if (e->epoch != stockEpoch || !globalLong(frame, e->quick, &operand)) goto update;
   goto updateBy;
 updateElement:
-  if (e->epoch != stockEpoch || !longOf<false, true>(e->quick.x, frame, &operand)) goto update;
+  if (e->epoch != stockEpoch || !elementLong(frame, e->quick.x, &operand)) goto update;
   goto updateBy;
 updateLongs:
   if (e->epoch != stockEpoch || !quickLong(frame, e->quick, &operand)) goto update;
