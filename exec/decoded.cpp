@@ -65,6 +65,9 @@ enum Variant : uint8_t {
   kForToLongs,              // kForTo with a limit computed as a long, the same
   kStoreLongs,              // kStore of a long at a long index, the same
   kStoreGlobals,            // the same, of a global array from constants and global variables
+  kLetLongs,                // kLet of a long over a long, the same
+  kBranchLongs,             // kIf of a condition computed as a long, the same
+  kTestLongs,               // kTest the same
   kVariants,
 };
 
@@ -581,6 +584,9 @@ int handlerOf(const Entry &e) {
   if (e.kind == kStore && e.quick.shape && e.quickIndex.shape)
     return !e.local && !e.quick.form && !e.quickIndex.form ? kStoreGlobals : kStoreLongs;
   if (e.kind == kNextFor && handlerOf(*e.targetEntry) == kForToConstant) return kNextForConstant;
+  if (e.kind == kLet && e.quick.shape) return kLetLongs;
+  if (e.kind == kIf && e.quick.shape) return kBranchLongs;
+  if (e.kind == kTest && e.quick.shape) return kTestLongs;
   return e.kind;
 }
 
@@ -866,7 +872,8 @@ namespace {
                                     &&callValue, &&call,
                                     // the variants
                                     &&updateLongs, &&updatePair, &&updateElement, &&forToConstant,
-                                    &&nextForConstant, &&forToLongs, &&storeLongs, &&storeGlobals};
+                                    &&nextForConstant, &&forToLongs, &&storeLongs, &&storeGlobals,
+                                    &&letLongs, &&branchLongs, &&testLongs};
   static_assert(sizeof kHandlers / sizeof *kHandlers == kVariants);
   if (!t->handlers) {
     t->handlers = kHandlers;
@@ -1175,6 +1182,26 @@ updateBy: {
   goto onward;
 }
 
+letLongs: {
+  // A long over a long, in place.
+  if (e->epoch != stockEpoch || !quickLong(frame, e->quick, &operand)) goto let;
+  Variable **slot = e->local ? frame.slot(e->serial) : e->slot;
+  Variable *old = slot ? *slot : nullptr;
+  if (!old || old->Type != VTYPE_LONG) goto let;
+  old->Value.Long = operand;
+  goto onward;
+}
+
+branchLongs:
+  if (e->epoch != stockEpoch || !quickLong(frame, e->quick, &operand)) goto branch;
+  if (operand) goto branchTrue;
+  goto branchFalse;
+
+testLongs:
+  if (e->epoch != stockEpoch || !quickLong(frame, e->quick, &operand)) goto test;
+  if ((operand != 0) != e->jumpWhen) goto onward;
+  goto testJump;
+
 nextFor:
   // Fused while both steps fit before a limit; otherwise NEXTI is run alone.
   if (replaced()) goto generic;
@@ -1226,16 +1253,18 @@ branch: {
   own();
   const int truth = truthOf(pEo, stock, t, frame, e);
   if (truth < 0) goto generic;
-  jumpFlag = 1;
-  if (truth) {
-    nextCounter = pc = e->next;
-    link = &e->nextEntry;
-  } else {
-    nextCounter = pc = e->target;
-    link = &e->targetEntry;
-  }
-  goto advance;
+  if (!truth) goto branchFalse;
 }
+branchTrue:
+  jumpFlag = 1;
+  nextCounter = pc = e->next;
+  link = &e->nextEntry;
+  goto advance;
+branchFalse:
+  jumpFlag = 1;
+  nextCounter = pc = e->target;
+  link = &e->targetEntry;
+  goto advance;
 
 test: {
   if (replaced()) goto generic;
@@ -1243,11 +1272,12 @@ test: {
   const int truth = truthOf(pEo, stock, t, frame, e);
   if (truth < 0) goto generic;
   if ((truth != 0) != e->jumpWhen) goto onward;
+}
+testJump:
   jumpFlag = 1;
   nextCounter = pc = e->target;
   link = &e->targetEntry;
   goto advance;
-}
 
 callSum:
   // Run as a command (the sum may call functions), after which the loop goes on as after one.

@@ -123,3 +123,25 @@ function upto(n)
 end function
 print upto(5), " ", upto(1), "\n"
 ' expect: 10 0
+' Assignments and conditions of longs beside other kinds: a variable that holds a double or
+' nothing yet, conditions that are no longs.
+x = 1.5
+for i = 1 to 3
+  x = i * 2
+  y = i + 1
+  if x - 4 then
+    print x, " "
+  endif
+next i
+print y, "\n"
+' expect: 2 6 4
+j = 0
+while j < 2.5
+  j = j + 1
+wend
+c = "1"
+repeat
+  c = c - 1
+until c
+print j, " ", c, "\n"
+' expect: 3 -1
