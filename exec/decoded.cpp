@@ -92,14 +92,18 @@ struct Operand {
 
 // A compiled expression that a handler computes itself when it is a constant, a plain variable
 // or an element as above (kLeaf, [x]), or an operator over two of them (kPair: [x] [kind] [y]).
+// The lean handlers also compute an operator over such a pair and one more operand (kTriple:
+// ([x] [kind] [y]) [outer] [z], or [z] [outer] (...) when [zFirst]).
 struct Quick {
   uint8_t shape = 0; // 0: the compiled code computes it
-  uint8_t kind = 0;  // kPair: the operator's quick kind
+  uint8_t kind = 0;  // kPair, kTriple: the operator's quick kind
   uint16_t code = 0; // kPair: its opcode from VOCAB_OPCODE_FIRST
   uint8_t form = 0;  // kLocals and kElements: what the leaves hold
-  Operand x, y;
+  uint8_t outer = 0; // kTriple: the outer operator's quick kind
+  bool zFirst = false;
+  Operand x, y, z;
 };
-constexpr uint8_t kLeaf = 1, kPair = 2;
+constexpr uint8_t kLeaf = 1, kPair = 2, kTriple = 3;
 constexpr uint8_t kLocals = 1, kElements = 2; // a leaf is a local variable; an operand is an element
 
 struct Entry {
@@ -127,7 +131,7 @@ struct Entry {
   Variable **slot = nullptr; // a global variable's slot then
   // The constants and global variables among the leaves of [quick] and [quickIndex].
   uint8_t leafCount = 0;
-  Leaf *leaves[8] = {};
+  Leaf *leaves[12] = {};
   Entry *nextEntry = nullptr, *targetEntry = nullptr, *exitEntry = nullptr;
   Quick quick;            // [expr] when a handler computes it itself
   Quick quickIndex;       // kStore: [index] when a handler computes it itself
@@ -305,27 +309,55 @@ bool operand(const ExecuteObject *pEo, const CodeNode *n, Operand *o) {
   return true;
 }
 
+// The operands of [n] when it is an operator of two operands (its quick kind the result), or -1.
+int operandsOf(const ExecuteObject *pEo, const CodeNode *n, const CodeNode **x, const CodeNode **y) {
+  const int kind = n ? xcode::binaryKind(n->OpCode) : -1;
+  const CodeNode *first = kind >= 0 ? args_Node(pEo, n->Word1.Node) : nullptr;
+  const CodeNode *second = first ? args_Node(pEo, first->Word2.Node) : nullptr;
+  if (!second) return -1;
+  *x = args_Node(pEo, first->Word1.Node);
+  *y = args_Node(pEo, second->Word1.Node);
+  return kind;
+}
+
+// [*q] as kPair for [n] when that is an operator over two operands.
+bool pairQuick(const ExecuteObject *pEo, const CodeNode *n, Quick *q) {
+  const CodeNode *x = nullptr, *y = nullptr;
+  const int kind = operandsOf(pEo, n, &x, &y);
+  if (kind < 0 || !operand(pEo, x, &q->x) || !operand(pEo, y, &q->y)) return false;
+  q->kind = static_cast<uint8_t>(kind);
+  q->code = static_cast<uint16_t>(n->OpCode - VOCAB_OPCODE_FIRST);
+  q->shape = kPair;
+  return true;
+}
+
 // [*q] for the compiled expression [n] when a handler can compute it itself.
 void quickOf(const ExecuteObject *pEo, const CodeNode *n, Quick *q) {
   if (operand(pEo, n, &q->x)) {
     q->shape = kLeaf;
     return;
   }
-  const int kind = n ? xcode::binaryKind(n->OpCode) : -1;
-  const CodeNode *first = kind >= 0 ? args_Node(pEo, n->Word1.Node) : nullptr;
-  const CodeNode *second = first ? args_Node(pEo, first->Word2.Node) : nullptr;
-  if (!second || !operand(pEo, args_Node(pEo, first->Word1.Node), &q->x) ||
-      !operand(pEo, args_Node(pEo, second->Word1.Node), &q->y))
+  if (pairQuick(pEo, n, q)) return;
+  const CodeNode *x = nullptr, *y = nullptr;
+  const int outer = operandsOf(pEo, n, &x, &y);
+  *q = Quick{};
+  if (outer < 0) return;
+  if (pairQuick(pEo, x, q) && operand(pEo, y, &q->z)) {
+    q->zFirst = false;
+  } else if (*q = Quick{}; operand(pEo, x, &q->z) && pairQuick(pEo, y, q)) {
+    q->zFirst = true;
+  } else {
+    *q = Quick{};
     return;
-  q->kind = static_cast<uint8_t>(kind);
-  q->code = static_cast<uint16_t>(n->OpCode - VOCAB_OPCODE_FIRST);
-  q->shape = kPair;
+  }
+  q->outer = static_cast<uint8_t>(outer);
+  q->shape = kTriple;
 }
 
 // The form of [q]'s leaves.
 uint8_t formOf(const Quick &q) {
-  uint8_t form = q.x.index.kind || q.y.index.kind ? kElements : 0;
-  for (const Leaf *l : {&q.x.leaf, &q.x.index, &q.y.leaf, &q.y.index})
+  uint8_t form = q.x.index.kind || q.y.index.kind || q.z.index.kind ? kElements : 0;
+  for (const Leaf *l : {&q.x.leaf, &q.x.index, &q.y.leaf, &q.y.index, &q.z.leaf, &q.z.index})
     if (l->kind == kLocalOperand) form |= kLocals;
   return form;
 }
@@ -558,7 +590,7 @@ Entry *made(ExecuteObject *pEo, Table *t, uint64_t pc) {
   e->code = static_cast<uint16_t>(c->OpCode - VOCAB_OPCODE_FIRST);
   specialise(pEo, t, e, pc, c);
   for (Quick *q : {&e->quick, &e->quickIndex}) {
-    for (Leaf *l : {&q->x.leaf, &q->x.index, &q->y.leaf, &q->y.index})
+    for (Leaf *l : {&q->x.leaf, &q->x.index, &q->y.leaf, &q->y.index, &q->z.leaf, &q->z.index})
       if (q->shape && (l->kind == kConstantOperand || l->kind == kGlobalOperand)) e->leaves[e->leafCount++] = l;
     q->form = formOf(*q);
   }
@@ -582,7 +614,10 @@ int handlerOf(const Entry &e) {
   if (e.kind == kForTo && !e.expr) return kForToConstant;
   if (e.kind == kForTo && e.quick.shape) return kForToLongs;
   if (e.kind == kStore && e.quick.shape && e.quickIndex.shape)
-    return !e.local && !e.quick.form && !e.quickIndex.form ? kStoreGlobals : kStoreLongs;
+    return !e.local && !e.quick.form && !e.quickIndex.form && e.quick.shape != kTriple &&
+                   e.quickIndex.shape != kTriple
+               ? kStoreGlobals
+               : kStoreLongs;
   if (e.kind == kNextFor && handlerOf(*e.targetEntry) == kForToConstant) return kNextForConstant;
   if (e.kind == kLet && e.quick.shape) return kLetLongs;
   if (e.kind == kIf && e.quick.shape) return kBranchLongs;
@@ -768,7 +803,7 @@ __attribute__((always_inline)) inline bool longOf(const Operand &o, const Frame 
 
 // The long [q] computes while the command table is the built-in one, when its operands and
 // result are longs held directly: what quickly() gives then; false for anything else.
-template <bool Locals, bool Elements>
+template <bool Locals, bool Elements, bool Triple = true>
 __attribute__((always_inline)) inline bool longOf(const Quick &q, const Frame &frame, int64_t *out) {
   if (q.shape == kLeaf) return longOf<Locals, Elements>(q.x, frame, out);
   int64_t a, b;
@@ -776,6 +811,10 @@ __attribute__((always_inline)) inline bool longOf(const Quick &q, const Frame &f
   if (!longOf<Locals, Elements>(q.x, frame, &a) || !longOf<Locals, Elements>(q.y, frame, &b) ||
       !pairOf(q.kind, a, b, &r))
     return false;
+  if (Triple && q.shape == kTriple) {
+    if (!longOf<Locals, Elements>(q.z, frame, &a)) return false;
+    if (!(q.zFirst ? pairOf(q.outer, a, r.value.Long, &r) : pairOf(q.outer, r.value.Long, a, &r))) return false;
+  }
   *out = r.value.Long;
   return true;
 }
@@ -816,9 +855,9 @@ ORVELA_HANDLER_PART bool quickLong(const Frame &frame, const Quick &q, int64_t *
   return longOf<true, true>(q, frame, out);
 }
 
-// longOf() of [q] of constants and global variables.
+// longOf() of [q] of constants and global variables, no kTriple.
 ORVELA_HANDLER_PART bool globalLong(const Frame &frame, const Quick &q, int64_t *out) {
-  return longOf<false, false>(q, frame, out);
+  return longOf<false, false, false>(q, frame, out);
 }
 
 // longOf() of an element of a global array, its index a constant or a global variable.

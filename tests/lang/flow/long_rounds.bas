@@ -145,3 +145,19 @@ repeat
 until c
 print j, " ", c, "\n"
 ' expect: 3 -1
+' Operators over an operator of two operands and one more operand, on either side: differences
+' and quotients, a long leaving the range inside or outside, an element, a double.
+b[1] = 5
+b[2] = 2.5
+t = 0
+for i = 1 to 2
+  t = t + (20 - i * 3)
+  t = t - (i * 3 - 20) % 4
+  u = b[i] * 2 - i
+  h = maxint - i + 2
+  if i * 2 - 3 then
+    v = maxint * i - 1
+  endif
+next i
+print t, " ", u, " ", h, " ", v, "\n"
+' expect: 34 3 9223372036854775807 1.844674e+19
