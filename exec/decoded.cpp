@@ -59,9 +59,15 @@ enum Kind : uint8_t {
 enum Variant : uint8_t {
   kUpdateLongs = kCall + 1, // kUpdate while the command table is the built-in one, all longs
   kUpdatePair,              // the same, by an operator over constants and global variables
+  kUpdateElement,           // the same, by an element of a global array
   kForToConstant,           // kForTo with a constant limit, the same
   kNextForConstant,         // kNextFor with such a kForTo, the same
+  kForToLongs,              // kForTo with a limit computed as a long, the same
   kStoreLongs,              // kStore of a long at a long index, the same
+  kStoreGlobals,            // the same, of a global array from constants and global variables
+  kLetLongs,                // kLet of a long over a long, the same
+  kBranchLongs,             // kIf of a condition computed as a long, the same
+  kTestLongs,               // kTest the same
   kVariants,
 };
 
@@ -86,14 +92,18 @@ struct Operand {
 
 // A compiled expression that a handler computes itself when it is a constant, a plain variable
 // or an element as above (kLeaf, [x]), or an operator over two of them (kPair: [x] [kind] [y]).
+// The lean handlers also compute an operator over such a pair and one more operand (kTriple:
+// ([x] [kind] [y]) [outer] [z], or [z] [outer] (...) when [zFirst]).
 struct Quick {
   uint8_t shape = 0; // 0: the compiled code computes it
-  uint8_t kind = 0;  // kPair: the operator's quick kind
+  uint8_t kind = 0;  // kPair, kTriple: the operator's quick kind
   uint16_t code = 0; // kPair: its opcode from VOCAB_OPCODE_FIRST
   uint8_t form = 0;  // kLocals and kElements: what the leaves hold
-  Operand x, y;
+  uint8_t outer = 0; // kTriple: the outer operator's quick kind
+  bool zFirst = false;
+  Operand x, y, z;
 };
-constexpr uint8_t kLeaf = 1, kPair = 2;
+constexpr uint8_t kLeaf = 1, kPair = 2, kTriple = 3;
 constexpr uint8_t kLocals = 1, kElements = 2; // a leaf is a local variable; an operand is an element
 
 struct Entry {
@@ -121,7 +131,7 @@ struct Entry {
   Variable **slot = nullptr; // a global variable's slot then
   // The constants and global variables among the leaves of [quick] and [quickIndex].
   uint8_t leafCount = 0;
-  Leaf *leaves[8] = {};
+  Leaf *leaves[12] = {};
   Entry *nextEntry = nullptr, *targetEntry = nullptr, *exitEntry = nullptr;
   Quick quick;            // [expr] when a handler computes it itself
   Quick quickIndex;       // kStore: [index] when a handler computes it itself
@@ -299,27 +309,55 @@ bool operand(const ExecuteObject *pEo, const CodeNode *n, Operand *o) {
   return true;
 }
 
+// The operands of [n] when it is an operator of two operands (its quick kind the result), or -1.
+int operandsOf(const ExecuteObject *pEo, const CodeNode *n, const CodeNode **x, const CodeNode **y) {
+  const int kind = n ? xcode::binaryKind(n->OpCode) : -1;
+  const CodeNode *first = kind >= 0 ? args_Node(pEo, n->Word1.Node) : nullptr;
+  const CodeNode *second = first ? args_Node(pEo, first->Word2.Node) : nullptr;
+  if (!second) return -1;
+  *x = args_Node(pEo, first->Word1.Node);
+  *y = args_Node(pEo, second->Word1.Node);
+  return kind;
+}
+
+// [*q] as kPair for [n] when that is an operator over two operands.
+bool pairQuick(const ExecuteObject *pEo, const CodeNode *n, Quick *q) {
+  const CodeNode *x = nullptr, *y = nullptr;
+  const int kind = operandsOf(pEo, n, &x, &y);
+  if (kind < 0 || !operand(pEo, x, &q->x) || !operand(pEo, y, &q->y)) return false;
+  q->kind = static_cast<uint8_t>(kind);
+  q->code = static_cast<uint16_t>(n->OpCode - VOCAB_OPCODE_FIRST);
+  q->shape = kPair;
+  return true;
+}
+
 // [*q] for the compiled expression [n] when a handler can compute it itself.
 void quickOf(const ExecuteObject *pEo, const CodeNode *n, Quick *q) {
   if (operand(pEo, n, &q->x)) {
     q->shape = kLeaf;
     return;
   }
-  const int kind = n ? xcode::binaryKind(n->OpCode) : -1;
-  const CodeNode *first = kind >= 0 ? args_Node(pEo, n->Word1.Node) : nullptr;
-  const CodeNode *second = first ? args_Node(pEo, first->Word2.Node) : nullptr;
-  if (!second || !operand(pEo, args_Node(pEo, first->Word1.Node), &q->x) ||
-      !operand(pEo, args_Node(pEo, second->Word1.Node), &q->y))
+  if (pairQuick(pEo, n, q)) return;
+  const CodeNode *x = nullptr, *y = nullptr;
+  const int outer = operandsOf(pEo, n, &x, &y);
+  *q = Quick{};
+  if (outer < 0) return;
+  if (pairQuick(pEo, x, q) && operand(pEo, y, &q->z)) {
+    q->zFirst = false;
+  } else if (*q = Quick{}; operand(pEo, x, &q->z) && pairQuick(pEo, y, q)) {
+    q->zFirst = true;
+  } else {
+    *q = Quick{};
     return;
-  q->kind = static_cast<uint8_t>(kind);
-  q->code = static_cast<uint16_t>(n->OpCode - VOCAB_OPCODE_FIRST);
-  q->shape = kPair;
+  }
+  q->outer = static_cast<uint8_t>(outer);
+  q->shape = kTriple;
 }
 
 // The form of [q]'s leaves.
 uint8_t formOf(const Quick &q) {
-  uint8_t form = q.x.index.kind || q.y.index.kind ? kElements : 0;
-  for (const Leaf *l : {&q.x.leaf, &q.x.index, &q.y.leaf, &q.y.index})
+  uint8_t form = q.x.index.kind || q.y.index.kind || q.z.index.kind ? kElements : 0;
+  for (const Leaf *l : {&q.x.leaf, &q.x.index, &q.y.leaf, &q.y.index, &q.z.leaf, &q.z.index})
     if (l->kind == kLocalOperand) form |= kLocals;
   return form;
 }
@@ -552,7 +590,7 @@ Entry *made(ExecuteObject *pEo, Table *t, uint64_t pc) {
   e->code = static_cast<uint16_t>(c->OpCode - VOCAB_OPCODE_FIRST);
   specialise(pEo, t, e, pc, c);
   for (Quick *q : {&e->quick, &e->quickIndex}) {
-    for (Leaf *l : {&q->x.leaf, &q->x.index, &q->y.leaf, &q->y.index})
+    for (Leaf *l : {&q->x.leaf, &q->x.index, &q->y.leaf, &q->y.index, &q->z.leaf, &q->z.index})
       if (q->shape && (l->kind == kConstantOperand || l->kind == kGlobalOperand)) e->leaves[e->leafCount++] = l;
     q->form = formOf(*q);
   }
@@ -571,10 +609,19 @@ Entry *made(ExecuteObject *pEo, Table *t, uint64_t pc) {
 // The handler of [e]: its kind's, or a variant for its common case.
 int handlerOf(const Entry &e) {
   if (e.kind == kUpdate && e.quick.shape == kPair && !e.quick.form) return kUpdatePair;
+  if (e.kind == kUpdate && e.quick.shape == kLeaf && e.quick.form == kElements) return kUpdateElement;
   if (e.kind == kUpdate && e.quick.shape) return kUpdateLongs;
   if (e.kind == kForTo && !e.expr) return kForToConstant;
-  if (e.kind == kStore && e.quick.shape && e.quickIndex.shape) return kStoreLongs;
+  if (e.kind == kForTo && e.quick.shape) return kForToLongs;
+  if (e.kind == kStore && e.quick.shape && e.quickIndex.shape)
+    return !e.local && !e.quick.form && !e.quickIndex.form && e.quick.shape != kTriple &&
+                   e.quickIndex.shape != kTriple
+               ? kStoreGlobals
+               : kStoreLongs;
   if (e.kind == kNextFor && handlerOf(*e.targetEntry) == kForToConstant) return kNextForConstant;
+  if (e.kind == kLet && e.quick.shape) return kLetLongs;
+  if (e.kind == kIf && e.quick.shape) return kBranchLongs;
+  if (e.kind == kTest && e.quick.shape) return kTestLongs;
   return e.kind;
 }
 
@@ -720,6 +767,12 @@ __attribute__((always_inline)) inline bool quickly(bool stock, ExecuteObject *pE
   return true;
 }
 
+// xcode::ops::longPair of an operator's quick kind as an entry holds it, always one of them.
+__attribute__((always_inline)) inline bool pairOf(uint8_t kind, int64_t a, int64_t b, xcode::Number *out) {
+  if (kind > xcode::ops::kNot) __builtin_unreachable();
+  return xcode::ops::longPair(kind, a, b, out);
+}
+
 // The long [l] stands for when it holds one directly (a constant without a record is its own):
 // false for anything else, which load() may still read.
 template <bool Locals>
@@ -750,14 +803,18 @@ __attribute__((always_inline)) inline bool longOf(const Operand &o, const Frame 
 
 // The long [q] computes while the command table is the built-in one, when its operands and
 // result are longs held directly: what quickly() gives then; false for anything else.
-template <bool Locals, bool Elements>
+template <bool Locals, bool Elements, bool Triple = true>
 __attribute__((always_inline)) inline bool longOf(const Quick &q, const Frame &frame, int64_t *out) {
   if (q.shape == kLeaf) return longOf<Locals, Elements>(q.x, frame, out);
   int64_t a, b;
   xcode::Number r;
   if (!longOf<Locals, Elements>(q.x, frame, &a) || !longOf<Locals, Elements>(q.y, frame, &b) ||
-      !xcode::ops::longPair(q.kind, a, b, &r))
+      !pairOf(q.kind, a, b, &r))
     return false;
+  if (Triple && q.shape == kTriple) {
+    if (!longOf<Locals, Elements>(q.z, frame, &a)) return false;
+    if (!(q.zFirst ? pairOf(q.outer, a, r.value.Long, &r) : pairOf(q.outer, r.value.Long, a, &r))) return false;
+  }
   *out = r.value.Long;
   return true;
 }
@@ -794,7 +851,18 @@ ORVELA_HANDLER_PART xcode::Number compute(ExecuteObject *pEo, bool stock, const 
 ORVELA_HANDLER_PART bool quickLong(const Frame &frame, const Quick &q, int64_t *out) {
   if (!q.form) return longOf<false, false>(q, frame, out);
   if (q.form == kLocals) return longOf<true, false>(q, frame, out);
+  if (q.form == kElements) return longOf<false, true>(q, frame, out);
   return longOf<true, true>(q, frame, out);
+}
+
+// longOf() of [q] of constants and global variables, no kTriple.
+ORVELA_HANDLER_PART bool globalLong(const Frame &frame, const Quick &q, int64_t *out) {
+  return longOf<false, false, false>(q, frame, out);
+}
+
+// longOf() of an element of a global array, its index a constant or a global variable.
+ORVELA_HANDLER_PART bool elementLong(const Frame &frame, const Operand &o, int64_t *out) {
+  return longOf<false, true>(o, frame, out);
 }
 
 // An immortal record holding [number]; none without memory.
@@ -840,8 +908,11 @@ namespace {
   static void *const kHandlers[] = {&&generic, &&fault,  &&empty,   &&jump,    &&nop,      &&forTo,
                                     &&let,     &&branch, &&test,    &&store,   &&result,   &&update,
                                     &&nextFor, &&callSum, &&resultOf, &&end,   &&letSum,   &&stop,
-                                    &&callValue, &&call,    &&updateLongs, &&updatePair, &&forToConstant,
-                                    &&nextForConstant, &&storeLongs};
+                                    &&callValue, &&call,
+                                    // the variants
+                                    &&updateLongs, &&updatePair, &&updateElement, &&forToConstant,
+                                    &&nextForConstant, &&forToLongs, &&storeLongs, &&storeGlobals,
+                                    &&letLongs, &&branchLongs, &&testLongs};
   static_assert(sizeof kHandlers / sizeof *kHandlers == kVariants);
   if (!t->handlers) {
     t->handlers = kHandlers;
@@ -891,6 +962,17 @@ namespace {
     pEo->ErrorCode = 0;
   };
   auto replaced = [&] { return !stock && pEo->CommandFunctions[e->code] != builtins[e->code]; };
+  // FOR's test decided, the counter advanced: on to the body or past NEXT.
+  auto forOn = [&](bool body) __attribute__((always_inline)) {
+    jumpFlag = 1;
+    if (body) {
+      nextCounter = pc = e->target;
+      link = &e->targetEntry;
+    } else {
+      nextCounter = pc = e->exit;
+      link = &e->exitEntry;
+    }
+  };
   // The slot of the entry's variable, its slots found for the epoch.
   auto own = [&] {
     if (e->epoch != epoch) resolve(pEo, e, epoch);
@@ -961,14 +1043,7 @@ forTo: {
   Variable *v = slot ? *slot : nullptr;
   if (!v || v->Type != VTYPE_LONG || v->Value.Long == INT64_MAX) goto generic;
   ++v->Value.Long;
-  jumpFlag = 1;
-  if (v->Value.Long <= limit.value.Long) {
-    nextCounter = pc = e->target;
-    link = &e->targetEntry;
-  } else {
-    nextCounter = pc = e->exit;
-    link = &e->exitEntry;
-  }
+  forOn(v->Value.Long <= limit.value.Long);
   goto advance;
 }
 
@@ -1033,14 +1108,24 @@ store: {
   goto onward;
 }
 
-storeLongs: {
+  int64_t storeIndex, storeNumber;
+  Variable **storeSlot;
+storeGlobals:
+  if (e->epoch != stockEpoch || !globalLong(frame, e->quickIndex, &storeIndex) ||
+      !globalLong(frame, e->quick, &storeNumber))
+    goto store;
+  storeSlot = e->slot;
+  goto storeAt;
+storeLongs:
+  if (e->epoch != stockEpoch || !quickLong(frame, e->quickIndex, &storeIndex) ||
+      !quickLong(frame, e->quick, &storeNumber))
+    goto store;
+  storeSlot = e->local ? frame.slot(e->serial) : e->slot;
+storeAt: {
   // A long at a long index within the bounds or one past the end while the block has room: in
   // place over a long, a record of its own in an empty slot.
-  if (e->epoch != stockEpoch) goto store;
-  int64_t i, number;
-  if (!quickLong(frame, e->quickIndex, &i) || !quickLong(frame, e->quick, &number)) goto store;
-  Variable **slot = e->local ? frame.slot(e->serial) : e->slot;
-  Variable *array = slot ? *slot : nullptr;
+  const int64_t i = storeIndex, number = storeNumber;
+  Variable *array = storeSlot ? *storeSlot : nullptr;
   if (!array || array->Type != VTYPE_ARRAY || i < array->LowBound) goto store;
   if (i > array->HighBound && (i - 1 != array->HighBound || !mem::growInPlace(array))) goto store;
   keyindex::markStale(array);
@@ -1113,7 +1198,10 @@ update: {
 
   int64_t operand;
 updatePair:
-  if (e->epoch != stockEpoch || !longOf<false, false>(e->quick, frame, &operand)) goto update;
+  if (e->epoch != stockEpoch || !globalLong(frame, e->quick, &operand)) goto update;
+  goto updateBy;
+updateElement:
+  if (e->epoch != stockEpoch || !elementLong(frame, e->quick.x, &operand)) goto update;
   goto updateBy;
 updateLongs:
   if (e->epoch != stockEpoch || !quickLong(frame, e->quick, &operand)) goto update;
@@ -1126,12 +1214,32 @@ updateBy: {
   if (!old || old->Type != VTYPE_LONG) goto update;
   if (e->op == xcode::ops::kAdd) {
     if (__builtin_add_overflow(old->Value.Long, y, &r.value.Long)) goto update;
-  } else if (!xcode::ops::longPair(e->op, old->Value.Long, y, &r)) {
+  } else if (!pairOf(e->op, old->Value.Long, y, &r)) {
     goto update;
   }
   old->Value.Long = r.value.Long;
   goto onward;
 }
+
+letLongs: {
+  // A long over a long, in place.
+  if (e->epoch != stockEpoch || !quickLong(frame, e->quick, &operand)) goto let;
+  Variable **slot = e->local ? frame.slot(e->serial) : e->slot;
+  Variable *old = slot ? *slot : nullptr;
+  if (!old || old->Type != VTYPE_LONG) goto let;
+  old->Value.Long = operand;
+  goto onward;
+}
+
+branchLongs:
+  if (e->epoch != stockEpoch || !quickLong(frame, e->quick, &operand)) goto branch;
+  if (operand) goto branchTrue;
+  goto branchFalse;
+
+testLongs:
+  if (e->epoch != stockEpoch || !quickLong(frame, e->quick, &operand)) goto test;
+  if ((operand != 0) != e->jumpWhen) goto onward;
+  goto testJump;
 
 nextFor:
   // Fused while both steps fit before a limit; otherwise NEXTI is run alone.
@@ -1163,16 +1271,19 @@ forToChecked: {
   if (!v || v->Type != VTYPE_LONG || (cached && cached->Type != VTYPE_LONG) ||
       __builtin_add_overflow(v->Value.Long, 1, &counter))
     goto forTo;
-  const int64_t limit = cached ? cached->Value.Long : e->quick.x.leaf.value;
-  jumpFlag = 1;
   v->Value.Long = counter;
-  if (counter <= limit) {
-    nextCounter = pc = e->target;
-    link = &e->targetEntry;
-  } else {
-    nextCounter = pc = e->exit;
-    link = &e->exitEntry;
-  }
+  forOn(counter <= (cached ? cached->Value.Long : e->quick.x.leaf.value));
+  goto advance;
+}
+
+forToLongs: {
+  // A long counter below a limit computed as a long.
+  int64_t limit;
+  if (e->epoch != stockEpoch || !quickLong(frame, e->quick, &limit)) goto forTo;
+  Variable **slot = e->local ? frame.slot(e->serial) : e->slot;
+  Variable *v = slot ? *slot : nullptr;
+  if (!v || v->Type != VTYPE_LONG || v->Value.Long == INT64_MAX) goto forTo;
+  forOn(++v->Value.Long <= limit);
   goto advance;
 }
 
@@ -1181,16 +1292,18 @@ branch: {
   own();
   const int truth = truthOf(pEo, stock, t, frame, e);
   if (truth < 0) goto generic;
-  jumpFlag = 1;
-  if (truth) {
-    nextCounter = pc = e->next;
-    link = &e->nextEntry;
-  } else {
-    nextCounter = pc = e->target;
-    link = &e->targetEntry;
-  }
-  goto advance;
+  if (!truth) goto branchFalse;
 }
+branchTrue:
+  jumpFlag = 1;
+  nextCounter = pc = e->next;
+  link = &e->nextEntry;
+  goto advance;
+branchFalse:
+  jumpFlag = 1;
+  nextCounter = pc = e->target;
+  link = &e->targetEntry;
+  goto advance;
 
 test: {
   if (replaced()) goto generic;
@@ -1198,11 +1311,12 @@ test: {
   const int truth = truthOf(pEo, stock, t, frame, e);
   if (truth < 0) goto generic;
   if ((truth != 0) != e->jumpWhen) goto onward;
+}
+testJump:
   jumpFlag = 1;
   nextCounter = pc = e->target;
   link = &e->targetEntry;
   goto advance;
-}
 
 callSum:
   // Run as a command (the sum may call functions), after which the loop goes on as after one.

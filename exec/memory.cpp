@@ -10,6 +10,7 @@
 
 #include "orvela/alloc.h"
 #include "exec/memory_inline.h"
+#include "runtime/alloc_resize.h"
 
 namespace {
 
@@ -88,9 +89,17 @@ void retarget(void *first, Variable **target) {
 // through them valid. Links from predecessors to moved references are fixed first, so that the
 // chain walks of the second pass read only current slots.
 void fixMovedSlots(Variable **slots, uint64_t n) {
-  // Most arrays hold no record on a chain: one pass over the records finds that out.
+  // Most arrays hold no record on a chain: one pass over the records finds that out, four
+  // records at a time while the slots hold records.
+  const auto links = [](const Variable *e) {
+    return reinterpret_cast<uintptr_t>(e->Next) | reinterpret_cast<uintptr_t>(e->Prev);
+  };
   uint64_t first = 0;
-  while (first < n && !(slots[first] && (slots[first]->Next || slots[first]->Prev))) ++first;
+  for (; first + 4 <= n; first += 4) {
+    Variable *const *q = slots + first;
+    if (!q[0] || !q[1] || !q[2] || !q[3] || (links(q[0]) | links(q[1]) | links(q[2]) | links(q[3]))) break;
+  }
+  while (first < n && !(slots[first] && links(slots[first]))) ++first;
   slots += first;
   n -= first;
   for (uint64_t k = 0; k < n; ++k) {
@@ -140,10 +149,10 @@ void carveSlab(MemoryObject *pMo, int type_class) {
   if (n < kSlabMinRecords) n = kSlabMinRecords;
   auto *block = static_cast<unsigned char *>(alloc_Alloc(n * unit, pMo->Segment));
   if (!block) return;
+  // Whatever takes a record from a free list sets every field but a buffer's pointer.
   Variable **head = &pMo->FreeLists[listOf(type_class)];
   for (uint64_t k = n; k-- > 0;) {
     auto *p = reinterpret_cast<Variable *>(block + k * unit);
-    initRecord(p, type_class, 0);
     p->State = VSTATE_FREE;
     p->Value.Pointer = buffer ? block + k * unit + sizeof(Variable) : nullptr;
     p->Next = *head;
@@ -676,6 +685,20 @@ OV_API Variable *memory_ReDimArray(MemoryObject *pMo, Variable *array, int64_t l
   uint64_t spare_front = down ? (up ? spare / 2 : spare) : 0;
   uint64_t spare_back = up ? spare - spare_front : (down ? 0 : spare);
   const uint64_t need = (n ? n : 1) + kHeadWords;
+  if (up && !down && old_n && low == old_low && need < kMaxSlots && front < kMaxSlots - need &&
+      spare_back <= kMaxSlots - front - need) {
+    // Growing upwards only, the block is made longer, where the C library can without copying.
+    const uint64_t slots = front + need + spare_back;
+    if (auto *longer = static_cast<Variable **>(alloc_Resize(block, slots * kSlot, pMo->Segment))) {
+      std::memset(longer + total, 0, (slots - total) * kSlot);
+      Variable **elements = longer + front + kHeadWords;
+      if (longer != block) fixMovedSlots(elements, old_n);
+      array->Value.Elements = elements;
+      array->Size = slots * kSlot;
+      array->HighBound = high;
+      return array;
+    }
+  }
   Variable **fresh = nullptr;
   uint64_t slots = need + spare_front + spare_back;
   if (slots > need && slots <= kMaxSlots) fresh = static_cast<Variable **>(alloc_Alloc(slots * kSlot, pMo->Segment));

@@ -129,13 +129,15 @@ inline void setKeyIndexWord(Variable *array, void *index) {
 // has that slot to spare, which is empty as every slot outside the elements is; false when it
 // has not (or the bounds would pass INT64_MAX).
 inline bool growInPlace(Variable *array) {
-  if (!array->Value.Elements || array->HighBound < array->LowBound || array->HighBound == INT64_MAX) return false;
+  const int64_t low = array->LowBound, high = array->HighBound;
+  if (!array->Value.Elements || high < low || high == INT64_MAX) return false;
   uint64_t front = 0;
   std::memcpy(&front, array->Value.Elements - 1, sizeof front);
-  const uint64_t total = array->Size / sizeof(Variable *);
-  const uint64_t used = static_cast<uint64_t>(array->HighBound) - static_cast<uint64_t>(array->LowBound) + 1;
-  if (total < front + kArrayHeadWords || total - front - kArrayHeadWords <= used) return false;
-  ++array->HighBound;
+  // The block's slot after the last element, which the block holds: front room, head words and
+  // elements together are never more than its slots.
+  const uint64_t after = front + kArrayHeadWords + (static_cast<uint64_t>(high) - static_cast<uint64_t>(low) + 1);
+  if (after >= array->Size / sizeof(Variable *)) return false;
+  array->HighBound = high + 1;
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "runtime/alloc_arena.h"
+#include "runtime/alloc_resize.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -387,6 +388,37 @@ extern "C" void alloc_Free(void *p, void *segment) noexcept {
   else
     *plain_list(seg) = unit->Next;
   seg->FreeFunction(unit);
+}
+
+void *alloc_Resize(void *p, size_t n, void *segment) noexcept {
+  MemorySegment *seg = as_segment(segment);
+  if (!p || !seg || n == 0 || n > SIZE_MAX - kBlockExtra || arena_of(seg) || seg->AllocFunction != std::malloc ||
+      seg->FreeFunction != std::free)
+    return nullptr;
+  AllocUnit *unit = header_of(p);
+  const uint64_t old = unit->Size;
+  if (n > old && seg->Limit != 0 && (seg->CurrentSize > seg->Limit || n - old > seg->Limit - seg->CurrentSize))
+    return nullptr;
+  if (injectedFault()) return nullptr;
+  auto *moved = static_cast<AllocUnit *>(std::realloc(unit, n + kBlockExtra));
+  if (!moved) return nullptr;
+  moved->Size = n;
+  if (moved->Next) moved->Next->Prev = moved;
+  if (moved->Prev)
+    moved->Prev->Next = moved;
+  else
+    seg->FirstBlock = moved;
+  seg->CurrentSize = seg->CurrentSize - old + n;
+  if (seg->CurrentSize > seg->MaxSize) seg->MaxSize = seg->CurrentSize;
+  if (seg->CurrentSize < seg->MinSize) seg->MinSize = seg->CurrentSize;
+  if (n > old) {
+    net.add(n - old);
+    gross.add(n - old);
+  } else {
+    net.sub(old - n);
+    gross.sub(old - n);
+  }
+  return moved + 1;
 }
 
 extern "C" void alloc_FreeSegment(void *segment) noexcept {

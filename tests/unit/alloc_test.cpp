@@ -10,10 +10,12 @@
 #include <cstddef>
 #include <cstdlib>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "runtime/alloc_arena.h"
+#include "runtime/alloc_resize.h"
 
 namespace {
 
@@ -371,6 +373,64 @@ TEST(AllocGlobal, CountersFollowNetAndGrossBytesAndComeBack) {
   rec.fail = true;  // a record that could not be allocated is not counted
   EXPECT_EQ(alloc_InitSegment(&rec_alloc, &rec_free), nullptr);
   EXPECT_EQ(global_stat().act_bru, 0u);
+}
+
+TEST(AllocResize, KeepsTheBytesTheLinksAndTheCounts) {
+  alloc_InitStat();
+  void *seg = alloc_InitSegment(std::malloc, std::free);
+  char *a = static_cast<char *>(alloc_Alloc(16, seg));
+  char *b = static_cast<char *>(alloc_Alloc(1000, seg));
+  char *c = static_cast<char *>(alloc_Alloc(16, seg));
+  ASSERT_TRUE(a && b && c);
+  std::memset(b, 'x', 1000);
+  alloc_SegmentLimit(seg, 32 + 300000);
+  // A middle block grown well past what the C library keeps on its heap.
+  char *g = static_cast<char *>(alloc_Resize(b, 300000, seg));
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(std::string(g, 1000), std::string(1000, 'x'));
+  EXPECT_EQ(unit_of(g)->Size, 300000u);
+  EXPECT_EQ(unit_of(c)->Next, unit_of(g));
+  EXPECT_EQ(unit_of(g)->Prev, unit_of(c));
+  EXPECT_EQ(unit_of(g)->Next, unit_of(a));
+  EXPECT_EQ(unit_of(a)->Prev, unit_of(g));
+  uint64_t max = 0, cur = 0;
+  alloc_GetStat(seg, &max, nullptr, &cur);
+  EXPECT_EQ(cur, 300032u);
+  EXPECT_EQ(max, 300032u);
+  Global all = global_stat();
+  EXPECT_EQ(all.act_net, 300032u);
+  EXPECT_EQ(all.act_bru, 56u + 300032u + 3 * 31u);
+  // Past the limit nothing changes; the head block and a shrinking one keep the list whole.
+  EXPECT_EQ(alloc_Resize(g, 300001, seg), nullptr);
+  EXPECT_EQ(g[999], 'x');
+  EXPECT_EQ(seg_of(seg)->CurrentSize, 300032u);
+  char *h = static_cast<char *>(alloc_Resize(c, 8, seg));
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(seg_of(seg)->FirstBlock, unit_of(h));
+  g = static_cast<char *>(alloc_Resize(g, 10, seg));
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(std::string(g, 10), std::string(10, 'x'));
+  EXPECT_EQ(unit_of(h)->Next, unit_of(g));
+  EXPECT_EQ(unit_of(a)->Prev, unit_of(g));
+  EXPECT_EQ(seg_of(seg)->CurrentSize, 34u);
+  EXPECT_EQ(alloc_Resize(g, 0, seg), nullptr);
+  alloc_Free(g, seg);
+  alloc_Free(h, seg);
+  alloc_Free(a, seg);
+  EXPECT_EQ(seg_of(seg)->FirstBlock, nullptr);
+  all = global_stat();
+  EXPECT_EQ(all.act_net, 0u);
+  EXPECT_EQ(all.act_bru, 56u);
+  alloc_FinishSegment(seg);
+  // Other allocators and arenas keep their blocks where they are.
+  rec = Recorder{};
+  for (void *other : {alloc_InitSegment(&rec_alloc, &rec_free), alloc_InitArena(std::malloc, std::free)}) {
+    void *p = alloc_Alloc(100, other);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(alloc_Resize(p, 200, other), nullptr);
+    EXPECT_EQ(seg_of(other)->CurrentSize, 100u);
+    alloc_FinishSegment(other);
+  }
 }
 
 void *sys_alloc(size_t n) { return std::malloc(n); }

@@ -728,6 +728,54 @@ TEST_F(Memory, ReferencesFollowElementsThatMove) {
   expectChain(G(2), {});
 }
 
+// The same memory on the C library's allocator, whose blocks an array grows upwards into without
+// a copy, mostly at a new address.
+class MemoryOnMalloc : public Memory {
+ protected:
+  void SetUp() override {
+    Memory::SetUp();
+    alloc_FinishSegment(mo.Segment);
+    mo.AllocFunction = std::malloc;
+    ASSERT_EQ(memory_InitStructure(&mo), 0);
+    ASSERT_EQ(memory_RegisterTypes(&mo), 0);
+    globals = memory_NewArray(&mo, 1, 8);
+    ASSERT_NE(globals, nullptr);
+  }
+};
+
+TEST_F(MemoryOnMalloc, ArraysGrowingUpwardsKeepElementsChainsAndTheLimit) {
+  Variable *a = memory_NewArray(&mo, 0, 3);
+  *at(a, 0) = longOf(0);
+  *at(a, 2) = longOf(2);
+  ASSERT_EQ(bind(G(1), at(a, 2)), 0);
+  *G(2) = longOf(20);
+  ASSERT_EQ(bind(at(a, 3), G(2)), 0);
+  ASSERT_EQ(bind(at(a, 1), at(a, 2)), 0);
+  for (int64_t i = 4; i <= 100000; ++i) {
+    ASSERT_EQ(memory_CheckArrayIndex(&mo, a, i), a);
+    ASSERT_EQ(*at(a, i), nullptr) << i;
+    if (i % 1000 == 0 || i < 60) *at(a, i) = longOf(i);
+    if (i == 57) {
+      ASSERT_EQ(bind(G(3), at(a, 57)), 0); // a chain behind many plain records
+    }
+  }
+  EXPECT_EQ(a->LowBound, 0);
+  EXPECT_EQ(a->HighBound, 100000);
+  expectChain(at(a, 2), {G(1), at(a, 1)});
+  expectChain(G(2), {at(a, 3)});
+  expectChain(at(a, 57), {G(3)});
+  for (int64_t i = 1000; i <= 100000; i += 1000) ASSERT_EQ((*at(a, i))->Value.Long, i) << i;
+  // A block the limit cannot take leaves the array as it was.
+  alloc_SegmentLimit(mo.Segment, segmentBytes() + 100);
+  EXPECT_EQ(memory_ReDimArray(&mo, a, 0, 1000000), nullptr);
+  EXPECT_EQ(a->HighBound, 100000);
+  EXPECT_EQ((*at(a, 100000))->Value.Long, 100000);
+  alloc_SegmentLimit(mo.Segment, 0);
+  Variable *two = *at(a, 2);
+  memory_ReleaseVariable(&mo, a);
+  EXPECT_EQ(*G(1), two);
+}
+
 TEST_F(Memory, RecordsComeFromSlabsCountedWhenCarved) {
   while (mo.FreeLists[0]) memory_NewLong(&mo);
   const uint64_t before = segmentBytes();

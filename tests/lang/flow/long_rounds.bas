@@ -88,3 +88,76 @@ for i = 1 to 2
 next i
 print isarray(n), " ", n[2], "\n"
 ' expect: -1 2
+' Limits read from variables and computed at every round: changed by the body to a smaller long,
+' a double and a string, and a local limit in a function.
+n = 6
+for i = 1 to n
+  print i, " "
+  if i = 2 then
+    n = 3
+  endif
+next i
+print "\n"
+' expect: 1 2 3 
+m = 2
+for i = 1 to m + 1
+  print i, " "
+  m = m + 0.5
+next i
+print "\n"
+' expect: 1 2 3 4 5 
+k = 3
+for i = 1 to k
+  print i, " "
+  k = "2"
+next i
+print "\n"
+' expect: 1 2 
+function upto(n)
+  local i, t
+  t = 0
+  for i = 1 to n - 1
+    t = t + i
+  next i
+  upto = t
+end function
+print upto(5), " ", upto(1), "\n"
+' expect: 10 0
+' Assignments and conditions of longs beside other kinds: a variable that holds a double or
+' nothing yet, conditions that are no longs.
+x = 1.5
+for i = 1 to 3
+  x = i * 2
+  y = i + 1
+  if x - 4 then
+    print x, " "
+  endif
+next i
+print y, "\n"
+' expect: 2 6 4
+j = 0
+while j < 2.5
+  j = j + 1
+wend
+c = "1"
+repeat
+  c = c - 1
+until c
+print j, " ", c, "\n"
+' expect: 3 -1
+' Operators over an operator of two operands and one more operand, on either side: differences
+' and quotients, a long leaving the range inside or outside, an element, a double.
+b[1] = 5
+b[2] = 2.5
+t = 0
+for i = 1 to 2
+  t = t + (20 - i * 3)
+  t = t - (i * 3 - 20) % 4
+  u = b[i] * 2 - i
+  h = maxint - i + 2
+  if i * 2 - 3 then
+    v = maxint * i - 1
+  endif
+next i
+print t, " ", u, " ", h, " ", v, "\n"
+' expect: 34 3 9223372036854775807 1.844674e+19
