@@ -3,9 +3,14 @@
 // operator of a sum of calls replaced in the command table is the one called.
 #include "execute_fixture.h"
 
+#include <pthread.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "exec/frame.h"
+#include "orvela/report.h"
 
 namespace {
 
@@ -118,6 +123,66 @@ TEST(Calls, AReplacedOperatorOfASumOfCallsIsCalled) {
   for (int64_t op : {CMD_PLUS, CMD_MINUS, CMD_MULT}) {
     sumsWithAReplacedOperator(true, op);
     sumsWithAReplacedOperator(false, op);
+  }
+}
+
+// How the recursion below calls itself.
+enum class Shape { kValue, kOperand, kStatement, kVariable };
+
+// FUNCTION d(n) : LOCAL t : g1 = n : [shape] : END FUNCTION, then g2 = d(1) : END, the shape
+// d = d(n + 1), d = 1 + d(n + 1), CALL d(n + 1) or t = d(n + 1) - 1 : the error and the level
+// the recursion reached (g1).
+struct Depth {
+  int error;
+  int64_t level;
+};
+Depth recursion(Shape shape) {
+  Code c;
+  const uint64_t head = c.command(CMD_FUNCTIONARG, {2, 1, 0});
+  std::vector<uint64_t> lines = c.program({head, c.command(CMD_LET, {c.global(1), c.local(1)}), 0,
+                                           c.command(CMD_ENDFUNC), 0, c.command(CMD_END)});
+  const uint64_t d = lines[0];
+  const uint64_t deeper = c.call(d, {c.op(CMD_PLUS, {c.local(1), c.lng(1)})});
+  switch (shape) {
+    case Shape::kValue: c.at(lines[2]).Word1.Node = c.command(CMD_FLET, {deeper}); break;
+    case Shape::kOperand: c.at(lines[2]).Word1.Node = c.command(CMD_FLET, {c.op(CMD_PLUS, {c.lng(1), deeper})}); break;
+    case Shape::kStatement: c.at(lines[2]).Word1.Node = c.command(CMD_CALL, {deeper}); break;
+    case Shape::kVariable:
+      c.at(lines[2]).Word1.Node = c.command(CMD_LET, {c.local(2), c.op(CMD_MINUS, {deeper, c.lng(1)})});
+      break;
+  }
+  c.at(lines[4]).Word1.Node = c.command(CMD_LET, {c.global(2), c.call(d, {c.lng(1)})});
+  c.at(c.at(head).Word1.Node).Word1.Node = c.node(NODE_ARG, 0, lines[3]);
+  Machine m(c);
+  const int error = m.run(lines[4]);
+  const Variable *g = m.global(1);
+  return {error, g && g->Type == VTYPE_LONG ? g->Value.Long : -1};
+}
+
+// The recursions on the decoded form in a thread with a small native stack: each reaches the
+// level budget, which the plain executor's native frames could never hold there.
+TEST(Calls, RecursionsOnTheDecodedFormTakeNoNativeStackPerLevel) {
+  unsetenv("ORVELA_PLAIN_EXEC");
+  struct Run {
+    Shape shape;
+    Depth depth;
+  };
+  std::vector<Run> runs = {{Shape::kValue, {}}, {Shape::kOperand, {}}, {Shape::kStatement, {}}, {Shape::kVariable, {}}};
+  pthread_attr_t attr;
+  ASSERT_EQ(pthread_attr_init(&attr), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attr, size_t{256} << 10), 0);
+  pthread_t thread;
+  auto body = [](void *p) -> void * {
+    for (Run &r : *static_cast<std::vector<Run> *>(p)) r.depth = recursion(r.shape);
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attr, body, &runs), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+  for (const Run &r : runs) {
+    SCOPED_TRACE(static_cast<int>(r.shape));
+    EXPECT_EQ(r.depth.error, OV_ERR_TOO_DEEP);
+    EXPECT_EQ(r.depth.level, frame::kLevelBudget);
   }
 }
 
