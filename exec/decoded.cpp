@@ -792,10 +792,10 @@ namespace {
   Entry **link = nullptr; // where the entry of the next list node is remembered
   uint64_t epoch = 0;
   Frame frame(pEo);
-  // The error the level running ends with; the calls running when the run started, above
-  // which the levels are the functions this loop entered.
+  // The error the level running ends with; the levels of functions this loop entered that are
+  // running (each one's caller kept on the run's stack of calls).
   int error = 0;
-  const uint32_t base = callsRunning(pEo);
+  uint32_t levels = 0;
   Resume resume{};
 
   // What the general loop would have left in the object after the handled commands.
@@ -845,23 +845,25 @@ level:
 entered:
   // A function's body after its head: a level of the loop, unless code the arguments ran (a
   // module's) installed a hook, which sees every command.
+  ++levels;
   if (!loop::commandHooks(pEo)) goto level;
   loop::general(pEo, &error);
   goto ended;
 
 ended:
   // The level ends; a function's that this loop entered gives its caller's command back.
-  if (callsRunning(pEo) == base) {
+  if (!levels) {
     if (error) *piErrorCode = error;
     return;
   }
+  --levels;
   {
     const Next next = unwind(pEo, error, &resume);
     error = 0;
     if (next == Next::kEnter) goto entered;
   }
   e = static_cast<Entry *>(resume.entry);
-  pc = resume.pc;
+  pc = e->pc;
   room = resume.room;
   limited = resume.limited;
   goto done;
@@ -1096,7 +1098,7 @@ callSum:
   // a function it calls runs as a level of this loop.
   if (replaced()) goto generic;
   asCommand();
-  resume = Resume{e, pc, room, limited};
+  resume = Resume{e, room, limited};
   switch (sumOfCalls(pEo, t->code, e->opCode, e->exprNode, e->expr, e->exit, e->index, 0, nullptr, resume)) {
     case Next::kGeneric: goto generic;
     case Next::kEnter: goto entered;
@@ -1109,7 +1111,7 @@ call:
   // Run as a command, as the sum is.
   if (replaced()) goto generic;
   asCommand();
-  resume = Resume{e, pc, room, limited};
+  resume = Resume{e, room, limited};
   if ((e->kind == kCall ? callAlone(pEo, e->exprNode, resume) : resultOfCall(pEo, e->exprNode, resume)) ==
       Next::kEnter)
     goto entered;
@@ -1123,7 +1125,7 @@ letSum: {
   const Variable *old = slot ? *slot : nullptr;
   if (!slot || (old && (old->Type == VTYPE_ARRAY || old->Type == VTYPE_REF))) goto generic;
   asCommand();
-  resume = Resume{e, pc, room, limited};
+  resume = Resume{e, room, limited};
   switch (sumOfCalls(pEo, t->code, e->opCode, e->exprNode, e->expr, e->exit, e->index, e->target, slot, resume)) {
     case Next::kGeneric: goto generic;
     case Next::kEnter: goto entered;

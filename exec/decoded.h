@@ -51,7 +51,6 @@ bool callFunction(ExecuteObject *pEo, uint64_t start, int *piErrorCode) noexcept
 // the called function's level ends.
 struct Resume {
   void *entry; // the calling command's entry
-  uint64_t pc;
   int64_t room;
   bool limited;
 };
@@ -80,10 +79,6 @@ Next resultOfCall(ExecuteObject *pEo, uint64_t node, const Resume &resume) noexc
 // CALL of the function call [node] as its command makes it: the value dropped, or ErrorCode; the
 // call entered as above.
 Next callAlone(ExecuteObject *pEo, uint64_t node, const Resume &resume) noexcept;
-
-// The calls running within the run, entered by the loop or nested: a level of the loop ends its
-// own functions' levels above the count it started with.
-uint32_t callsRunning(const ExecuteObject *pEo) noexcept;
 
 // The level of the function entered last by the loop ended, with the error [err] (0 when it
 // ended normally): the caller's state back as the call left it, and its command carried on; the

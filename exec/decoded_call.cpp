@@ -550,8 +550,7 @@ struct Head {
 };
 
 // The head's work for [site] with [count] locals, the first [bound] of them bound to arguments, as
-// frame::enter does it. Out of line: its frame is gone before the
-// body runs.
+// frame::enter does it. Out of line: the calls' own frames stay small.
 __attribute__((noinline)) int enter(ExecuteObject *pEo, const Site *site, int64_t count, int64_t bound) {
   pEo->LocalVariableCount = count;
   if (frame::tooDeep(pEo)) return OV_ERR_TOO_DEEP;
@@ -841,11 +840,6 @@ void forgetCalls(ExecuteObject *pEo) noexcept {
   if (Sites *s = sitesOf(pEo)) freeSites(pEo, s);
 }
 
-uint32_t callsRunning(const ExecuteObject *pEo) noexcept {
-  const Sites *s = sitesOf(const_cast<ExecuteObject *>(pEo));
-  return s ? s->depth : 0;
-}
-
 namespace {
 
 // The sum of [rest] with its second operand [b] or [yn] (or an error [err] of either).
@@ -904,11 +898,14 @@ Next aloneWith(ExecuteObject *pEo, Rest &rest, int err) {
   return Next::kDone;
 }
 
-// A command's state with nothing evaluated yet.
-Rest restOf(What what, const Resume &resume) {
-  Rest rest{};
+// A command's state with nothing evaluated yet (a sum's own part set by the sum).
+__attribute__((always_inline)) inline Rest restOf(What what, const Resume &resume) {
+  Rest rest;
   rest.what = what;
-  rest.xn.type = VTYPE_UNDEF;
+  rest.start = 0;
+  rest.xn = xcode::Number{VTYPE_UNDEF, {}};
+  rest.a = nullptr;
+  rest.mortals = nullptr;
   rest.resume = resume;
   return rest;
 }
