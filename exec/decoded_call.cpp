@@ -958,24 +958,33 @@ Next callAlone(ExecuteObject *pEo, uint64_t node, const Resume &resume) noexcept
 Next unwind(ExecuteObject *pEo, int err, Resume *resume) noexcept {
   Sites *s = sitesOf(pEo);
   const uint32_t depth = s->depth - 1;
-  Rest rest = s->callers[depth].rest;
-  Variable *value = end(pEo, s, depth, rest.start, err);
-  *resume = rest.resume;
+  // The command's state is read where it was kept: nothing but the second operand of a sum
+  // runs code that could make a call, which would take its place or move the stack.
+  Rest &kept = s->callers[depth].rest;
+  Variable *value = end(pEo, s, depth, kept.start, err);
+  *resume = kept.resume;
   int error = 0;
   xcode::Number number{VTYPE_UNDEF, {}};
-  switch (rest.what) {
-    case kSumX:
-      rest.a = valueOf<0>(pEo, value, err, &rest.mortals, &error, &rest.xn);
+  switch (kept.what) {
+    case kSumX: {
+      kept.a = valueOf<0>(pEo, value, err, &kept.mortals, &error, &kept.xn);
+      if (kept.yCode && !error && (kept.xn.type != VTYPE_UNDEF || kept.a)) {
+        // A number computed (the compiled code calls nothing) is the whole second operand.
+        const xcode::Number yn = computed(pEo, *kept.code, kept.y, kept.yCode);
+        if (yn.type != VTYPE_UNDEF) return sumWith(pEo, kept, nullptr, yn, 0);
+      }
+      Rest rest = kept;
       return sumFromY(pEo, rest, error);
+    }
     case kSumY: {
-      Variable *b = valueOf<0>(pEo, value, err, &rest.mortals, &error, &number);
-      return sumWith(pEo, rest, b, number, error);
+      Variable *b = valueOf<0>(pEo, value, err, &kept.mortals, &error, &number);
+      return sumWith(pEo, kept, b, number, error);
     }
     case kValue: {
-      Variable *v = valueOf<1>(pEo, value, err, &rest.mortals, &error, &number);
-      return valueWith(pEo, rest, v, number, error);
+      Variable *v = valueOf<1>(pEo, value, err, &kept.mortals, &error, &number);
+      return valueWith(pEo, kept, v, number, error);
     }
-    case kAlone: valueOf<0>(pEo, value, err, &rest.mortals, &error, &number); return aloneWith(pEo, rest, error);
+    case kAlone: valueOf<0>(pEo, value, err, &kept.mortals, &error, &number); return aloneWith(pEo, kept, error);
   }
   return Next::kDone;
 }

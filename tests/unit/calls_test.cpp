@@ -31,14 +31,25 @@ struct Outcome {
   int64_t value, global, local, level;
   uint64_t pc;
   bool chained; // g2, passed by reference, is still on a reference chain afterwards
+  int64_t hooks; // the calls of the command hook
   bool operator==(const Outcome &) const = default;
 };
+
+// ENDIF that installs a command hook counting the commands when it runs for the [hookAt]-th time.
+int64_t hookAt = 0, endifs = 0, hookCalls = 0;
+int countCommand(ExecuteObject *) {
+  ++hookCalls;
+  return 0;
+}
+void endifHooking(ExecuteObject *pEo) noexcept {
+  if (++endifs == hookAt) reinterpret_cast<void **>(pEo->HookTable)[EXECUTE_HOOK_BEFORE_COMMAND] = reinterpret_cast<void *>(countCommand);
+}
 
 // FUNCTION fib(n) : IF n < 2 THEN : fib = n : ELSE : fib = fib(n - 1) + fib(n - 2) : END IF :
 // END FUNCTION, then g2 = 4 : g1 = fib(7) * 1 + fib(g2) : END, run from the first LET under
 // [config] with ORVELA_PLAIN_EXEC as [plain]; with [starved], the run's own memory (not that of
-// the variables) refuses every request.
-Outcome fibUnder(bool plain, const char *config, bool starved = false) {
+// the variables) refuses every request; with [hooking], ENDIF is endifHooking.
+Outcome fibUnder(bool plain, const char *config, bool starved = false, bool hooking = false) {
   choose(plain);
   Config cfg(config);
   Code c;
@@ -59,12 +70,14 @@ Outcome fibUnder(bool plain, const char *config, bool starved = false) {
   c.at(otherwise).Word2.Node = lines[5];
   Machine m(c, &cfg.cfg);
   if (starved) static_cast<MemorySegment *>(m.eo.Segment)->AllocFunction = [](size_t) -> void * { return nullptr; };
+  endifs = hookCalls = 0;
+  if (hooking) m.install(CMD_ENDIF, endifHooking);
   const int error = m.run(lines[7]);
   unsetenv("ORVELA_PLAIN_EXEC");
   const Variable *v = m.global(1);
   const Variable *byReference = m.global(2);
   return {error, v && v->Type == VTYPE_LONG ? v->Value.Long : -1, m.eo.GlobalStepCounter, m.eo.LocalStepCounter,
-          m.eo.FunctionLevel, m.eo.ProgramCounter, byReference && (byReference->Prev || byReference->Next)};
+          m.eo.FunctionLevel, m.eo.ProgramCounter, byReference && (byReference->Prev || byReference->Next), hookCalls};
 }
 
 TEST(Calls, LimitsStopARecursionAsOnThePlainExecutor) {
@@ -88,6 +101,20 @@ TEST(Calls, TheCallersStateGoesOnTheNativeStackWithoutRoomInTheRunsMemory) {
   EXPECT_EQ(starved.error, 0);
   EXPECT_EQ(starved.value, 16);
   EXPECT_EQ(starved, fed);
+}
+
+// A command hook installed by a command deep in the recursion sees the same commands from there
+// on: the rest of that function's level and of each caller's run on the general loop.
+TEST(Calls, AHookInstalledWithinACallSeesWhatThePlainExecutorShowsIt) {
+  for (int64_t at : {1, 2, 5, 9, 17, 30}) {
+    SCOPED_TRACE(at);
+    hookAt = at;
+    const Outcome decoded = fibUnder(false, "maxstep 0", false, true), plain = fibUnder(true, "maxstep 0", false, true);
+    EXPECT_EQ(decoded.value, 16);
+    EXPECT_GT(decoded.hooks, 0);
+    EXPECT_EQ(decoded, plain) << "hooks " << decoded.hooks << "/" << plain.hooks << " steps " << decoded.global << "/"
+                              << plain.global;
+  }
 }
 
 // FUNCTION five : five = 5 : END FUNCTION, then g1 = five() [op] five() : g2 = 1 : FUNCTION
