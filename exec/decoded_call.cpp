@@ -367,7 +367,9 @@ __attribute__((always_inline)) inline Site *siteOf(ExecuteObject *pEo, uint64_t 
 // Whether the call may take the lean way now: no hook that must see it, the head's command the
 // built-in one, the level within "maxlevel" and the head's step within the limits.
 inline bool lean(const ExecuteObject *pEo, const Site *site) {
-  if (!site->usable || pEo->CommandFunctions[site->headCode] != CommandFunction[site->headCode]) return false;
+  if (!site->usable || (pEo->CommandFunctions != CommandFunction &&
+                         pEo->CommandFunctions[site->headCode] != CommandFunction[site->headCode]))
+    return false;
   if (pEo->HookTable) {
     void *const *slots = reinterpret_cast<void *const *>(pEo->HookTable);
     if (slots[EXECUTE_HOOK_BEFORE_COMMAND] || slots[EXECUTE_HOOK_AFTER_COMMAND] ||
@@ -842,10 +844,19 @@ void forgetCalls(ExecuteObject *pEo) noexcept {
 
 namespace {
 
+// The mortals of [rest] released from a list head of this frame's own: [rest] may be where the
+// run's stack of calls keeps it, which a call made while a value is released would take.
+inline void releaseMortals(ExecuteObject *pEo, Rest &rest) {
+  if (MortalList mortals = rest.mortals) {
+    rest.mortals = nullptr;
+    memory_ReleaseMortals(pEo->Memory, &mortals);
+  }
+}
+
 // The sum of [rest] with its second operand [b] or [yn] (or an error [err] of either).
 Next sumWith(ExecuteObject *pEo, Rest &rest, Variable *b, const xcode::Number &yn, int err) {
   finish(pEo, rest.kind, rest.xn, rest.a, yn, b, err, rest.into, &rest.mortals);
-  if (rest.mortals) memory_ReleaseMortals(pEo->Memory, &rest.mortals);
+  releaseMortals(pEo, rest);
   return Next::kDone;
 }
 
@@ -887,14 +898,14 @@ Next valueWith(ExecuteObject *pEo, Rest &rest, Variable *v, const xcode::Number 
       pEo->FunctionResult = v;
     }
   }
-  if (rest.mortals) memory_ReleaseMortals(pEo->Memory, &rest.mortals);
+  releaseMortals(pEo, rest);
   return Next::kDone;
 }
 
 // CALL's call done (with the error [err]).
 Next aloneWith(ExecuteObject *pEo, Rest &rest, int err) {
   if (err) pEo->ErrorCode = err;
-  if (rest.mortals) memory_ReleaseMortals(pEo->Memory, &rest.mortals);
+  releaseMortals(pEo, rest);
   return Next::kDone;
 }
 
