@@ -5,7 +5,11 @@
 // A call with no hook to see it is read once per run with its function's head (the locals, the
 // formal arguments, how each argument binds) and made without the evaluator: the caller's state
 // on a stack of the run's own, locals given back by earlier calls taken again with the number
-// records they hold, a number value read straight from its record.
+// records they hold, a number value read straight from its record. A call made by FLET, CALL or
+// a sum of calls that the loop runs itself does not nest the loop: the head done, the calling
+// command's state (its operands so far, what becomes of the value) goes on that stack with the
+// caller's, the loop runs the body as a level of its own, and when that level ends unwind()
+// settles the value and carries the command on.
 #include <algorithm>
 #include <cstring>
 
