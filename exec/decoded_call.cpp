@@ -970,6 +970,38 @@ Next callAlone(ExecuteObject *pEo, uint64_t node, const Resume &resume) noexcept
   return entered ? Next::kEnter : aloneWith(pEo, rest, err);
 }
 
+namespace {
+
+// The site of the call [node] when it may take the lean way now, with room on the stack of
+// calls for it; none otherwise.
+__attribute__((always_inline)) inline const Site *leanSite(ExecuteObject *pEo, uint64_t node) {
+  const CodeNode *call = args_Node(pEo, node);
+  const Site *site = call && call->OpCode == NODE_USERFUNC ? siteOf(pEo, call->Word1.Node, call->Word2.Node) : nullptr;
+  Sites *s = sitesOf(pEo);
+  return site && lean(pEo, site) && (s->depth < s->capacity || growFrames(pEo, s)) ? site : nullptr;
+}
+
+// The call of the sum's second operand, of [site], entered from the place [depth] of [s] where
+// the sum's state is still kept (the call of its first operand left it, at the same depth of
+// the native stack). Like callOperand's call, without copying the state.
+Next enterKept(ExecuteObject *pEo, Sites *s, const Site *site, uint32_t depth) {
+  const uint64_t start = site->start;
+  s->depth = depth + 1;
+  const int callError = begin(pEo, s, site, depth);
+  // The stack may have moved while the arguments ran.
+  if (!callError) {
+    s->callers[depth].rest.start = start;
+    return Next::kEnter;
+  }
+  Rest rest = s->callers[depth].rest;
+  int error = 0;
+  xcode::Number yn{VTYPE_UNDEF, {}};
+  Variable *b = valueOf<0>(pEo, end(pEo, s, depth, start, callError), callError, &rest.mortals, &error, &yn);
+  return sumWith(pEo, rest, b, yn, error);
+}
+
+} // namespace
+
 Next unwind(ExecuteObject *pEo, int err, Resume *resume) noexcept {
   Sites *s = sitesOf(pEo);
   const uint32_t depth = s->depth - 1;
@@ -983,10 +1015,15 @@ Next unwind(ExecuteObject *pEo, int err, Resume *resume) noexcept {
   switch (kept.what) {
     case kSumX: {
       kept.a = valueOf<0>(pEo, value, err, &kept.mortals, &error, &kept.xn);
-      if (kept.yCode && !error && (kept.xn.type != VTYPE_UNDEF || kept.a)) {
-        // A number computed (the compiled code calls nothing) is the whole second operand.
-        const xcode::Number yn = computed(pEo, *kept.code, kept.y, kept.yCode);
-        if (yn.type != VTYPE_UNDEF) return sumWith(pEo, kept, nullptr, yn, 0);
+      if (!error && (kept.xn.type != VTYPE_UNDEF || kept.a)) {
+        if (kept.yCode) {
+          // A number computed (the compiled code calls nothing) is the whole second operand.
+          const xcode::Number yn = computed(pEo, *kept.code, kept.y, kept.yCode);
+          if (yn.type != VTYPE_UNDEF) return sumWith(pEo, kept, nullptr, yn, 0);
+        } else if (const Site *site = leanSite(pEo, kept.y)) {
+          kept.what = kSumY;
+          return enterKept(pEo, s, site, depth);
+        }
       }
       Rest rest = kept;
       return sumFromY(pEo, rest, error);
