@@ -786,6 +786,16 @@ void set(ExecuteObject *pEo, const Into &into, const arith::Outcome &out, Mortal
     setResult(pEo, number ? &out : nullptr);
 }
 
+// Whether x [op] y of two longs [xn] and [yn] fits a long: then [*r], what the core gives.
+__attribute__((always_inline)) inline bool longs(arith::Arith op, const xcode::Number &xn, const xcode::Number &yn,
+                                                 int64_t *r) {
+  const int64_t i = xn.value.Long, j = yn.value.Long;
+  return xn.type == VTYPE_LONG && yn.type == VTYPE_LONG &&
+         !(op == arith::Arith::Sub   ? __builtin_sub_overflow(i, j, r)
+           : op == arith::Arith::Mul ? __builtin_mul_overflow(i, j, r)
+                                     : __builtin_add_overflow(i, j, r));
+}
+
 // x [op] y, x the number [xn] or the record [a] and y likewise, as the operator computes it after
 // evaluating its operands ([err] an error of that).
 __attribute__((noinline)) void finish(ExecuteObject *pEo, arith::Arith op, const xcode::Number &xn, Variable *a,
@@ -797,12 +807,7 @@ __attribute__((noinline)) void finish(ExecuteObject *pEo, arith::Arith op, const
   }
   arith::Outcome out;
   int64_t r = 0;
-  const int64_t i = xn.value.Long, j = yn.value.Long;
-  if (xn.type == VTYPE_LONG && yn.type == VTYPE_LONG &&
-      !(op == arith::Arith::Sub   ? __builtin_sub_overflow(i, j, &r)
-        : op == arith::Arith::Mul ? __builtin_mul_overflow(i, j, &r)
-                                  : __builtin_add_overflow(i, j, &r))) {
-    // Two longs whose result fits: what the core gives.
+  if (longs(op, xn, yn, &r)) {
     out.setLong(r);
     return set(pEo, into, out, mortals);
   }
@@ -859,7 +864,16 @@ inline void releaseMortals(ExecuteObject *pEo, Rest &rest) {
 
 // The sum of [rest] with its second operand [b] or [yn] (or an error [err] of either).
 Next sumWith(ExecuteObject *pEo, Rest &rest, Variable *b, const xcode::Number &yn, int err) {
-  finish(pEo, rest.kind, rest.xn, rest.a, yn, b, err, rest.into, &rest.mortals);
+  arith::Outcome out;
+  int64_t r = 0;
+  if (err || !longs(rest.kind, rest.xn, yn, &r)) {
+    finish(pEo, rest.kind, rest.xn, rest.a, yn, b, err, rest.into, &rest.mortals);
+  } else {
+    // Two longs whose sum fits, the common case, set here.
+    out.setLong(r);
+    if (rest.into.left) setVariable(pEo, rest.into, &out, &rest.mortals);
+    else setResult(pEo, &out);
+  }
   releaseMortals(pEo, rest);
   return Next::kDone;
 }
