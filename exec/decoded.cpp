@@ -1136,7 +1136,7 @@ letSum: {
 
 end:
   // The level ends as after its end command: the function level one lower, the GOSUB frames
-  // above it dropped (the command does that when there are any), this level's loop left.
+  // above it dropped (the command does that when there are any), this level of the loop ended.
   if (replaced() || pEo->CommandData[kGosubSlot] || pending + 1 > room) goto generic;
   ++pending;
   sync();
