@@ -1,6 +1,8 @@
 // Calls of user functions on the decoded form as the plain executor makes them: the same value,
-// error, program counter and step counters wherever a step or level limit stops a recursion; an
-// operator of a sum of calls replaced in the command table is the one called.
+// error, program counter and step counters wherever a step or level limit stops a recursion, and
+// the same commands seen by a hook installed deep in one; an operator of a sum of calls replaced
+// in the command table is the one called; recursions reach the level budget on a small native
+// stack.
 #include "execute_fixture.h"
 
 #include <pthread.h>
