@@ -474,14 +474,15 @@ inline bool isReference(const Variable *v) {
 __attribute__((always_inline)) inline bool keepLocals(Sites *s, Variable *a) {
   const int64_t count = a->HighBound;
   if (count < 1 || count > kSpareSizes || s->spares[count] >= kSparesKept || !mem::isPlainArray(a, count)) return false;
-  bool references = false;
+  static_assert(kSpareSizes <= 32, "a bit for each slot");
+  uint32_t references = 0; // the slots holding one
   for (int64_t k = 0; k < count; ++k) {
     const Variable *v = a->Value.Elements[k];
-    if (v && isReference(v)) references = true;
-    else if (v && !ownNumber(v)) return false;
+    if (!v) continue;
+    if (isReference(v)) references |= uint32_t{1} << k;
+    else if (!ownNumber(v)) return false;
   }
-  for (int64_t k = 0; references && k < count; ++k)
-    if (Variable *v = a->Value.Elements[k]; v && v->Type == VTYPE_REF) mem::unlinkReference(v);
+  for (; references; references &= references - 1) mem::unlinkReference(a->Value.Elements[__builtin_ctz(references)]);
   a->Next = s->spare[count];
   s->spare[count] = a;
   ++s->spares[count];
