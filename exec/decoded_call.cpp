@@ -376,8 +376,10 @@ inline bool lean(const ExecuteObject *pEo, const Site *site) {
     return false;
   if (pEo->HookTable) {
     void *const *slots = reinterpret_cast<void *const *>(pEo->HookTable);
-    if (slots[EXECUTE_HOOK_BEFORE_COMMAND] || slots[EXECUTE_HOOK_AFTER_COMMAND] ||
-        slots[EXECUTE_HOOK_FUNCTION_ENTRY] || slots[EXECUTE_HOOK_FUNCTION_EXIT])
+    auto bits = [slots](int slot) { return reinterpret_cast<uintptr_t>(slots[slot]); };
+    // One test for the four.
+    if (bits(EXECUTE_HOOK_BEFORE_COMMAND) | bits(EXECUTE_HOOK_AFTER_COMMAND) | bits(EXECUTE_HOOK_FUNCTION_ENTRY) |
+        bits(EXECUTE_HOOK_FUNCTION_EXIT))
       return false;
   }
   if (pEo->MaxLevel && pEo->FunctionLevel > pEo->MaxLevel) return false;
