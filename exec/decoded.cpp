@@ -922,22 +922,27 @@ namespace {
 
   // The registers: the list node running, commands handled here whose steps are not counted
   // yet, the steps left before a limit, and the jump word of the last handled command. While
-  // the command table is the built-in one no handler needs to look at its entry.
-  uint64_t pc = pEo->ProgramCounter;
+  // the command table is the built-in one no handler needs to look at its entry. Each level
+  // of a function the loop enters sets them afresh, and its caller's come back when it ends.
+  uint64_t pc = 0;
   int64_t pending = 0;
-  const bool limited = pEo->MaxSteps || pEo->MaxLocalSteps;
-  int64_t room = roomOf(pEo);
+  bool limited = false;
+  int64_t room = 0;
   int32_t jumpFlag = 0;
-  uint64_t nextCounter = pEo->NextCounter;
-  bool stock = pEo->CommandFunctions == builtins;
+  uint64_t nextCounter = 0;
+  bool stock = false;
   Entry *e = nullptr;
   Entry **link = nullptr; // where the entry of the next list node is remembered
-  checkGlobals(pEo, t);
-  uint64_t epoch = t->epoch;
+  uint64_t epoch = 0;
   // The epoch the variants' entries must have: none while the command table is not the built-in one.
   constexpr uint64_t kNoEpoch = ~uint64_t{0};
-  uint64_t stockEpoch = stock ? epoch : kNoEpoch;
+  uint64_t stockEpoch = kNoEpoch;
   Frame frame(pEo);
+  // The error the level running ends with; the levels of functions this loop entered that are
+  // running (each one's caller kept on the run's stack of calls).
+  int error = 0;
+  uint32_t levels = 0;
+  Resume resume{};
 
   // What the general loop would have left in the object after the handled commands.
   auto sync = [&] {
@@ -979,8 +984,47 @@ namespace {
     return e->local ? frame.slot(e->serial) : e->slot;
   };
 
+level:
+  // A level starts: the run's own, or that of a function entered.
+  pc = pEo->ProgramCounter;
+  pending = 0;
+  limited = pEo->MaxSteps || pEo->MaxLocalSteps;
+  room = roomOf(pEo);
+  jumpFlag = 0;
+  nextCounter = pEo->NextCounter;
+  stock = pEo->CommandFunctions == builtins;
+  checkGlobals(pEo, t);
+  epoch = t->epoch;
+  stockEpoch = stock ? epoch : kNoEpoch;
+  frame = Frame(pEo);
   e = entryAt(pEo, t, pc);
   goto dispatch;
+
+entered:
+  // A function's body after its head: a level of the loop, unless code the arguments ran (a
+  // module's) installed a hook, which sees every command.
+  ++levels;
+  if (!loop::commandHooks(pEo)) goto level;
+  loop::general(pEo, &error);
+  goto ended;
+
+ended:
+  // The level ends; a function's that this loop entered gives its caller's command back.
+  if (!levels) {
+    if (error) *piErrorCode = error;
+    return;
+  }
+  --levels;
+  {
+    const Next next = unwind(pEo, error, &resume);
+    error = 0;
+    if (next == Next::kEnter) goto entered;
+  }
+  e = static_cast<Entry *>(resume.entry);
+  pc = e->pc;
+  room = resume.room;
+  limited = resume.limited;
+  goto done;
 
 advance:
   // A handled command: one step, checked exactly when the batch reaches a limit.
@@ -995,8 +1039,8 @@ advance:
     const bool local = ++pEo->LocalStepCounter > pEo->MaxLocalSteps && pEo->MaxLocalSteps;
     if (local || (++pEo->GlobalStepCounter > pEo->MaxSteps && pEo->MaxSteps)) {
       pEo->ProgramCounter = e->pc;
-      *piErrorCode = OV_ERR_TOO_MANY_STEPS;
-      return;
+      error = OV_ERR_TOO_MANY_STEPS;
+      goto ended;
     }
     room = roomOf(pEo);
   }
@@ -1010,7 +1054,8 @@ dispatch:
   if (!e) {
     // Out of memory for the decoded form: the general loop goes on from here.
     leave(pc);
-    return loop::general(pEo, piErrorCode);
+    loop::general(pEo, &error);
+    goto ended;
   }
   goto *e->handler;
 
@@ -1319,10 +1364,16 @@ testJump:
   goto advance;
 
 callSum:
-  // Run as a command (the sum may call functions), after which the loop goes on as after one.
+  // Run as a command (the sum may call functions), after which the loop goes on as after one;
+  // a function it calls runs as a level of this loop.
   if (replaced()) goto generic;
   asCommand();
-  if (!sumOfCalls(pEo, t->code, e->opCode, e->exprNode, e->expr, e->exit, e->index)) goto generic;
+  resume = Resume{e, room, limited};
+  switch (sumOfCalls(pEo, t->code, e->opCode, e->exprNode, e->expr, e->exit, e->index, 0, nullptr, resume)) {
+    case Next::kGeneric: goto generic;
+    case Next::kEnter: goto entered;
+    case Next::kDone: goto done;
+  }
   goto done;
 
 callValue:
@@ -1330,10 +1381,10 @@ call:
   // Run as a command, as the sum is.
   if (replaced()) goto generic;
   asCommand();
-  if (e->kind == kCall)
-    callAlone(pEo, e->exprNode);
-  else
-    resultOfCall(pEo, e->exprNode);
+  resume = Resume{e, room, limited};
+  if ((e->kind == kCall ? callAlone(pEo, e->exprNode, resume) : resultOfCall(pEo, e->exprNode, resume)) ==
+      Next::kEnter)
+    goto entered;
   goto done;
 
 letSum: {
@@ -1344,30 +1395,35 @@ letSum: {
   const Variable *old = slot ? *slot : nullptr;
   if (!slot || (old && (old->Type == VTYPE_ARRAY || old->Type == VTYPE_REF))) goto generic;
   asCommand();
-  if (!sumOfCalls(pEo, t->code, e->opCode, e->exprNode, e->expr, e->exit, e->index, e->target, slot)) goto generic;
+  resume = Resume{e, room, limited};
+  switch (sumOfCalls(pEo, t->code, e->opCode, e->exprNode, e->expr, e->exit, e->index, e->target, slot, resume)) {
+    case Next::kGeneric: goto generic;
+    case Next::kEnter: goto entered;
+    case Next::kDone: goto done;
+  }
   goto done;
 }
 
 end:
   // The level ends as after its end command: the function level one lower, the GOSUB frames
-  // above it dropped (the command does that when there are any), this level's loop left.
+  // above it dropped (the command does that when there are any), this level of the loop ended.
   if (replaced() || pEo->CommandData[kGosubSlot] || pending + 1 > room) goto generic;
   ++pending;
   sync();
   pEo->JumpFlag = 0;
   pEo->ProgramCounter = pc;
   if (pEo->FunctionLevel > 0) --pEo->FunctionLevel;
-  return;
+  goto ended;
 
 stop:
   leave(0);
-  return;
+  goto ended;
 
 fault:
   leave(pc);
   pEo->JumpFlag = 0;
-  *piErrorCode = e->fault;
-  return;
+  error = e->fault;
+  goto ended;
 
 generic: {
   sync();
@@ -1375,8 +1431,8 @@ generic: {
   pEo->JumpFlag = 0;
   CommandFunctionType function = pEo->CommandFunctions[e->code];
   if (!function) {
-    *piErrorCode = OV_ERR_NO_COMMAND;
-    return;
+    error = OV_ERR_NO_COMMAND;
+    goto ended;
   }
   pEo->ErrorCode = 0;
   function(pEo);
@@ -1387,17 +1443,17 @@ done: {
   frame = Frame(pEo);
   pEo->FunctionCallFlag = 0;
   if (++pEo->LocalStepCounter > pEo->MaxLocalSteps && pEo->MaxLocalSteps) {
-    *piErrorCode = OV_ERR_TOO_MANY_STEPS;
-    return;
+    error = OV_ERR_TOO_MANY_STEPS;
+    goto ended;
   }
   if (++pEo->GlobalStepCounter > pEo->MaxSteps && pEo->MaxSteps) {
-    *piErrorCode = OV_ERR_TOO_MANY_STEPS;
-    return;
+    error = OV_ERR_TOO_MANY_STEPS;
+    goto ended;
   }
-  if (pEo->ErrorCode && !loop::trapError(pEo, pc, piErrorCode)) return;
+  if (pEo->ErrorCode && !loop::trapError(pEo, pc, &error)) goto ended;
   if (pEo->StopFlag) {
     if (pEo->StopFlag == 1) pEo->StopFlag = 0;
-    return;
+    goto ended;
   }
   nextCounter = pEo->NextCounter;
   if (pEo->JumpFlag) {
@@ -1411,8 +1467,11 @@ done: {
   if (limited) room = roomOf(pEo);
   stock = pEo->CommandFunctions == builtins;
   stockEpoch = stock ? epoch : kNoEpoch;
-  if (loop::commandHooks(pEo)) return loop::general(pEo, piErrorCode);
-  if (!pc) return;
+  if (loop::commandHooks(pEo)) {
+    loop::general(pEo, &error);
+    goto ended;
+  }
+  if (!pc) goto ended;
   if (!link) {
     e = entryAt(pEo, t, pc);
   } else if (!(e = *link)) {

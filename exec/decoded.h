@@ -47,20 +47,43 @@ bool running(const ExecuteObject *pEo) noexcept;
 // it, not a head at all).
 bool callFunction(ExecuteObject *pEo, uint64_t start, int *piErrorCode) noexcept;
 
+// What the loop keeps of its own with a call it makes without nesting itself, given back when
+// the called function's level ends.
+struct Resume {
+  void *entry; // the calling command's entry
+  int64_t room;
+  bool limited;
+};
+
+// What the loop does after starting a command that calls functions.
+enum class Next : uint8_t {
+  kGeneric, // nothing was done: the command function runs
+  kDone,    // the command is done: on as after a command function
+  kEnter,   // a function was entered: its body runs from ProgramCounter in the same loop, as a
+            // level of its own, which ends with unwind()
+};
+
 // FLET of x + y, x - y or x * y (the operator's opcode from VOCAB_OPCODE_FIRST [op]) as its
 // command computes it, each operand a function call (code 0) or a number computed by the
 // compiled [code]: the function's value set, or ErrorCode. With [left], LET of that plain
-// variable, whose slot [slot] holds no array or reference. False, with nothing done, when the
-// operator is not the built-in one or the first operand is no number and no call has run yet.
-bool sumOfCalls(ExecuteObject *pEo, const xcode::Code &code, uint16_t op, uint64_t x, uint32_t xCode, uint64_t y,
-                uint32_t yCode, uint64_t left = 0, Variable **slot = nullptr) noexcept;
+// variable, whose slot [slot] holds no array or reference. kGeneric when the operator is not the
+// built-in one or the first operand is no number and no call has run yet. A call that the loop
+// may make itself is entered, [resume] kept with it.
+Next sumOfCalls(ExecuteObject *pEo, const xcode::Code &code, uint16_t op, uint64_t x, uint32_t xCode, uint64_t y,
+                uint32_t yCode, uint64_t left, Variable **slot, const Resume &resume) noexcept;
 
 // FLET of the function call [node] as its command stores the value: the function's value set, or
-// ErrorCode.
-void resultOfCall(ExecuteObject *pEo, uint64_t node) noexcept;
+// ErrorCode; the call entered as above.
+Next resultOfCall(ExecuteObject *pEo, uint64_t node, const Resume &resume) noexcept;
 
-// CALL of the function call [node] as its command makes it: the value dropped, or ErrorCode.
-void callAlone(ExecuteObject *pEo, uint64_t node) noexcept;
+// CALL of the function call [node] as its command makes it: the value dropped, or ErrorCode; the
+// call entered as above.
+Next callAlone(ExecuteObject *pEo, uint64_t node, const Resume &resume) noexcept;
+
+// The level of the function entered last by the loop ended, with the error [err] (0 when it
+// ended normally): the caller's state back as the call left it, and its command carried on; the
+// loop's own state of the caller in [*resume] (unless a next call is entered).
+Next unwind(ExecuteObject *pEo, int err, Resume *resume) noexcept;
 
 // For execute_CallUserFunction, within a run on the decoded form: the call of the function whose
 // head is on list node [start] with the argument list [arguments] when no hook must see it and

@@ -5,7 +5,11 @@
 // A call with no hook to see it is read once per run with its function's head (the locals, the
 // formal arguments, how each argument binds) and made without the evaluator: the caller's state
 // on a stack of the run's own, locals given back by earlier calls taken again with the number
-// records they hold, a number value read straight from its record.
+// records they hold, a number value read straight from its record. A call made by FLET, CALL or
+// a sum of calls that the loop runs itself does not nest the loop: the head done, the calling
+// command's state (its operands so far, what becomes of the value) goes on that stack with the
+// caller's, the loop runs the body as a level of its own, and when that level ends unwind()
+// settles the value and carries the command on.
 #include <algorithm>
 #include <cstring>
 
@@ -78,6 +82,44 @@ struct Site {
   Arg args[kSiteArgs];
 };
 
+// Where a sum goes: the function's value ([left] 0), or the plain variable [left] whose slot,
+// found before the operands were evaluated, was [slot] in slot generation [generation].
+struct Into {
+  uint64_t left;
+  Variable **slot;
+  uint64_t generation;
+};
+
+// What the command that made a call the loop entered does when the function ends.
+enum What : uint8_t {
+  kSumX,  // the sum's first operand: then the second one
+  kSumY,  // its second operand: then the sum
+  kValue, // FLET of the call
+  kAlone, // CALL: the value dropped
+};
+
+// The calling command's state while the function runs: its operands so far, the mortals they
+// are on.
+struct Rest {
+  What what;
+  arith::Arith kind;
+  uint32_t yCode;
+  uint64_t start; // the function's head
+  uint64_t y;
+  const xcode::Code *code;
+  Into into;
+  xcode::Number xn;
+  Variable *a;
+  MortalList mortals;
+  Resume resume;
+};
+
+// A call running: the caller's state; for a call the loop entered, what its command does next.
+struct Caller {
+  frame::Saved saved;
+  Rest rest;
+};
+
 constexpr int64_t kSpareSizes = 8;
 constexpr uint32_t kSparesKept = 16;
 
@@ -89,7 +131,7 @@ struct Sites {
   Site **index; // [count + 1], by node
   Site *all;
   const xcode::Code *code;
-  frame::Saved *frames; // the callers' states of the calls running, [depth] of [capacity] in use
+  Caller *callers; // the calls running, [depth] of [capacity] in use
   uint32_t depth;
   uint32_t capacity;
   // Locals given back by these calls, by slot count, chained through Next: each slot empty or
@@ -128,7 +170,7 @@ void finishSites(ExecuteObject *pEo) noexcept {
   sitesOf(pEo) = nullptr;
   freeSites(pEo, s);
   dropSpares(pEo, s);
-  alloc_Free(s->frames, pEo->Segment);
+  alloc_Free(s->callers, pEo->Segment);
   alloc_Free(s->index, pEo->Segment);
   alloc_Free(s, pEo->Segment);
 }
@@ -154,11 +196,11 @@ __attribute__((noinline)) Sites *newSites(ExecuteObject *pEo) {
 // Room for one more caller's state; false without memory.
 __attribute__((noinline)) bool growFrames(ExecuteObject *pEo, Sites *s) {
   const uint32_t capacity = s->capacity ? 2 * s->capacity : 64;
-  auto *frames = static_cast<frame::Saved *>(alloc_Alloc(capacity * sizeof(frame::Saved), pEo->Segment));
-  if (!frames) return false;
-  if (s->depth) std::memcpy(static_cast<void *>(frames), s->frames, s->depth * sizeof(frame::Saved));
-  alloc_Free(s->frames, pEo->Segment);
-  s->frames = frames;
+  auto *callers = static_cast<Caller *>(alloc_Alloc(capacity * sizeof(Caller), pEo->Segment));
+  if (!callers) return false;
+  if (s->depth) std::memcpy(static_cast<void *>(callers), s->callers, s->depth * sizeof(Caller));
+  alloc_Free(s->callers, pEo->Segment);
+  s->callers = callers;
   s->capacity = capacity;
   return true;
 }
@@ -329,11 +371,15 @@ __attribute__((always_inline)) inline Site *siteOf(ExecuteObject *pEo, uint64_t 
 // Whether the call may take the lean way now: no hook that must see it, the head's command the
 // built-in one, the level within "maxlevel" and the head's step within the limits.
 inline bool lean(const ExecuteObject *pEo, const Site *site) {
-  if (!site->usable || pEo->CommandFunctions[site->headCode] != CommandFunction[site->headCode]) return false;
+  if (!site->usable || (pEo->CommandFunctions != CommandFunction &&
+                         pEo->CommandFunctions[site->headCode] != CommandFunction[site->headCode]))
+    return false;
   if (pEo->HookTable) {
     void *const *slots = reinterpret_cast<void *const *>(pEo->HookTable);
-    if (slots[EXECUTE_HOOK_BEFORE_COMMAND] || slots[EXECUTE_HOOK_AFTER_COMMAND] ||
-        slots[EXECUTE_HOOK_FUNCTION_ENTRY] || slots[EXECUTE_HOOK_FUNCTION_EXIT])
+    auto bits = [slots](int slot) { return reinterpret_cast<uintptr_t>(slots[slot]); };
+    // One test for the four.
+    if (bits(EXECUTE_HOOK_BEFORE_COMMAND) | bits(EXECUTE_HOOK_AFTER_COMMAND) | bits(EXECUTE_HOOK_FUNCTION_ENTRY) |
+        bits(EXECUTE_HOOK_FUNCTION_EXIT))
       return false;
   }
   if (pEo->MaxLevel && pEo->FunctionLevel > pEo->MaxLevel) return false;
@@ -430,14 +476,15 @@ inline bool isReference(const Variable *v) {
 __attribute__((always_inline)) inline bool keepLocals(Sites *s, Variable *a) {
   const int64_t count = a->HighBound;
   if (count < 1 || count > kSpareSizes || s->spares[count] >= kSparesKept || !mem::isPlainArray(a, count)) return false;
-  bool references = false;
+  static_assert(kSpareSizes <= 32, "a bit for each slot");
+  uint32_t references = 0; // the slots holding one
   for (int64_t k = 0; k < count; ++k) {
     const Variable *v = a->Value.Elements[k];
-    if (v && isReference(v)) references = true;
-    else if (v && !ownNumber(v)) return false;
+    if (!v) continue;
+    if (isReference(v)) references |= uint32_t{1} << k;
+    else if (!ownNumber(v)) return false;
   }
-  for (int64_t k = 0; references && k < count; ++k)
-    if (Variable *v = a->Value.Elements[k]; v && v->Type == VTYPE_REF) mem::unlinkReference(v);
+  for (; references; references &= references - 1) mem::unlinkReference(a->Value.Elements[__builtin_ctz(references)]);
   a->Next = s->spare[count];
   s->spare[count] = a;
   ++s->spares[count];
@@ -512,8 +559,7 @@ struct Head {
 };
 
 // The head's work for [site] with [count] locals, the first [bound] of them bound to arguments, as
-// frame::enter does it. Out of line: its frame is gone before the
-// body runs.
+// frame::enter does it. Out of line: the calls' own frames stay small.
 __attribute__((noinline)) int enter(ExecuteObject *pEo, const Site *site, int64_t count, int64_t bound) {
   pEo->LocalVariableCount = count;
   if (frame::tooDeep(pEo)) return OV_ERR_TOO_DEEP;
@@ -533,16 +579,15 @@ __attribute__((noinline)) int enter(ExecuteObject *pEo, const Site *site, int64_
   return 0;
 }
 
-// The call of [site] as execute_CallUserFunction makes it when no hook is installed and the
-// decoded form runs the body: the function's value, taken out of the frame. The caller's state
-// is kept in the run's stack of them [s], which has room for it, not on the native stack.
-__attribute__((always_inline)) inline Variable *invoke(ExecuteObject *pEo, Sites *s, const Site *site, int *err) {
-  *err = 0;
+// The call of [site] begun as execute_CallUserFunction begins it when no hook is installed: the
+// caller's state kept at [depth] of the run's stack of them [s], which has room for it, and the
+// head's work done (one step). 0 when the body is to run from ProgramCounter; the error that
+// ended the function at its head otherwise.
+__attribute__((always_inline)) inline int begin(ExecuteObject *pEo, Sites *s, const Site *site, uint32_t depth) {
   // The site may be read anew for another function while this one's arguments or body run (an
   // indirect call); the argument list stays the same.
   const Head h{site->start, site->body, site->count, site->bound};
-  const uint32_t depth = s->depth++;
-  s->frames[depth].save(pEo);
+  s->callers[depth].saved.save(pEo);
   frame::start(pEo, h.start);
   pEo->FunctionArguments = site->arguments;
   pEo->StopFlag = 0;
@@ -555,18 +600,21 @@ __attribute__((always_inline)) inline Variable *invoke(ExecuteObject *pEo, Sites
   if (headError) {
     // The function has no ON ERROR of its own yet: the error ends it at its head.
     pEo->ErrorCode = headError;
-    loop::trapError(pEo, h.start, err);
-  } else {
-    pEo->ProgramCounter = h.body;
-    // Code the arguments ran (a module's) may have installed a hook, which sees every command.
-    if (loop::commandHooks(pEo))
-      loop::general(pEo, err);
-    else
-      run(pEo, err);
+    int err = 0;
+    loop::trapError(pEo, h.start, &err);
+    return err;
   }
+  pEo->ProgramCounter = h.body;
+  return 0;
+}
+
+// The call kept at [depth] of [s], of the function whose head is [start], ended with the error
+// [err]: the caller's state back; the function's value, taken out of the frame.
+__attribute__((always_inline)) inline Variable *end(ExecuteObject *pEo, Sites *s, uint32_t depth, uint64_t start,
+                                                    int err) {
   // The stack of states may have moved while the body ran.
-  const frame::Saved &saved = s->frames[depth];
-  if (*err) execute_NoteErrorLeaving(pEo, h.start, saved.pc);
+  const frame::Saved &saved = s->callers[depth].saved;
+  if (err) execute_NoteErrorLeaving(pEo, start, saved.pc);
   Variable *value = frame::takeResult(pEo);
   if (Variable *locals = pEo->LocalVariables; locals && locals != saved.locals && keepLocals(s, locals))
     pEo->LocalVariables = saved.locals;
@@ -575,13 +623,21 @@ __attribute__((always_inline)) inline Variable *invoke(ExecuteObject *pEo, Sites
   return value;
 }
 
-// Where the sum goes: the function's value ([left] 0), or the plain variable [left] whose slot,
-// found before the operands were evaluated, was [slot] in slot generation [generation].
-struct Into {
-  uint64_t left;
-  Variable **slot;
-  uint64_t generation;
-};
+// The call of [site] as execute_CallUserFunction makes it when no hook is installed and the
+// decoded form runs the body, nested: the function's value, taken out of the frame.
+__attribute__((always_inline)) inline Variable *invoke(ExecuteObject *pEo, Sites *s, const Site *site, int *err) {
+  const uint64_t start = site->start;
+  const uint32_t depth = s->depth++;
+  *err = begin(pEo, s, site, depth);
+  if (!*err) {
+    // Code the arguments ran (a module's) may have installed a hook, which sees every command.
+    if (loop::commandHooks(pEo))
+      loop::general(pEo, err);
+    else
+      run(pEo, err);
+  }
+  return end(pEo, s, depth, start, *err);
+}
 
 // Operand [node] of the sum as the operator evaluates it: arrays not allowed, dereferenced, none
 // for undef. Out of line: the sum's own frame stays small, as calls nest through it.
@@ -592,24 +648,12 @@ __attribute__((noinline)) Variable *operand(ExecuteObject *pEo, uint64_t node, M
   return *err ? nullptr : mem::selfOrRealUndef(v);
 }
 
-// The value of the call [node], arrays allowed as [arrayAccept] says, as operand() gives it; a
-// number record of its own is given as [*number] instead (its type VTYPE_UNDEF otherwise).
-template <int arrayAccept = 0>
-__attribute__((noinline)) Variable *callOperand(ExecuteObject *pEo, uint64_t node, MortalList *mortals, int *err,
-                                                xcode::Number *number) {
-  const CodeNode *call = args_Node(pEo, node);
-  const Site *site = call && call->OpCode == NODE_USERFUNC ? siteOf(pEo, call->Word1.Node, call->Word2.Node) : nullptr;
-  Sites *s = sitesOf(pEo);
-  if (!site || !lean(pEo, site) || (s->depth == s->capacity && !growFrames(pEo, s)))
-    return operand(pEo, node, mortals, err, arrayAccept);
-  if (evalint::stackLow()) {
-    *err = pEo->FunctionLevel > 0 ? OV_ERR_TOO_DEEP : OV_ERR_CORRUPT;
-    return nullptr;
-  }
-  int callError = 0;
-  Variable *v = stack::nest(pEo->FunctionLevel, [pEo, s, site, &callError]() __attribute__((always_inline)) {
-    return invoke(pEo, s, site, &callError);
-  });
+// The value [v] a call of a function gave, which ended with the error [callError], as operand()
+// gives it, arrays allowed as [arrayAccept] says; a number record of its own is given as
+// [*number] instead (its type VTYPE_UNDEF otherwise).
+template <int arrayAccept>
+__attribute__((always_inline)) inline Variable *valueOf(ExecuteObject *pEo, Variable *v, int callError,
+                                                        MortalList *mortals, int *err, xcode::Number *number) {
   if (v && ownNumber(v)) {
     if (!callError) *number = xcode::Number{static_cast<uint8_t>(v->Type), v->Value};
     *err = callError;
@@ -620,6 +664,36 @@ __attribute__((noinline)) Variable *callOperand(ExecuteObject *pEo, uint64_t nod
   if (*err) return nullptr;
   v = mem::dereference(pEo, v, err);
   return *err ? nullptr : mem::selfOrRealUndef(v);
+}
+
+// The value of the call [node] for the command whose state is [*rest], as valueOf() gives it,
+// its mortals those of [*rest]; or, when the call takes the lean way, the function entered
+// without running its body ([*entered] true, nothing given): its caller's state and [*rest] are
+// kept on the run's stack, and the loop runs the body.
+template <int arrayAccept = 0>
+__attribute__((noinline)) Variable *callOperand(ExecuteObject *pEo, uint64_t node, Rest *rest, int *err,
+                                                xcode::Number *number, bool *entered) {
+  MortalList *mortals = &rest->mortals;
+  const CodeNode *call = args_Node(pEo, node);
+  const Site *site = call && call->OpCode == NODE_USERFUNC ? siteOf(pEo, call->Word1.Node, call->Word2.Node) : nullptr;
+  Sites *s = sitesOf(pEo);
+  if (!site || !lean(pEo, site) || (s->depth == s->capacity && !growFrames(pEo, s)))
+    return operand(pEo, node, mortals, err, arrayAccept);
+  if (evalint::stackLow()) {
+    *err = pEo->FunctionLevel > 0 ? OV_ERR_TOO_DEEP : OV_ERR_CORRUPT;
+    return nullptr;
+  }
+  const uint64_t start = site->start;
+  const uint32_t depth = s->depth++;
+  const int callError = begin(pEo, s, site, depth);
+  if (!callError) {
+    Rest &kept = s->callers[depth].rest;
+    kept = *rest;
+    kept.start = start;
+    *entered = true;
+    return nullptr;
+  }
+  return valueOf<arrayAccept>(pEo, end(pEo, s, depth, start, callError), callError, mortals, err, number);
 }
 
 // The function's value set to the number [out] (none: undef) as FLET stores an operator's result.
@@ -715,6 +789,16 @@ void set(ExecuteObject *pEo, const Into &into, const arith::Outcome &out, Mortal
     setResult(pEo, number ? &out : nullptr);
 }
 
+// Whether x [op] y of two longs [xn] and [yn] fits a long: then [*r], what the core gives.
+__attribute__((always_inline)) inline bool longs(arith::Arith op, const xcode::Number &xn, const xcode::Number &yn,
+                                                 int64_t *r) {
+  const int64_t i = xn.value.Long, j = yn.value.Long;
+  return xn.type == VTYPE_LONG && yn.type == VTYPE_LONG &&
+         !(op == arith::Arith::Sub   ? __builtin_sub_overflow(i, j, r)
+           : op == arith::Arith::Mul ? __builtin_mul_overflow(i, j, r)
+                                     : __builtin_add_overflow(i, j, r));
+}
+
 // x [op] y, x the number [xn] or the record [a] and y likewise, as the operator computes it after
 // evaluating its operands ([err] an error of that).
 __attribute__((noinline)) void finish(ExecuteObject *pEo, arith::Arith op, const xcode::Number &xn, Variable *a,
@@ -726,12 +810,7 @@ __attribute__((noinline)) void finish(ExecuteObject *pEo, arith::Arith op, const
   }
   arith::Outcome out;
   int64_t r = 0;
-  const int64_t i = xn.value.Long, j = yn.value.Long;
-  if (xn.type == VTYPE_LONG && yn.type == VTYPE_LONG &&
-      !(op == arith::Arith::Sub   ? __builtin_sub_overflow(i, j, &r)
-        : op == arith::Arith::Mul ? __builtin_mul_overflow(i, j, &r)
-                                  : __builtin_add_overflow(i, j, &r))) {
-    // Two longs whose result fits: what the core gives.
+  if (longs(op, xn, yn, &r)) {
     out.setLong(r);
     return set(pEo, into, out, mortals);
   }
@@ -775,41 +854,54 @@ void forgetCalls(ExecuteObject *pEo) noexcept {
   if (Sites *s = sitesOf(pEo)) freeSites(pEo, s);
 }
 
-bool sumOfCalls(ExecuteObject *pEo, const xcode::Code &code, uint16_t op, uint64_t x, uint32_t xCode, uint64_t y,
-                uint32_t yCode, uint64_t left, Variable **slot) noexcept {
-  // An operator replaced in the command table is the statement's to call.
-  if (pEo->CommandFunctions[op] != CommandFunction[op]) return false;
-  const arith::Arith kind = op == CMD_MINUS - VOCAB_OPCODE_FIRST  ? arith::Arith::Sub
-                            : op == CMD_MULT - VOCAB_OPCODE_FIRST ? arith::Arith::Mul
-                                                                  : arith::Arith::Add;
-  const Into into{left, slot, left ? mem::slotsNow() : 0};
-  xcode::Number xn{VTYPE_UNDEF, {}}, yn{VTYPE_UNDEF, {}};
-  if (xCode) {
-    // Computed before y runs any code, as the operator copies a variable's value then.
-    xn = computed(pEo, code, x, xCode);
-    if (xn.type == VTYPE_UNDEF) return false;
+namespace {
+
+// The mortals of [rest] released from a list head of this frame's own: [rest] may be where the
+// run's stack of calls keeps it, which a call made while a value is released would take.
+inline void releaseMortals(ExecuteObject *pEo, Rest &rest) {
+  if (MortalList mortals = rest.mortals) {
+    rest.mortals = nullptr;
+    memory_ReleaseMortals(pEo->Memory, &mortals);
   }
-  // Mortals are made only when an operand is evaluated the general way.
-  MortalList mortals = nullptr;
-  int err = 0;
-  Variable *a = xCode ? nullptr : callOperand(pEo, x, &mortals, &err, &xn);
-  Variable *b = nullptr;
-  // y is not evaluated after an error or an undef x.
-  if (!err && (xn.type != VTYPE_UNDEF || a)) {
-    if (yCode) yn = computed(pEo, code, y, yCode);
-    if (yCode && yn.type == VTYPE_UNDEF) b = operand(pEo, y, &mortals, &err);
-    else if (!yCode) b = callOperand(pEo, y, &mortals, &err, &yn);
-  }
-  finish(pEo, kind, xn, a, yn, b, err, into, &mortals);
-  if (mortals) memory_ReleaseMortals(pEo->Memory, &mortals);
-  return true;
 }
 
-void resultOfCall(ExecuteObject *pEo, uint64_t node) noexcept {
-  MortalList mortals = nullptr;
-  int err = 0;
-  xcode::Number number{VTYPE_UNDEF, {}};
-  Variable *v = callOperand<1>(pEo, node, &mortals, &err, &number);
+// The sum of [rest] with its second operand [b] or [yn] (or an error [err] of either).
+Next sumWith(ExecuteObject *pEo, Rest &rest, Variable *b, const xcode::Number &yn, int err) {
+  arith::Outcome out;
+  int64_t r = 0;
+  if (err || !longs(rest.kind, rest.xn, yn, &r)) {
+    finish(pEo, rest.kind, rest.xn, rest.a, yn, b, err, rest.into, &rest.mortals);
+  } else {
+    // Two longs whose sum fits, the common case, set here.
+    out.setLong(r);
+    if (rest.into.left) setVariable(pEo, rest.into, &out, &rest.mortals);
+    else setResult(pEo, &out);
+  }
+  releaseMortals(pEo, rest);
+  return Next::kDone;
+}
+
+// The sum of [rest] from its second operand on (the first one given, or an error [err] of it).
+Next sumFromY(ExecuteObject *pEo, Rest &rest, int err) {
+  Variable *b = nullptr;
+  xcode::Number yn{VTYPE_UNDEF, {}};
+  // y is not evaluated after an error or an undef x.
+  if (!err && (rest.xn.type != VTYPE_UNDEF || rest.a)) {
+    if (rest.yCode) yn = computed(pEo, *rest.code, rest.y, rest.yCode);
+    if (rest.yCode && yn.type == VTYPE_UNDEF) {
+      b = operand(pEo, rest.y, &rest.mortals, &err);
+    } else if (!rest.yCode) {
+      bool entered = false;
+      rest.what = kSumY;
+      b = callOperand(pEo, rest.y, &rest, &err, &yn, &entered);
+      if (entered) return Next::kEnter;
+    }
+  }
+  return sumWith(pEo, rest, b, yn, err);
+}
+
+// FLET's value [v] or [number] from its call (or the error [err] of it) stored.
+Next valueWith(ExecuteObject *pEo, Rest &rest, Variable *v, const xcode::Number &number, int err) {
   if (!err && number.type != VTYPE_UNDEF) {
     arith::Outcome out;
     if (number.type == VTYPE_LONG) out.setLong(number.value.Long);
@@ -818,25 +910,152 @@ void resultOfCall(ExecuteObject *pEo, uint64_t node) noexcept {
   } else {
     // Any other value as FLET stores it: a copy of its own, never a whole array.
     if (!err && v && v->Type == VTYPE_ARRAY) err = OV_ERR_WHOLE_ARRAY;
-    if (!err && v) v = memory_DupMortalize(pEo->Memory, v, &mortals, &err);
+    if (!err && v) v = memory_DupMortalize(pEo->Memory, v, &rest.mortals, &err);
     if (err) {
       pEo->ErrorCode = err;
     } else {
       memory_ReleaseVariable(pEo->Memory, pEo->FunctionResult);
-      if (v) memory_Immortalize(v, &mortals);
+      if (v) memory_Immortalize(v, &rest.mortals);
       pEo->FunctionResult = v;
     }
   }
-  if (mortals) memory_ReleaseMortals(pEo->Memory, &mortals);
+  releaseMortals(pEo, rest);
+  return Next::kDone;
 }
 
-void callAlone(ExecuteObject *pEo, uint64_t node) noexcept {
-  MortalList mortals = nullptr;
-  int err = 0;
-  xcode::Number number{VTYPE_UNDEF, {}};
-  callOperand(pEo, node, &mortals, &err, &number);
+// CALL's call done (with the error [err]).
+Next aloneWith(ExecuteObject *pEo, Rest &rest, int err) {
   if (err) pEo->ErrorCode = err;
-  if (mortals) memory_ReleaseMortals(pEo->Memory, &mortals);
+  releaseMortals(pEo, rest);
+  return Next::kDone;
+}
+
+// A command's state with nothing evaluated yet (a sum's own part set by the sum).
+__attribute__((always_inline)) inline Rest restOf(What what, const Resume &resume) {
+  Rest rest;
+  rest.what = what;
+  rest.start = 0;
+  rest.xn = xcode::Number{VTYPE_UNDEF, {}};
+  rest.a = nullptr;
+  rest.mortals = nullptr;
+  rest.resume = resume;
+  return rest;
+}
+
+} // namespace
+
+Next sumOfCalls(ExecuteObject *pEo, const xcode::Code &code, uint16_t op, uint64_t x, uint32_t xCode, uint64_t y,
+                uint32_t yCode, uint64_t left, Variable **slot, const Resume &resume) noexcept {
+  // An operator replaced in the command table is the statement's to call.
+  if (pEo->CommandFunctions[op] != CommandFunction[op]) return Next::kGeneric;
+  Rest rest = restOf(kSumX, resume);
+  rest.kind = op == CMD_MINUS - VOCAB_OPCODE_FIRST  ? arith::Arith::Sub
+              : op == CMD_MULT - VOCAB_OPCODE_FIRST ? arith::Arith::Mul
+                                                    : arith::Arith::Add;
+  rest.into = Into{left, slot, left ? mem::slotsNow() : 0};
+  rest.code = &code;
+  rest.y = y;
+  rest.yCode = yCode;
+  if (xCode) {
+    // Computed before y runs any code, as the operator copies a variable's value then.
+    rest.xn = computed(pEo, code, x, xCode);
+    if (rest.xn.type == VTYPE_UNDEF) return Next::kGeneric;
+    return sumFromY(pEo, rest, 0);
+  }
+  // Mortals are made only when an operand is evaluated the general way.
+  int err = 0;
+  bool entered = false;
+  rest.a = callOperand(pEo, x, &rest, &err, &rest.xn, &entered);
+  return entered ? Next::kEnter : sumFromY(pEo, rest, err);
+}
+
+Next resultOfCall(ExecuteObject *pEo, uint64_t node, const Resume &resume) noexcept {
+  Rest rest = restOf(kValue, resume);
+  int err = 0;
+  bool entered = false;
+  xcode::Number number{VTYPE_UNDEF, {}};
+  Variable *v = callOperand<1>(pEo, node, &rest, &err, &number, &entered);
+  return entered ? Next::kEnter : valueWith(pEo, rest, v, number, err);
+}
+
+Next callAlone(ExecuteObject *pEo, uint64_t node, const Resume &resume) noexcept {
+  Rest rest = restOf(kAlone, resume);
+  int err = 0;
+  bool entered = false;
+  xcode::Number number{VTYPE_UNDEF, {}};
+  callOperand(pEo, node, &rest, &err, &number, &entered);
+  return entered ? Next::kEnter : aloneWith(pEo, rest, err);
+}
+
+namespace {
+
+// The site of the call [node] when it may take the lean way now, with room on the stack of
+// calls for it; none otherwise.
+__attribute__((always_inline)) inline const Site *leanSite(ExecuteObject *pEo, uint64_t node) {
+  const CodeNode *call = args_Node(pEo, node);
+  const Site *site = call && call->OpCode == NODE_USERFUNC ? siteOf(pEo, call->Word1.Node, call->Word2.Node) : nullptr;
+  Sites *s = sitesOf(pEo);
+  return site && lean(pEo, site) && (s->depth < s->capacity || growFrames(pEo, s)) ? site : nullptr;
+}
+
+// The call of the sum's second operand, of [site], entered from the place [depth] of [s] where
+// the sum's state is still kept (the call of its first operand left it, at the same depth of
+// the native stack). Like callOperand's call, without copying the state.
+Next enterKept(ExecuteObject *pEo, Sites *s, const Site *site, uint32_t depth) {
+  const uint64_t start = site->start;
+  s->depth = depth + 1;
+  const int callError = begin(pEo, s, site, depth);
+  // The stack may have moved while the arguments ran.
+  if (!callError) {
+    s->callers[depth].rest.start = start;
+    return Next::kEnter;
+  }
+  Rest rest = s->callers[depth].rest;
+  int error = 0;
+  xcode::Number yn{VTYPE_UNDEF, {}};
+  Variable *b = valueOf<0>(pEo, end(pEo, s, depth, start, callError), callError, &rest.mortals, &error, &yn);
+  return sumWith(pEo, rest, b, yn, error);
+}
+
+} // namespace
+
+Next unwind(ExecuteObject *pEo, int err, Resume *resume) noexcept {
+  Sites *s = sitesOf(pEo);
+  const uint32_t depth = s->depth - 1;
+  // The command's state is read where it was kept: nothing but the second operand of a sum
+  // runs code that could make a call, which would take its place or move the stack.
+  Rest &kept = s->callers[depth].rest;
+  Variable *value = end(pEo, s, depth, kept.start, err);
+  *resume = kept.resume;
+  int error = 0;
+  xcode::Number number{VTYPE_UNDEF, {}};
+  switch (kept.what) {
+    case kSumX: {
+      kept.a = valueOf<0>(pEo, value, err, &kept.mortals, &error, &kept.xn);
+      if (!error && (kept.xn.type != VTYPE_UNDEF || kept.a)) {
+        if (kept.yCode) {
+          // A number computed (the compiled code calls nothing) is the whole second operand.
+          const xcode::Number yn = computed(pEo, *kept.code, kept.y, kept.yCode);
+          if (yn.type != VTYPE_UNDEF) return sumWith(pEo, kept, nullptr, yn, 0);
+        } else if (const Site *site = leanSite(pEo, kept.y)) {
+          kept.what = kSumY;
+          return enterKept(pEo, s, site, depth);
+        }
+      }
+      Rest rest = kept;
+      return sumFromY(pEo, rest, error);
+    }
+    case kSumY: {
+      Variable *b = valueOf<0>(pEo, value, err, &kept.mortals, &error, &number);
+      return sumWith(pEo, kept, b, number, error);
+    }
+    case kValue: {
+      Variable *v = valueOf<1>(pEo, value, err, &kept.mortals, &error, &number);
+      return valueWith(pEo, kept, v, number, error);
+    }
+    case kAlone: valueOf<0>(pEo, value, err, &kept.mortals, &error, &number); return aloneWith(pEo, kept, error);
+  }
+  return Next::kDone;
 }
 
 bool callFunction(ExecuteObject *pEo, uint64_t start, int *piErrorCode) noexcept {

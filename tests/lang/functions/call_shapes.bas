@@ -177,6 +177,14 @@ r = inner(2) + fails(22)
 on error goto trap
 r = two(fails(23), 1) + 1
 ' expect: trapped 23
+' the second call's head fails after the first call ran; its argument passed by reference
+' keeps what the first call gave it
+g = 1
+on error goto trap
+r = two(g, 1) + two(g, fails(24))
+print g, "\n"
+' expect: trapped 24
+' expect: 2
 ' a recursion of sums of calls without end stops at the level budget
 function down(n)
   g = n
