@@ -773,13 +773,17 @@ __attribute__((always_inline)) inline bool pairOf(uint8_t kind, int64_t a, int64
   return xcode::ops::longPair(kind, a, b, out);
 }
 
-// The long [l] stands for when it holds one directly (a constant without a record is its own):
-// false for anything else, which load() may still read.
+// The long [l] stands for when it holds one directly, or with [Locals] a reference to one (an
+// argument bound to the caller's variable) as load() reads it; a constant without a record is its
+// own. False for anything else, which load() may still read.
 template <bool Locals>
 __attribute__((always_inline)) inline bool longOf(const Leaf &l, const Frame &frame, int64_t *out) {
   const Variable *v = *(Locals && l.kind == kLocalOperand ? frame.leaf(l.value) : l.at);
   if (v) {
-    if (v->Type != VTYPE_LONG) return false;
+    if (v->Type != VTYPE_LONG &&
+        (!Locals || v->Type != VTYPE_REF || frame.eo->Memory->MaxDereference < 1 || !v->Value.Target || !(v = *v->Value.Target) ||
+         v->Type != VTYPE_LONG))
+      return false;
     *out = v->Value.Long;
     return true;
   }
@@ -871,6 +875,21 @@ __attribute__((always_inline)) inline Variable *recordOf(ExecuteObject *pEo, con
                                           : mem::newNumber(pEo->Memory, MEMORY_CLASS_DOUBLE, VTYPE_DOUBLE);
   if (v) v->Value = number.value;
   return v;
+}
+
+// The long [number] put into [slot] as LET puts it when the slot holds a long (in place) or is
+// empty (into a record of its own): false, with nothing done, otherwise or without memory.
+__attribute__((always_inline)) inline bool putLong(ExecuteObject *pEo, Variable **slot, int64_t number) {
+  if (Variable *old = *slot) {
+    if (old->Type != VTYPE_LONG) return false;
+    old->Value.Long = number;
+    return true;
+  }
+  Variable *v = mem::newNumber(pEo->Memory, MEMORY_CLASS_LONG, VTYPE_LONG);
+  if (!v) return false;
+  v->Value.Long = number;
+  *slot = v;
+  return true;
 }
 
 // The truth of a compiled condition: 1 or 0, or -1 when it must be decided the ordinary way.
@@ -1174,17 +1193,7 @@ storeAt: {
   if (!array || array->Type != VTYPE_ARRAY || i < array->LowBound) goto store;
   if (i > array->HighBound && (i - 1 != array->HighBound || !mem::growInPlace(array))) goto store;
   keyindex::markStale(array);
-  Variable **element = &array->Value.Elements[i - array->LowBound];
-  Variable *old = *element;
-  if (old) {
-    if (old->Type != VTYPE_LONG) goto store;
-    old->Value.Long = number;
-    goto onward;
-  }
-  Variable *v = mem::newNumber(pEo->Memory, MEMORY_CLASS_LONG, VTYPE_LONG);
-  if (!v) goto store;
-  v->Value.Long = number;
-  *element = v;
+  if (!putLong(pEo, &array->Value.Elements[i - array->LowBound], number)) goto store;
   goto onward;
 }
 
@@ -1267,12 +1276,10 @@ updateBy: {
 }
 
 letLongs: {
-  // A long over a long, in place.
+  // A long over a long, in place, or into an empty slot in a record of its own.
   if (e->epoch != stockEpoch || !quickLong(frame, e->quick, &operand)) goto let;
   Variable **slot = e->local ? frame.slot(e->serial) : e->slot;
-  Variable *old = slot ? *slot : nullptr;
-  if (!old || old->Type != VTYPE_LONG) goto let;
-  old->Value.Long = operand;
+  if (!slot || !putLong(pEo, slot, operand)) goto let;
   goto onward;
 }
 

@@ -161,3 +161,14 @@ for i = 1 to 2
 next i
 print t, " ", u, " ", h, " ", v, "\n"
 ' expect: 34 3 9223372036854775807 1.844674e+19
+' An argument bound to the caller's variable read as an operand, a long or not, and a local
+' assigned afresh at every call.
+function twice(a)
+  local t
+  t = a * 2
+  twice = t
+end function
+q = 21
+d = 1.25
+print twice(q), " ", twice(q + 1), " ", twice(d), "\n"
+' expect: 42 44 2.500000e+00
