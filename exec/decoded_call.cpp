@@ -83,11 +83,11 @@ struct Site {
 };
 
 // Where a sum goes: the function's value ([left] 0), or the plain variable [left] whose slot,
-// found before the operands were evaluated, was [slot] in slot generation [generation].
+// found before the operands were evaluated, was [slot] at the count of slot moves [moves].
 struct Into {
   uint64_t left;
   Variable **slot;
-  uint64_t generation;
+  uint64_t moves;
 };
 
 // What the command that made a call the loop entered does when the function ends.
@@ -679,7 +679,7 @@ __attribute__((noinline)) Variable *callOperand(ExecuteObject *pEo, uint64_t nod
   Sites *s = sitesOf(pEo);
   if (!site || !lean(pEo, site) || (s->depth == s->capacity && !growFrames(pEo, s)))
     return operand(pEo, node, mortals, err, arrayAccept);
-  if (evalint::stackLow()) {
+  if (stack::exhausted()) {
     *err = pEo->FunctionLevel > 0 ? OV_ERR_TOO_DEEP : OV_ERR_CORRUPT;
     return nullptr;
   }
@@ -736,9 +736,10 @@ Variable **plainSlot(ExecuteObject *pEo, uint64_t node) {
 // slot found again (and followed) when slots moved while the operands ran.
 void setVariable(ExecuteObject *pEo, const Into &into, const arith::Outcome *out, MortalList *mortals) {
   Variable **s = into.slot;
-  if (mem::slotsNow() != into.generation) {
-    // A plain variable's slot is where it was unless the caller's variables were not there at
-    // all; one holding an array now is left to the general walk, which finds its first element.
+  if (mem::movesNow() != into.moves || (*s && ((*s)->Type == VTYPE_ARRAY || (*s)->Type == VTYPE_REF))) {
+    // A plain variable's slot is where it was unless slots moved (the caller's variables were
+    // not there at all); one holding an array now is left to the general walk, which finds its
+    // first element, and a reference is followed.
     s = plainSlot(pEo, into.left);
     int err = 0;
     if (!s || (*s && (*s)->Type == VTYPE_ARRAY)) s = execute_LeftValue(pEo, into.left, mortals, &err, 0);
@@ -942,20 +943,67 @@ __attribute__((always_inline)) inline Rest restOf(What what, const Resume &resum
   return rest;
 }
 
+// The site of the call [node] when it may take the lean way now, with room on the stack of
+// calls for it; none otherwise.
+__attribute__((always_inline)) inline const Site *leanSite(ExecuteObject *pEo, uint64_t node) {
+  const CodeNode *call = args_Node(pEo, node);
+  const Site *site = call && call->OpCode == NODE_USERFUNC ? siteOf(pEo, call->Word1.Node, call->Word2.Node) : nullptr;
+  Sites *s = sitesOf(pEo);
+  return site && lean(pEo, site) && (s->depth < s->capacity || growFrames(pEo, s)) ? site : nullptr;
+}
+
+// The call of an operand of the sum, of [site], entered from the place [depth] of [s] where the
+// sum's state is kept: built there for the first operand, left there by the call of the first
+// one for the second (at the same depth of the native stack). Like callOperand's call, without
+// copying the state.
+Next enterKept(ExecuteObject *pEo, Sites *s, const Site *site, uint32_t depth) {
+  const uint64_t start = site->start;
+  s->depth = depth + 1;
+  const int callError = begin(pEo, s, site, depth);
+  // The stack may have moved while the arguments ran.
+  if (!callError) {
+    s->callers[depth].rest.start = start;
+    return Next::kEnter;
+  }
+  Rest rest = s->callers[depth].rest;
+  int error = 0;
+  Variable *value = end(pEo, s, depth, start, callError);
+  if (rest.what == kSumX) {
+    rest.a = valueOf<0>(pEo, value, callError, &rest.mortals, &error, &rest.xn);
+    return sumFromY(pEo, rest, error);
+  }
+  xcode::Number yn{VTYPE_UNDEF, {}};
+  Variable *b = valueOf<0>(pEo, value, callError, &rest.mortals, &error, &yn);
+  return sumWith(pEo, rest, b, yn, error);
+}
+
 } // namespace
 
 Next sumOfCalls(ExecuteObject *pEo, const xcode::Code &code, uint16_t op, uint64_t x, uint32_t xCode, uint64_t y,
                 uint32_t yCode, uint64_t left, Variable **slot, const Resume &resume) noexcept {
   // An operator replaced in the command table is the statement's to call.
   if (pEo->CommandFunctions[op] != CommandFunction[op]) return Next::kGeneric;
-  Rest rest = restOf(kSumX, resume);
-  rest.kind = op == CMD_MINUS - VOCAB_OPCODE_FIRST  ? arith::Arith::Sub
-              : op == CMD_MULT - VOCAB_OPCODE_FIRST ? arith::Arith::Mul
-                                                    : arith::Arith::Add;
-  rest.into = Into{left, slot, left ? mem::slotsNow() : 0};
-  rest.code = &code;
-  rest.y = y;
-  rest.yCode = yCode;
+  auto fill = [&](Rest &rest) __attribute__((always_inline)) {
+    rest = restOf(kSumX, resume);
+    rest.kind = op == CMD_MINUS - VOCAB_OPCODE_FIRST  ? arith::Arith::Sub
+                : op == CMD_MULT - VOCAB_OPCODE_FIRST ? arith::Arith::Mul
+                                                      : arith::Arith::Add;
+    rest.into = Into{left, slot, left ? mem::movesNow() : 0};
+    rest.code = &code;
+    rest.y = y;
+    rest.yCode = yCode;
+  };
+  if (!xCode && !stack::exhausted()) {
+    if (const Site *site = leanSite(pEo, x)) {
+      // The first operand a call the loop makes itself: the sum's state is built where the
+      // run's stack of calls keeps it.
+      Sites *s = sitesOf(pEo);
+      fill(s->callers[s->depth].rest);
+      return enterKept(pEo, s, site, s->depth);
+    }
+  }
+  Rest rest;
+  fill(rest);
   if (xCode) {
     // Computed before y runs any code, as the operator copies a variable's value then.
     rest.xn = computed(pEo, code, x, xCode);
@@ -986,38 +1034,6 @@ Next callAlone(ExecuteObject *pEo, uint64_t node, const Resume &resume) noexcept
   callOperand(pEo, node, &rest, &err, &number, &entered);
   return entered ? Next::kEnter : aloneWith(pEo, rest, err);
 }
-
-namespace {
-
-// The site of the call [node] when it may take the lean way now, with room on the stack of
-// calls for it; none otherwise.
-__attribute__((always_inline)) inline const Site *leanSite(ExecuteObject *pEo, uint64_t node) {
-  const CodeNode *call = args_Node(pEo, node);
-  const Site *site = call && call->OpCode == NODE_USERFUNC ? siteOf(pEo, call->Word1.Node, call->Word2.Node) : nullptr;
-  Sites *s = sitesOf(pEo);
-  return site && lean(pEo, site) && (s->depth < s->capacity || growFrames(pEo, s)) ? site : nullptr;
-}
-
-// The call of the sum's second operand, of [site], entered from the place [depth] of [s] where
-// the sum's state is still kept (the call of its first operand left it, at the same depth of
-// the native stack). Like callOperand's call, without copying the state.
-Next enterKept(ExecuteObject *pEo, Sites *s, const Site *site, uint32_t depth) {
-  const uint64_t start = site->start;
-  s->depth = depth + 1;
-  const int callError = begin(pEo, s, site, depth);
-  // The stack may have moved while the arguments ran.
-  if (!callError) {
-    s->callers[depth].rest.start = start;
-    return Next::kEnter;
-  }
-  Rest rest = s->callers[depth].rest;
-  int error = 0;
-  xcode::Number yn{VTYPE_UNDEF, {}};
-  Variable *b = valueOf<0>(pEo, end(pEo, s, depth, start, callError), callError, &rest.mortals, &error, &yn);
-  return sumWith(pEo, rest, b, yn, error);
-}
-
-} // namespace
 
 Next unwind(ExecuteObject *pEo, int err, Resume *resume) noexcept {
   Sites *s = sitesOf(pEo);

@@ -44,7 +44,7 @@ struct Saved {
     jump = pEo->JumpFlag;
     callFlag = pEo->FunctionCallFlag;
     stopFlag = pEo->StopFlag;
-    mem::slotsMoved();
+    mem::callStarts();
   }
   void restore(ExecuteObject *pEo, bool stop) const {
     if (pEo->LocalVariables && pEo->LocalVariables != locals) releaseLocals(pEo, pEo->LocalVariables);
