@@ -931,16 +931,15 @@ Next aloneWith(ExecuteObject *pEo, Rest &rest, int err) {
   return Next::kDone;
 }
 
-// A command's state with nothing evaluated yet (a sum's own part set by the sum).
-__attribute__((always_inline)) inline Rest restOf(What what, const Resume &resume) {
-  Rest rest;
+// [rest] a command's state with nothing evaluated yet (a sum's own part set by the sum), built
+// in place.
+__attribute__((always_inline)) inline void startRest(Rest &rest, What what, const Resume &resume) {
   rest.what = what;
   rest.start = 0;
   rest.xn = xcode::Number{VTYPE_UNDEF, {}};
   rest.a = nullptr;
   rest.mortals = nullptr;
   rest.resume = resume;
-  return rest;
 }
 
 // The site of the call [node] when it may take the lean way now, with room on the stack of
@@ -956,7 +955,7 @@ __attribute__((always_inline)) inline const Site *leanSite(ExecuteObject *pEo, u
 // sum's state is kept: built there for the first operand, left there by the call of the first
 // one for the second (at the same depth of the native stack). Like callOperand's call, without
 // copying the state.
-Next enterKept(ExecuteObject *pEo, Sites *s, const Site *site, uint32_t depth) {
+__attribute__((always_inline)) inline Next enterKept(ExecuteObject *pEo, Sites *s, const Site *site, uint32_t depth) {
   const uint64_t start = site->start;
   s->depth = depth + 1;
   const int callError = begin(pEo, s, site, depth);
@@ -984,7 +983,7 @@ Next sumOfCalls(ExecuteObject *pEo, const xcode::Code &code, uint16_t op, uint64
   // An operator replaced in the command table is the statement's to call.
   if (pEo->CommandFunctions[op] != CommandFunction[op]) return Next::kGeneric;
   auto fill = [&](Rest &rest) __attribute__((always_inline)) {
-    rest = restOf(kSumX, resume);
+    startRest(rest, kSumX, resume);
     rest.kind = op == CMD_MINUS - VOCAB_OPCODE_FIRST  ? arith::Arith::Sub
                 : op == CMD_MULT - VOCAB_OPCODE_FIRST ? arith::Arith::Mul
                                                       : arith::Arith::Add;
@@ -1018,7 +1017,8 @@ Next sumOfCalls(ExecuteObject *pEo, const xcode::Code &code, uint16_t op, uint64
 }
 
 Next resultOfCall(ExecuteObject *pEo, uint64_t node, const Resume &resume) noexcept {
-  Rest rest = restOf(kValue, resume);
+  Rest rest;
+  startRest(rest, kValue, resume);
   int err = 0;
   bool entered = false;
   xcode::Number number{VTYPE_UNDEF, {}};
@@ -1027,7 +1027,8 @@ Next resultOfCall(ExecuteObject *pEo, uint64_t node, const Resume &resume) noexc
 }
 
 Next callAlone(ExecuteObject *pEo, uint64_t node, const Resume &resume) noexcept {
-  Rest rest = restOf(kAlone, resume);
+  Rest rest;
+  startRest(rest, kAlone, resume);
   int err = 0;
   bool entered = false;
   xcode::Number number{VTYPE_UNDEF, {}};
