@@ -470,6 +470,14 @@ inline bool isReference(const Variable *v) {
 }
 
 
+// The reference [r] taken off its chain as mem::unlinkReference takes it; inline when it is the
+// chain's last (none after it), as the one a by-reference argument made is.
+__attribute__((always_inline)) inline void offChain(Variable *r) {
+  if (r->Prev) return mem::unlinkReference(r);
+  if (Variable *pred = r->Next) pred->Prev = nullptr;
+  r->Next = nullptr;
+}
+
 // Keeps the locals [a] a call leaves behind as spare ones when each slot is empty, holds a
 // number of its own or a reference (taken off its chain now, as releasing it would, and kept as
 // a record of a number class); false, with nothing done, otherwise.
@@ -484,7 +492,7 @@ __attribute__((always_inline)) inline bool keepLocals(Sites *s, Variable *a) {
     if (isReference(v)) references |= uint32_t{1} << k;
     else if (!ownNumber(v)) return false;
   }
-  for (; references; references &= references - 1) mem::unlinkReference(a->Value.Elements[__builtin_ctz(references)]);
+  for (; references; references &= references - 1) offChain(a->Value.Elements[__builtin_ctz(references)]);
   a->Next = s->spare[count];
   s->spare[count] = a;
   ++s->spares[count];
