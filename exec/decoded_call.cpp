@@ -11,6 +11,7 @@
 // caller's, the loop runs the body as a level of its own, and when that level ends unwind()
 // settles the value and carries the command on.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "commands/args.h"
@@ -424,8 +425,12 @@ __attribute__((always_inline)) inline int bindReference(ExecuteObject *pEo, Vari
 // Whether [v] is a number record of its own, as a slot of spare locals may keep.
 inline bool ownNumber(const Variable *v) {
   static_assert(MEMORY_CLASS_LONG == 0 && MEMORY_CLASS_DOUBLE == 1, "the number classes come first");
-  return v->SizeClass <= MEMORY_CLASS_DOUBLE && (v->Type == VTYPE_LONG || v->Type == VTYPE_DOUBLE) &&
-         v->State == VSTATE_IMMORTAL && !v->Prev && !v->Next;
+  static_assert(VTYPE_LONG == 0 && VTYPE_DOUBLE == 1, "the number types come first");
+  static_assert(offsetof(Variable, Type) == offsetof(Variable, SizeClass) + 1, "class and type side by side");
+  // The class and the type read as one word: each 0 or 1.
+  uint16_t classAndType;
+  std::memcpy(&classAndType, &v->SizeClass, sizeof classAndType);
+  return !(classAndType & 0xFEFE) && v->State == VSTATE_IMMORTAL && !v->Prev && !v->Next;
 }
 
 // A number record of its own (on no chain, of a number class) straight back to its free list.
