@@ -12,7 +12,8 @@ namespace frame {
 
 // The caller's state that running a function changes, kept while the function runs and put back
 // when it ends, however it ended. Locals the function leaves in the object (not the caller's)
-// are given back. The stop word is put back only when asked (callers outside the program).
+// are given back. The stop word is put back only when asked (callers outside the program), and
+// kept only by saveWithStop().
 struct Saved {
   Variable *locals;
   Variable *result;
@@ -43,8 +44,12 @@ struct Saved {
     mode = pEo->ErrorMode;
     jump = pEo->JumpFlag;
     callFlag = pEo->FunctionCallFlag;
-    stopFlag = pEo->StopFlag;
     mem::callStarts();
+  }
+  // The stop word as well, for a restore that puts it back.
+  void saveWithStop(const ExecuteObject *pEo) {
+    save(pEo);
+    stopFlag = pEo->StopFlag;
   }
   void restore(ExecuteObject *pEo, bool stop) const {
     if (pEo->LocalVariables && pEo->LocalVariables != locals) releaseLocals(pEo, pEo->LocalVariables);
@@ -89,7 +94,10 @@ class Call {
  public:
   enum Stop { kStopPropagates, kStopRestored };
 
-  Call(ExecuteObject *pEo, Stop stop) : pEo_(pEo), restoreStop_(stop == kStopRestored) { saved_.save(pEo); }
+  Call(ExecuteObject *pEo, Stop stop) : pEo_(pEo), restoreStop_(stop == kStopRestored) {
+    if (restoreStop_) saved_.saveWithStop(pEo);
+    else saved_.save(pEo);
+  }
   ~Call() { saved_.restore(pEo_, restoreStop_); }
   Call(const Call &) = delete;
   Call &operator=(const Call &) = delete;
