@@ -745,27 +745,35 @@ Variable **plainSlot(ExecuteObject *pEo, uint64_t node) {
   return &vars->Value.Elements[serial - vars->LowBound];
 }
 
-// The variable set to the number [out] (none: undef) as LET stores an operator's result: its
-// slot found again (and followed) when slots moved while the operands ran.
-void setVariable(ExecuteObject *pEo, const Into &into, const arith::Outcome *out, MortalList *mortals) {
+// The slot of the plain variable of [into] found again when slots moved while the operands ran
+// or it holds an array or a reference now: one holding an array is left to the general walk,
+// which finds its first element, and a reference is followed. None, with ErrorCode set, for an
+// error of that.
+__attribute__((noinline)) Variable **slotAgain(ExecuteObject *pEo, const Into &into, MortalList *mortals) {
+  // A plain variable's slot is where it was unless slots moved (the caller's variables were not
+  // there at all).
+  Variable **s = plainSlot(pEo, into.left);
+  int err = 0;
+  if (!s || (*s && (*s)->Type == VTYPE_ARRAY)) s = execute_LeftValue(pEo, into.left, mortals, &err, 0);
+  if (err || !s) {
+    pEo->ErrorCode = err ? err : OV_ERR_CORRUPT;
+    return nullptr;
+  }
+  for (int64_t steps = 0; *s && (*s)->Type == VTYPE_REF; s = (*s)->Value.Target) {
+    if (++steps > pEo->Memory->MaxDereference) {
+      pEo->ErrorCode = OV_ERR_CIRCULAR;
+      return nullptr;
+    }
+  }
+  return s;
+}
+
+// The variable set to the number [out] (none: undef) as LET stores an operator's result.
+__attribute__((always_inline)) inline void setVariable(ExecuteObject *pEo, const Into &into,
+                                                       const arith::Outcome *out, MortalList *mortals) {
   Variable **s = into.slot;
   if (mem::movesNow() != into.moves || (*s && ((*s)->Type == VTYPE_ARRAY || (*s)->Type == VTYPE_REF))) {
-    // A plain variable's slot is where it was unless slots moved (the caller's variables were
-    // not there at all); one holding an array now is left to the general walk, which finds its
-    // first element, and a reference is followed.
-    s = plainSlot(pEo, into.left);
-    int err = 0;
-    if (!s || (*s && (*s)->Type == VTYPE_ARRAY)) s = execute_LeftValue(pEo, into.left, mortals, &err, 0);
-    if (err || !s) {
-      pEo->ErrorCode = err ? err : OV_ERR_CORRUPT;
-      return;
-    }
-    for (int64_t steps = 0; *s && (*s)->Type == VTYPE_REF; s = (*s)->Value.Target) {
-      if (++steps > pEo->Memory->MaxDereference) {
-        pEo->ErrorCode = OV_ERR_CIRCULAR;
-        return;
-      }
-    }
+    if (!(s = slotAgain(pEo, into, mortals))) return;
   }
   Variable *v = nullptr;
   if (out) {
@@ -880,7 +888,8 @@ inline void releaseMortals(ExecuteObject *pEo, Rest &rest) {
 }
 
 // The sum of [rest] with its second operand [b] or [yn] (or an error [err] of either).
-Next sumWith(ExecuteObject *pEo, Rest &rest, Variable *b, const xcode::Number &yn, int err) {
+__attribute__((always_inline)) inline Next sumWith(ExecuteObject *pEo, Rest &rest, Variable *b, const xcode::Number &yn,
+                                                   int err) {
   arith::Outcome out;
   int64_t r = 0;
   if (err || !longs(rest.kind, rest.xn, yn, &r)) {
