@@ -973,10 +973,32 @@ __attribute__((always_inline)) inline const Site *leanSite(ExecuteObject *pEo, u
   return site && lean(pEo, site) && (s->depth < s->capacity || growFrames(pEo, s)) ? site : nullptr;
 }
 
-// The call of an operand of the sum, of [site], entered from the place [depth] of [s] where the
-// sum's state is kept: built there for the first operand, left there by the call of the first
-// one for the second (at the same depth of the native stack). Like callOperand's call, without
-// copying the state.
+// The command of [rest] carried on after its call, which gave [value] and ended with the error
+// [err] at the function's head.
+__attribute__((noinline)) Next carryOn(ExecuteObject *pEo, Rest &rest, Variable *value, int err) {
+  int error = 0;
+  xcode::Number number{VTYPE_UNDEF, {}};
+  switch (rest.what) {
+    case kSumX:
+      rest.a = valueOf<0>(pEo, value, err, &rest.mortals, &error, &rest.xn);
+      return sumFromY(pEo, rest, error);
+    case kSumY: {
+      Variable *b = valueOf<0>(pEo, value, err, &rest.mortals, &error, &number);
+      return sumWith(pEo, rest, b, number, error);
+    }
+    case kValue: {
+      Variable *v = valueOf<1>(pEo, value, err, &rest.mortals, &error, &number);
+      return valueWith(pEo, rest, v, number, error);
+    }
+    case kAlone: valueOf<0>(pEo, value, err, &rest.mortals, &error, &number); return aloneWith(pEo, rest, error);
+  }
+  return Next::kDone;
+}
+
+// The call of [site] the loop makes itself, entered from the place [depth] of [s] where the
+// calling command's state is kept: built there for FLET, CALL or a sum's first operand, left
+// there by the call of the first operand for the second (at the same depth of the native
+// stack). Like callOperand's call, without copying the state.
 __attribute__((always_inline)) inline Next enterKept(ExecuteObject *pEo, Sites *s, const Site *site, uint32_t depth) {
   const uint64_t start = site->start;
   s->depth = depth + 1;
@@ -987,15 +1009,20 @@ __attribute__((always_inline)) inline Next enterKept(ExecuteObject *pEo, Sites *
     return Next::kEnter;
   }
   Rest rest = s->callers[depth].rest;
-  int error = 0;
-  Variable *value = end(pEo, s, depth, start, callError);
-  if (rest.what == kSumX) {
-    rest.a = valueOf<0>(pEo, value, callError, &rest.mortals, &error, &rest.xn);
-    return sumFromY(pEo, rest, error);
-  }
-  xcode::Number yn{VTYPE_UNDEF, {}};
-  Variable *b = valueOf<0>(pEo, value, callError, &rest.mortals, &error, &yn);
-  return sumWith(pEo, rest, b, yn, error);
+  return carryOn(pEo, rest, end(pEo, s, depth, start, callError), callError);
+}
+
+// The call [node] entered by the loop when it may take the lean way now, the state of the
+// command making it started in place as [what] with [resume]: kEnter, or what became of the
+// command after an error at the function's head; kGeneric, with nothing done, otherwise.
+__attribute__((always_inline)) inline Next enterNew(ExecuteObject *pEo, uint64_t node, What what,
+                                                    const Resume &resume) {
+  if (stack::exhausted()) return Next::kGeneric;
+  const Site *site = leanSite(pEo, node);
+  if (!site) return Next::kGeneric;
+  Sites *s = sitesOf(pEo);
+  startRest(s->callers[s->depth].rest, what, resume);
+  return enterKept(pEo, s, site, s->depth);
 }
 
 } // namespace
@@ -1004,33 +1031,43 @@ Next sumOfCalls(ExecuteObject *pEo, const xcode::Code &code, uint16_t op, uint64
                 uint32_t yCode, uint64_t left, Variable **slot, const Resume &resume) noexcept {
   // An operator replaced in the command table is the statement's to call.
   if (pEo->CommandFunctions[op] != CommandFunction[op]) return Next::kGeneric;
-  auto fill = [&](Rest &rest) __attribute__((always_inline)) {
-    startRest(rest, kSumX, resume);
+  const Into into{left, slot, left ? mem::movesNow() : 0};
+  auto fill = [&](Rest &rest, What what) __attribute__((always_inline)) {
+    startRest(rest, what, resume);
     rest.kind = op == CMD_MINUS - VOCAB_OPCODE_FIRST  ? arith::Arith::Sub
                 : op == CMD_MULT - VOCAB_OPCODE_FIRST ? arith::Arith::Mul
                                                       : arith::Arith::Add;
-    rest.into = Into{left, slot, left ? mem::movesNow() : 0};
+    rest.into = into;
     rest.code = &code;
     rest.y = y;
     rest.yCode = yCode;
   };
-  if (!xCode && !stack::exhausted()) {
-    if (const Site *site = leanSite(pEo, x)) {
-      // The first operand a call the loop makes itself: the sum's state is built where the
-      // run's stack of calls keeps it.
-      Sites *s = sitesOf(pEo);
-      fill(s->callers[s->depth].rest);
-      return enterKept(pEo, s, site, s->depth);
-    }
-  }
-  Rest rest;
-  fill(rest);
+  // An operand that is a call the loop makes itself: the sum's state is built where the run's
+  // stack of calls keeps it.
+  auto enterOperand = [&](const Site *site, What what, const xcode::Number &xn) __attribute__((always_inline)) {
+    Sites *s = sitesOf(pEo);
+    Rest &kept = s->callers[s->depth].rest;
+    fill(kept, what);
+    kept.xn = xn;
+    return enterKept(pEo, s, site, s->depth);
+  };
   if (xCode) {
     // Computed before y runs any code, as the operator copies a variable's value then.
-    rest.xn = computed(pEo, code, x, xCode);
-    if (rest.xn.type == VTYPE_UNDEF) return Next::kGeneric;
+    const xcode::Number xn = computed(pEo, code, x, xCode);
+    if (xn.type == VTYPE_UNDEF) return Next::kGeneric;
+    if (!yCode && !stack::exhausted()) {
+      if (const Site *site = leanSite(pEo, y)) return enterOperand(site, kSumY, xn);
+    }
+    Rest rest;
+    fill(rest, kSumX);
+    rest.xn = xn;
     return sumFromY(pEo, rest, 0);
   }
+  if (!stack::exhausted()) {
+    if (const Site *site = leanSite(pEo, x)) return enterOperand(site, kSumX, xcode::Number{VTYPE_UNDEF, {}});
+  }
+  Rest rest;
+  fill(rest, kSumX);
   // Mortals are made only when an operand is evaluated the general way.
   int err = 0;
   bool entered = false;
@@ -1039,6 +1076,7 @@ Next sumOfCalls(ExecuteObject *pEo, const xcode::Code &code, uint16_t op, uint64
 }
 
 Next resultOfCall(ExecuteObject *pEo, uint64_t node, const Resume &resume) noexcept {
+  if (const Next next = enterNew(pEo, node, kValue, resume); next != Next::kGeneric) return next;
   Rest rest;
   startRest(rest, kValue, resume);
   int err = 0;
@@ -1049,6 +1087,7 @@ Next resultOfCall(ExecuteObject *pEo, uint64_t node, const Resume &resume) noexc
 }
 
 Next callAlone(ExecuteObject *pEo, uint64_t node, const Resume &resume) noexcept {
+  if (const Next next = enterNew(pEo, node, kAlone, resume); next != Next::kGeneric) return next;
   Rest rest;
   startRest(rest, kAlone, resume);
   int err = 0;
