@@ -974,8 +974,9 @@ __attribute__((always_inline)) inline const Site *leanSite(ExecuteObject *pEo, u
 }
 
 // The command of [rest] carried on after its call, which gave [value] and ended with the error
-// [err] at the function's head.
-__attribute__((noinline)) Next carryOn(ExecuteObject *pEo, Rest &rest, Variable *value, int err) {
+// [err]. For the first operand of a sum, whose second one may run code that makes calls, [rest]
+// is not where the run's stack of calls keeps it.
+__attribute__((always_inline)) inline Next carryOn(ExecuteObject *pEo, Rest &rest, Variable *value, int err) {
   int error = 0;
   xcode::Number number{VTYPE_UNDEF, {}};
   switch (rest.what) {
@@ -995,6 +996,11 @@ __attribute__((noinline)) Next carryOn(ExecuteObject *pEo, Rest &rest, Variable 
   return Next::kDone;
 }
 
+// The same for a call that ended at the function's head, with a copy of the command's state.
+__attribute__((noinline)) Next carryOnAfterHead(ExecuteObject *pEo, Rest rest, Variable *value, int err) {
+  return carryOn(pEo, rest, value, err);
+}
+
 // The call of [site] the loop makes itself, entered from the place [depth] of [s] where the
 // calling command's state is kept: built there for FLET, CALL or a sum's first operand, left
 // there by the call of the first operand for the second (at the same depth of the native
@@ -1008,8 +1014,8 @@ __attribute__((always_inline)) inline Next enterKept(ExecuteObject *pEo, Sites *
     s->callers[depth].rest.start = start;
     return Next::kEnter;
   }
-  Rest rest = s->callers[depth].rest;
-  return carryOn(pEo, rest, end(pEo, s, depth, start, callError), callError);
+  const Rest rest = s->callers[depth].rest;
+  return carryOnAfterHead(pEo, rest, end(pEo, s, depth, start, callError), callError);
 }
 
 // The call [node] entered by the loop when it may take the lean way now, the state of the
@@ -1105,35 +1111,21 @@ Next unwind(ExecuteObject *pEo, int err, Resume *resume) noexcept {
   Rest &kept = s->callers[depth].rest;
   Variable *value = end(pEo, s, depth, kept.start, err);
   *resume = kept.resume;
+  if (kept.what != kSumX) return carryOn(pEo, kept, value, err);
   int error = 0;
-  xcode::Number number{VTYPE_UNDEF, {}};
-  switch (kept.what) {
-    case kSumX: {
-      kept.a = valueOf<0>(pEo, value, err, &kept.mortals, &error, &kept.xn);
-      if (!error && (kept.xn.type != VTYPE_UNDEF || kept.a)) {
-        if (kept.yCode) {
-          // A number computed (the compiled code calls nothing) is the whole second operand.
-          const xcode::Number yn = computed(pEo, *kept.code, kept.y, kept.yCode);
-          if (yn.type != VTYPE_UNDEF) return sumWith(pEo, kept, nullptr, yn, 0);
-        } else if (const Site *site = leanSite(pEo, kept.y)) {
-          kept.what = kSumY;
-          return enterKept(pEo, s, site, depth);
-        }
-      }
-      Rest rest = kept;
-      return sumFromY(pEo, rest, error);
+  kept.a = valueOf<0>(pEo, value, err, &kept.mortals, &error, &kept.xn);
+  if (!error && (kept.xn.type != VTYPE_UNDEF || kept.a)) {
+    if (kept.yCode) {
+      // A number computed (the compiled code calls nothing) is the whole second operand.
+      const xcode::Number yn = computed(pEo, *kept.code, kept.y, kept.yCode);
+      if (yn.type != VTYPE_UNDEF) return sumWith(pEo, kept, nullptr, yn, 0);
+    } else if (const Site *site = leanSite(pEo, kept.y)) {
+      kept.what = kSumY;
+      return enterKept(pEo, s, site, depth);
     }
-    case kSumY: {
-      Variable *b = valueOf<0>(pEo, value, err, &kept.mortals, &error, &number);
-      return sumWith(pEo, kept, b, number, error);
-    }
-    case kValue: {
-      Variable *v = valueOf<1>(pEo, value, err, &kept.mortals, &error, &number);
-      return valueWith(pEo, kept, v, number, error);
-    }
-    case kAlone: valueOf<0>(pEo, value, err, &kept.mortals, &error, &number); return aloneWith(pEo, kept, error);
   }
-  return Next::kDone;
+  Rest rest = kept;
+  return sumFromY(pEo, rest, error);
 }
 
 bool callFunction(ExecuteObject *pEo, uint64_t start, int *piErrorCode) noexcept {
