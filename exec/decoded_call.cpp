@@ -627,10 +627,10 @@ __attribute__((always_inline)) inline Variable *end(ExecuteObject *pEo, Sites *s
                                                     int err) {
   // The stack of states may have moved while the body ran.
   const frame::Saved &saved = s->callers[depth].saved;
-  if (err) execute_NoteErrorLeaving(pEo, start, saved.pc);
+  if (err) execute_NoteErrorLeaving(pEo, start, saved.pc());
   Variable *value = frame::takeResult(pEo);
-  if (Variable *locals = pEo->LocalVariables; locals && locals != saved.locals && keepLocals(s, locals))
-    pEo->LocalVariables = saved.locals;
+  if (Variable *locals = pEo->LocalVariables; locals && locals != saved.locals() && keepLocals(s, locals))
+    pEo->LocalVariables = saved.locals();
   saved.restore(pEo, false);
   s->depth = depth;
   return value;
