@@ -1416,6 +1416,12 @@ end:
   // above it dropped (the command does that when there are any), this level of the loop ended.
   if (replaced() || pEo->CommandData[kGosubSlot] || pending + 1 > room) goto generic;
   ++pending;
+  if (levels) {
+    // A function this loop entered: unwind() puts back all but the program's step count.
+    pEo->GlobalStepCounter += pending;
+    pending = 0;
+    goto ended;
+  }
   sync();
   pEo->JumpFlag = 0;
   pEo->ProgramCounter = pc;

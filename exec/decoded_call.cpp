@@ -11,6 +11,7 @@
 // caller's, the loop runs the body as a level of its own, and when that level ends unwind()
 // settles the value and carries the command on.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "commands/args.h"
@@ -83,11 +84,11 @@ struct Site {
 };
 
 // Where a sum goes: the function's value ([left] 0), or the plain variable [left] whose slot,
-// found before the operands were evaluated, was [slot] in slot generation [generation].
+// found before the operands were evaluated, was [slot] at the count of slot moves [moves].
 struct Into {
   uint64_t left;
   Variable **slot;
-  uint64_t generation;
+  uint64_t moves;
 };
 
 // What the command that made a call the loop entered does when the function ends.
@@ -424,8 +425,12 @@ __attribute__((always_inline)) inline int bindReference(ExecuteObject *pEo, Vari
 // Whether [v] is a number record of its own, as a slot of spare locals may keep.
 inline bool ownNumber(const Variable *v) {
   static_assert(MEMORY_CLASS_LONG == 0 && MEMORY_CLASS_DOUBLE == 1, "the number classes come first");
-  return v->SizeClass <= MEMORY_CLASS_DOUBLE && (v->Type == VTYPE_LONG || v->Type == VTYPE_DOUBLE) &&
-         v->State == VSTATE_IMMORTAL && !v->Prev && !v->Next;
+  static_assert(VTYPE_LONG == 0 && VTYPE_DOUBLE == 1, "the number types come first");
+  static_assert(offsetof(Variable, Type) == offsetof(Variable, SizeClass) + 1, "class and type side by side");
+  // The class and the type read as one word: each 0 or 1.
+  uint16_t classAndType;
+  std::memcpy(&classAndType, &v->SizeClass, sizeof classAndType);
+  return !(classAndType & 0xFEFE) && v->State == VSTATE_IMMORTAL && !v->Prev && !v->Next;
 }
 
 // A number record of its own (on no chain, of a number class) straight back to its free list.
@@ -470,6 +475,14 @@ inline bool isReference(const Variable *v) {
 }
 
 
+// The reference [r] taken off its chain as mem::unlinkReference takes it; inline when it is the
+// chain's last (none after it), as the one a by-reference argument made is.
+__attribute__((always_inline)) inline void offChain(Variable *r) {
+  if (r->Prev) return mem::unlinkReference(r);
+  if (Variable *pred = r->Next) pred->Prev = nullptr;
+  r->Next = nullptr;
+}
+
 // Keeps the locals [a] a call leaves behind as spare ones when each slot is empty, holds a
 // number of its own or a reference (taken off its chain now, as releasing it would, and kept as
 // a record of a number class); false, with nothing done, otherwise.
@@ -484,7 +497,7 @@ __attribute__((always_inline)) inline bool keepLocals(Sites *s, Variable *a) {
     if (isReference(v)) references |= uint32_t{1} << k;
     else if (!ownNumber(v)) return false;
   }
-  for (; references; references &= references - 1) mem::unlinkReference(a->Value.Elements[__builtin_ctz(references)]);
+  for (; references; references &= references - 1) offChain(a->Value.Elements[__builtin_ctz(references)]);
   a->Next = s->spare[count];
   s->spare[count] = a;
   ++s->spares[count];
@@ -614,10 +627,10 @@ __attribute__((always_inline)) inline Variable *end(ExecuteObject *pEo, Sites *s
                                                     int err) {
   // The stack of states may have moved while the body ran.
   const frame::Saved &saved = s->callers[depth].saved;
-  if (err) execute_NoteErrorLeaving(pEo, start, saved.pc);
+  if (err) execute_NoteErrorLeaving(pEo, start, saved.pc());
   Variable *value = frame::takeResult(pEo);
-  if (Variable *locals = pEo->LocalVariables; locals && locals != saved.locals && keepLocals(s, locals))
-    pEo->LocalVariables = saved.locals;
+  if (Variable *locals = pEo->LocalVariables; locals && locals != saved.locals() && keepLocals(s, locals))
+    pEo->LocalVariables = saved.locals();
   saved.restore(pEo, false);
   s->depth = depth;
   return value;
@@ -679,7 +692,7 @@ __attribute__((noinline)) Variable *callOperand(ExecuteObject *pEo, uint64_t nod
   Sites *s = sitesOf(pEo);
   if (!site || !lean(pEo, site) || (s->depth == s->capacity && !growFrames(pEo, s)))
     return operand(pEo, node, mortals, err, arrayAccept);
-  if (evalint::stackLow()) {
+  if (stack::exhausted()) {
     *err = pEo->FunctionLevel > 0 ? OV_ERR_TOO_DEEP : OV_ERR_CORRUPT;
     return nullptr;
   }
@@ -732,26 +745,35 @@ Variable **plainSlot(ExecuteObject *pEo, uint64_t node) {
   return &vars->Value.Elements[serial - vars->LowBound];
 }
 
-// The variable set to the number [out] (none: undef) as LET stores an operator's result: its
-// slot found again (and followed) when slots moved while the operands ran.
-void setVariable(ExecuteObject *pEo, const Into &into, const arith::Outcome *out, MortalList *mortals) {
+// The slot of the plain variable of [into] found again when slots moved while the operands ran
+// or it holds an array or a reference now: one holding an array is left to the general walk,
+// which finds its first element, and a reference is followed. None, with ErrorCode set, for an
+// error of that.
+__attribute__((noinline)) Variable **slotAgain(ExecuteObject *pEo, const Into &into, MortalList *mortals) {
+  // A plain variable's slot is where it was unless slots moved (the caller's variables were not
+  // there at all).
+  Variable **s = plainSlot(pEo, into.left);
+  int err = 0;
+  if (!s || (*s && (*s)->Type == VTYPE_ARRAY)) s = execute_LeftValue(pEo, into.left, mortals, &err, 0);
+  if (err || !s) {
+    pEo->ErrorCode = err ? err : OV_ERR_CORRUPT;
+    return nullptr;
+  }
+  for (int64_t steps = 0; *s && (*s)->Type == VTYPE_REF; s = (*s)->Value.Target) {
+    if (++steps > pEo->Memory->MaxDereference) {
+      pEo->ErrorCode = OV_ERR_CIRCULAR;
+      return nullptr;
+    }
+  }
+  return s;
+}
+
+// The variable set to the number [out] (none: undef) as LET stores an operator's result.
+__attribute__((always_inline)) inline void setVariable(ExecuteObject *pEo, const Into &into,
+                                                       const arith::Outcome *out, MortalList *mortals) {
   Variable **s = into.slot;
-  if (mem::slotsNow() != into.generation) {
-    // A plain variable's slot is where it was unless the caller's variables were not there at
-    // all; one holding an array now is left to the general walk, which finds its first element.
-    s = plainSlot(pEo, into.left);
-    int err = 0;
-    if (!s || (*s && (*s)->Type == VTYPE_ARRAY)) s = execute_LeftValue(pEo, into.left, mortals, &err, 0);
-    if (err || !s) {
-      pEo->ErrorCode = err ? err : OV_ERR_CORRUPT;
-      return;
-    }
-    for (int64_t steps = 0; *s && (*s)->Type == VTYPE_REF; s = (*s)->Value.Target) {
-      if (++steps > pEo->Memory->MaxDereference) {
-        pEo->ErrorCode = OV_ERR_CIRCULAR;
-        return;
-      }
-    }
+  if (mem::movesNow() != into.moves || (*s && ((*s)->Type == VTYPE_ARRAY || (*s)->Type == VTYPE_REF))) {
+    if (!(s = slotAgain(pEo, into, mortals))) return;
   }
   Variable *v = nullptr;
   if (out) {
@@ -866,7 +888,8 @@ inline void releaseMortals(ExecuteObject *pEo, Rest &rest) {
 }
 
 // The sum of [rest] with its second operand [b] or [yn] (or an error [err] of either).
-Next sumWith(ExecuteObject *pEo, Rest &rest, Variable *b, const xcode::Number &yn, int err) {
+__attribute__((always_inline)) inline Next sumWith(ExecuteObject *pEo, Rest &rest, Variable *b, const xcode::Number &yn,
+                                                   int err) {
   arith::Outcome out;
   int64_t r = 0;
   if (err || !longs(rest.kind, rest.xn, yn, &r)) {
@@ -930,64 +953,16 @@ Next aloneWith(ExecuteObject *pEo, Rest &rest, int err) {
   return Next::kDone;
 }
 
-// A command's state with nothing evaluated yet (a sum's own part set by the sum).
-__attribute__((always_inline)) inline Rest restOf(What what, const Resume &resume) {
-  Rest rest;
+// [rest] a command's state with nothing evaluated yet (a sum's own part set by the sum), built
+// in place.
+__attribute__((always_inline)) inline void startRest(Rest &rest, What what, const Resume &resume) {
   rest.what = what;
   rest.start = 0;
   rest.xn = xcode::Number{VTYPE_UNDEF, {}};
   rest.a = nullptr;
   rest.mortals = nullptr;
   rest.resume = resume;
-  return rest;
 }
-
-} // namespace
-
-Next sumOfCalls(ExecuteObject *pEo, const xcode::Code &code, uint16_t op, uint64_t x, uint32_t xCode, uint64_t y,
-                uint32_t yCode, uint64_t left, Variable **slot, const Resume &resume) noexcept {
-  // An operator replaced in the command table is the statement's to call.
-  if (pEo->CommandFunctions[op] != CommandFunction[op]) return Next::kGeneric;
-  Rest rest = restOf(kSumX, resume);
-  rest.kind = op == CMD_MINUS - VOCAB_OPCODE_FIRST  ? arith::Arith::Sub
-              : op == CMD_MULT - VOCAB_OPCODE_FIRST ? arith::Arith::Mul
-                                                    : arith::Arith::Add;
-  rest.into = Into{left, slot, left ? mem::slotsNow() : 0};
-  rest.code = &code;
-  rest.y = y;
-  rest.yCode = yCode;
-  if (xCode) {
-    // Computed before y runs any code, as the operator copies a variable's value then.
-    rest.xn = computed(pEo, code, x, xCode);
-    if (rest.xn.type == VTYPE_UNDEF) return Next::kGeneric;
-    return sumFromY(pEo, rest, 0);
-  }
-  // Mortals are made only when an operand is evaluated the general way.
-  int err = 0;
-  bool entered = false;
-  rest.a = callOperand(pEo, x, &rest, &err, &rest.xn, &entered);
-  return entered ? Next::kEnter : sumFromY(pEo, rest, err);
-}
-
-Next resultOfCall(ExecuteObject *pEo, uint64_t node, const Resume &resume) noexcept {
-  Rest rest = restOf(kValue, resume);
-  int err = 0;
-  bool entered = false;
-  xcode::Number number{VTYPE_UNDEF, {}};
-  Variable *v = callOperand<1>(pEo, node, &rest, &err, &number, &entered);
-  return entered ? Next::kEnter : valueWith(pEo, rest, v, number, err);
-}
-
-Next callAlone(ExecuteObject *pEo, uint64_t node, const Resume &resume) noexcept {
-  Rest rest = restOf(kAlone, resume);
-  int err = 0;
-  bool entered = false;
-  xcode::Number number{VTYPE_UNDEF, {}};
-  callOperand(pEo, node, &rest, &err, &number, &entered);
-  return entered ? Next::kEnter : aloneWith(pEo, rest, err);
-}
-
-namespace {
 
 // The site of the call [node] when it may take the lean way now, with room on the stack of
 // calls for it; none otherwise.
@@ -998,10 +973,39 @@ __attribute__((always_inline)) inline const Site *leanSite(ExecuteObject *pEo, u
   return site && lean(pEo, site) && (s->depth < s->capacity || growFrames(pEo, s)) ? site : nullptr;
 }
 
-// The call of the sum's second operand, of [site], entered from the place [depth] of [s] where
-// the sum's state is still kept (the call of its first operand left it, at the same depth of
-// the native stack). Like callOperand's call, without copying the state.
-Next enterKept(ExecuteObject *pEo, Sites *s, const Site *site, uint32_t depth) {
+// The command of [rest] carried on after its call, which gave [value] and ended with the error
+// [err]. For the first operand of a sum, whose second one may run code that makes calls, [rest]
+// is not where the run's stack of calls keeps it.
+__attribute__((always_inline)) inline Next carryOn(ExecuteObject *pEo, Rest &rest, Variable *value, int err) {
+  int error = 0;
+  xcode::Number number{VTYPE_UNDEF, {}};
+  switch (rest.what) {
+    case kSumX:
+      rest.a = valueOf<0>(pEo, value, err, &rest.mortals, &error, &rest.xn);
+      return sumFromY(pEo, rest, error);
+    case kSumY: {
+      Variable *b = valueOf<0>(pEo, value, err, &rest.mortals, &error, &number);
+      return sumWith(pEo, rest, b, number, error);
+    }
+    case kValue: {
+      Variable *v = valueOf<1>(pEo, value, err, &rest.mortals, &error, &number);
+      return valueWith(pEo, rest, v, number, error);
+    }
+    case kAlone: valueOf<0>(pEo, value, err, &rest.mortals, &error, &number); return aloneWith(pEo, rest, error);
+  }
+  return Next::kDone;
+}
+
+// The same for a call that ended at the function's head, with a copy of the command's state.
+__attribute__((noinline)) Next carryOnAfterHead(ExecuteObject *pEo, Rest rest, Variable *value, int err) {
+  return carryOn(pEo, rest, value, err);
+}
+
+// The call of [site] the loop makes itself, entered from the place [depth] of [s] where the
+// calling command's state is kept: built there for FLET, CALL or a sum's first operand, left
+// there by the call of the first operand for the second (at the same depth of the native
+// stack). Like callOperand's call, without copying the state.
+__attribute__((always_inline)) inline Next enterKept(ExecuteObject *pEo, Sites *s, const Site *site, uint32_t depth) {
   const uint64_t start = site->start;
   s->depth = depth + 1;
   const int callError = begin(pEo, s, site, depth);
@@ -1010,14 +1014,94 @@ Next enterKept(ExecuteObject *pEo, Sites *s, const Site *site, uint32_t depth) {
     s->callers[depth].rest.start = start;
     return Next::kEnter;
   }
-  Rest rest = s->callers[depth].rest;
-  int error = 0;
-  xcode::Number yn{VTYPE_UNDEF, {}};
-  Variable *b = valueOf<0>(pEo, end(pEo, s, depth, start, callError), callError, &rest.mortals, &error, &yn);
-  return sumWith(pEo, rest, b, yn, error);
+  const Rest rest = s->callers[depth].rest;
+  return carryOnAfterHead(pEo, rest, end(pEo, s, depth, start, callError), callError);
+}
+
+// The call [node] entered by the loop when it may take the lean way now, the state of the
+// command making it started in place as [what] with [resume]: kEnter, or what became of the
+// command after an error at the function's head; kGeneric, with nothing done, otherwise.
+__attribute__((always_inline)) inline Next enterNew(ExecuteObject *pEo, uint64_t node, What what,
+                                                    const Resume &resume) {
+  if (stack::exhausted()) return Next::kGeneric;
+  const Site *site = leanSite(pEo, node);
+  if (!site) return Next::kGeneric;
+  Sites *s = sitesOf(pEo);
+  startRest(s->callers[s->depth].rest, what, resume);
+  return enterKept(pEo, s, site, s->depth);
 }
 
 } // namespace
+
+Next sumOfCalls(ExecuteObject *pEo, const xcode::Code &code, uint16_t op, uint64_t x, uint32_t xCode, uint64_t y,
+                uint32_t yCode, uint64_t left, Variable **slot, const Resume &resume) noexcept {
+  // An operator replaced in the command table is the statement's to call.
+  if (pEo->CommandFunctions[op] != CommandFunction[op]) return Next::kGeneric;
+  const Into into{left, slot, left ? mem::movesNow() : 0};
+  auto fill = [&](Rest &rest, What what) __attribute__((always_inline)) {
+    startRest(rest, what, resume);
+    rest.kind = op == CMD_MINUS - VOCAB_OPCODE_FIRST  ? arith::Arith::Sub
+                : op == CMD_MULT - VOCAB_OPCODE_FIRST ? arith::Arith::Mul
+                                                      : arith::Arith::Add;
+    rest.into = into;
+    rest.code = &code;
+    rest.y = y;
+    rest.yCode = yCode;
+  };
+  // An operand that is a call the loop makes itself: the sum's state is built where the run's
+  // stack of calls keeps it.
+  auto enterOperand = [&](const Site *site, What what, const xcode::Number &xn) __attribute__((always_inline)) {
+    Sites *s = sitesOf(pEo);
+    Rest &kept = s->callers[s->depth].rest;
+    fill(kept, what);
+    kept.xn = xn;
+    return enterKept(pEo, s, site, s->depth);
+  };
+  if (xCode) {
+    // Computed before y runs any code, as the operator copies a variable's value then.
+    const xcode::Number xn = computed(pEo, code, x, xCode);
+    if (xn.type == VTYPE_UNDEF) return Next::kGeneric;
+    if (!yCode && !stack::exhausted()) {
+      if (const Site *site = leanSite(pEo, y)) return enterOperand(site, kSumY, xn);
+    }
+    Rest rest;
+    fill(rest, kSumX);
+    rest.xn = xn;
+    return sumFromY(pEo, rest, 0);
+  }
+  if (!stack::exhausted()) {
+    if (const Site *site = leanSite(pEo, x)) return enterOperand(site, kSumX, xcode::Number{VTYPE_UNDEF, {}});
+  }
+  Rest rest;
+  fill(rest, kSumX);
+  // Mortals are made only when an operand is evaluated the general way.
+  int err = 0;
+  bool entered = false;
+  rest.a = callOperand(pEo, x, &rest, &err, &rest.xn, &entered);
+  return entered ? Next::kEnter : sumFromY(pEo, rest, err);
+}
+
+Next resultOfCall(ExecuteObject *pEo, uint64_t node, const Resume &resume) noexcept {
+  if (const Next next = enterNew(pEo, node, kValue, resume); next != Next::kGeneric) return next;
+  Rest rest;
+  startRest(rest, kValue, resume);
+  int err = 0;
+  bool entered = false;
+  xcode::Number number{VTYPE_UNDEF, {}};
+  Variable *v = callOperand<1>(pEo, node, &rest, &err, &number, &entered);
+  return entered ? Next::kEnter : valueWith(pEo, rest, v, number, err);
+}
+
+Next callAlone(ExecuteObject *pEo, uint64_t node, const Resume &resume) noexcept {
+  if (const Next next = enterNew(pEo, node, kAlone, resume); next != Next::kGeneric) return next;
+  Rest rest;
+  startRest(rest, kAlone, resume);
+  int err = 0;
+  bool entered = false;
+  xcode::Number number{VTYPE_UNDEF, {}};
+  callOperand(pEo, node, &rest, &err, &number, &entered);
+  return entered ? Next::kEnter : aloneWith(pEo, rest, err);
+}
 
 Next unwind(ExecuteObject *pEo, int err, Resume *resume) noexcept {
   Sites *s = sitesOf(pEo);
@@ -1027,35 +1111,21 @@ Next unwind(ExecuteObject *pEo, int err, Resume *resume) noexcept {
   Rest &kept = s->callers[depth].rest;
   Variable *value = end(pEo, s, depth, kept.start, err);
   *resume = kept.resume;
+  if (kept.what != kSumX) return carryOn(pEo, kept, value, err);
   int error = 0;
-  xcode::Number number{VTYPE_UNDEF, {}};
-  switch (kept.what) {
-    case kSumX: {
-      kept.a = valueOf<0>(pEo, value, err, &kept.mortals, &error, &kept.xn);
-      if (!error && (kept.xn.type != VTYPE_UNDEF || kept.a)) {
-        if (kept.yCode) {
-          // A number computed (the compiled code calls nothing) is the whole second operand.
-          const xcode::Number yn = computed(pEo, *kept.code, kept.y, kept.yCode);
-          if (yn.type != VTYPE_UNDEF) return sumWith(pEo, kept, nullptr, yn, 0);
-        } else if (const Site *site = leanSite(pEo, kept.y)) {
-          kept.what = kSumY;
-          return enterKept(pEo, s, site, depth);
-        }
-      }
-      Rest rest = kept;
-      return sumFromY(pEo, rest, error);
+  kept.a = valueOf<0>(pEo, value, err, &kept.mortals, &error, &kept.xn);
+  if (!error && (kept.xn.type != VTYPE_UNDEF || kept.a)) {
+    if (kept.yCode) {
+      // A number computed (the compiled code calls nothing) is the whole second operand.
+      const xcode::Number yn = computed(pEo, *kept.code, kept.y, kept.yCode);
+      if (yn.type != VTYPE_UNDEF) return sumWith(pEo, kept, nullptr, yn, 0);
+    } else if (const Site *site = leanSite(pEo, kept.y)) {
+      kept.what = kSumY;
+      return enterKept(pEo, s, site, depth);
     }
-    case kSumY: {
-      Variable *b = valueOf<0>(pEo, value, err, &kept.mortals, &error, &number);
-      return sumWith(pEo, kept, b, number, error);
-    }
-    case kValue: {
-      Variable *v = valueOf<1>(pEo, value, err, &kept.mortals, &error, &number);
-      return valueWith(pEo, kept, v, number, error);
-    }
-    case kAlone: valueOf<0>(pEo, value, err, &kept.mortals, &error, &number); return aloneWith(pEo, kept, error);
   }
-  return Next::kDone;
+  Rest rest = kept;
+  return sumFromY(pEo, rest, error);
 }
 
 bool callFunction(ExecuteObject *pEo, uint64_t start, int *piErrorCode) noexcept {

@@ -30,6 +30,7 @@ int stackError(const ExecuteObject *pEo) { return pEo->FunctionLevel > 0 ? OV_ER
 bool evalint::stackLow() noexcept { return stackExhausted(); }
 
 constinit thread_local uint64_t mem::slotGeneration = 0;
+constinit thread_local uint64_t mem::slotMoves = 0;
 
 namespace {
 
@@ -38,7 +39,7 @@ using mem::slotGeneration;
 // Widens an array to [index]; a change of its bounds may move its slots.
 bool reach(MemoryObject *pMo, Variable *array, int64_t index) {
   if (index >= array->LowBound && index <= array->HighBound) return true;
-  ++slotGeneration;
+  mem::slotsMoved();
   return memory_CheckArrayIndex(pMo, array, index) != nullptr;
 }
 
@@ -111,7 +112,7 @@ bool hasChain(const Variable *p) { return p && p->Type != VTYPE_REF && p->Prev; 
 // Puts [array] into [slot] in place of the single value there, which becomes the element at
 // [index] of the array; references to the slot now see the array.
 void wrapValue(MemoryObject *pMo, Variable **slot, Variable *array, int64_t index) {
-  ++slotGeneration;
+  mem::slotsMoved();
   Variable *old = *slot;
   if (old && old->Type == VTYPE_UNDEF) {
     memory_ReplaceVariable(pMo, slot, array, nullptr, 0);
@@ -364,7 +365,7 @@ Variable **keyInto(ExecuteObject *pEo, Variable **slot, Variable *key, int *fold
   }
   if (found) return found;
   const int64_t top = v->HighBound;
-  ++slotGeneration;
+  mem::slotsMoved();
   if (index) keyindex::appending(index);
   if (!memory_ReDimArray(pMo, v, v->LowBound, top + 2)) {
     *piErrorCode = OV_ERR_NO_MEMORY;
@@ -619,7 +620,7 @@ __attribute__((noinline)) Variable *evaluateChain(ExecuteObject *pEo, uint64_t t
 extern "C" {
 
 OV_API uint64_t execute_SlotGeneration(void) noexcept { return slotGeneration; }
-OV_API void execute_SlotsMoved(void) noexcept { ++slotGeneration; }
+OV_API void execute_SlotsMoved(void) noexcept { mem::slotsMoved(); }
 
 OV_API Variable *execute_Dereference(ExecuteObject *pEo, Variable *p, int *piErrorCode) noexcept {
   if (*piErrorCode) return p;

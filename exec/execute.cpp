@@ -373,7 +373,7 @@ template <bool kGeneral>
     return callOnStack<kGeneral>(pEo, start, arguments, mortals, piErrorCode, arrayAccept);
   const int64_t depth = c->depth++;
   c->states[depth].save(pEo);
-  const int err = runCalled<kGeneral>(pEo, start, arguments, c->states[depth].pc);
+  const int err = runCalled<kGeneral>(pEo, start, arguments, c->states[depth].pc());
   Variable *value = frame::takeResult(pEo);
   c->states[depth].restore(pEo, false);
   c->depth = depth;

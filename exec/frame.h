@@ -2,7 +2,9 @@
 // calls modules make through the hook table, and the embedding calls.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "orvela/execute.h"
 #include "exec/memory_inline.h"
@@ -10,59 +12,79 @@
 
 namespace frame {
 
+// Whether member [b] of the object comes right after member [a] (with the padding its alignment
+// asks for between).
+constexpr bool follows(size_t a, size_t aSize, size_t b, size_t bAlign) {
+  return b == (a + aSize + bAlign - 1) / bAlign * bAlign;
+}
+#define ORVELA_FOLLOWS(a, b) \
+  follows(offsetof(ExecuteObject, a), sizeof(ExecuteObject::a), offsetof(ExecuteObject, b), \
+          alignof(decltype(ExecuteObject::b)))
+static_assert(ORVELA_FOLLOWS(LocalVariableCount, LocalVariables) && ORVELA_FOLLOWS(LocalVariables, ProgramCounter) &&
+                  ORVELA_FOLLOWS(ProgramCounter, NextCounter) && ORVELA_FOLLOWS(NextCounter, JumpFlag) &&
+                  ORVELA_FOLLOWS(JumpFlag, StopFlag) && ORVELA_FOLLOWS(StopFlag, LocalStepCounter),
+              "the caller's frame words side by side");
+static_assert(ORVELA_FOLLOWS(FunctionCallFlag, ErrorCode) && ORVELA_FOLLOWS(ErrorCode, ErrorMode) &&
+                  ORVELA_FOLLOWS(ErrorMode, ErrorHandler) && ORVELA_FOLLOWS(ErrorHandler, ErrorResume),
+              "the call word and the error trap side by side");
+#undef ORVELA_FOLLOWS
+
 // The caller's state that running a function changes, kept while the function runs and put back
 // when it ends, however it ended. Locals the function leaves in the object (not the caller's)
 // are given back. The stop word is put back only when asked (callers outside the program).
-struct Saved {
-  Variable *locals;
-  Variable *result;
-  uint64_t pc;
-  uint64_t next;
-  int64_t localCount;
-  int64_t level;
-  int64_t steps;
-  int64_t errorCode;
-  uint64_t handler;
-  uint64_t resume;
-  int32_t mode;
-  int32_t jump;
-  int32_t callFlag;
-  int32_t stopFlag;
+//
+// The fields kept lie in two runs side by side in the object, each kept as one block: from
+// LocalVariableCount to LocalStepCounter (the locals, where the caller is, its jump and stop
+// words and its steps) and from FunctionCallFlag to ErrorResume (the call word and the error
+// trap); the function's value and level besides.
+class Saved {
+  static constexpr size_t kFrameFirst = offsetof(ExecuteObject, LocalVariableCount);
+  static constexpr size_t kFrameSize =
+      offsetof(ExecuteObject, LocalStepCounter) + sizeof(ExecuteObject::LocalStepCounter) - kFrameFirst;
+  static constexpr size_t kTrapFirst = offsetof(ExecuteObject, FunctionCallFlag);
+  static constexpr size_t kTrapSize =
+      offsetof(ExecuteObject, ErrorResume) + sizeof(ExecuteObject::ErrorResume) - kTrapFirst;
 
+  template <class T>
+  T word(size_t offset) const {
+    T v;
+    std::memcpy(&v, frame_ + (offset - kFrameFirst), sizeof v);
+    return v;
+  }
+  static unsigned char *at(ExecuteObject *pEo, size_t offset) {
+    return reinterpret_cast<unsigned char *>(pEo) + offset;
+  }
+  static const unsigned char *at(const ExecuteObject *pEo, size_t offset) {
+    return reinterpret_cast<const unsigned char *>(pEo) + offset;
+  }
+
+  unsigned char frame_[kFrameSize];
+  unsigned char trap_[kTrapSize];
+  Variable *result_;
+  int64_t level_;
+
+ public:
   void save(const ExecuteObject *pEo) {
-    locals = pEo->LocalVariables;
-    result = pEo->FunctionResult;
-    pc = pEo->ProgramCounter;
-    next = pEo->NextCounter;
-    localCount = pEo->LocalVariableCount;
-    level = pEo->FunctionLevel;
-    steps = pEo->LocalStepCounter;
-    errorCode = pEo->ErrorCode;
-    handler = pEo->ErrorHandler;
-    resume = pEo->ErrorResume;
-    mode = pEo->ErrorMode;
-    jump = pEo->JumpFlag;
-    callFlag = pEo->FunctionCallFlag;
-    stopFlag = pEo->StopFlag;
-    mem::slotsMoved();
+    std::memcpy(frame_, at(pEo, kFrameFirst), kFrameSize);
+    std::memcpy(trap_, at(pEo, kTrapFirst), kTrapSize);
+    result_ = pEo->FunctionResult;
+    level_ = pEo->FunctionLevel;
+    mem::callStarts();
   }
   void restore(ExecuteObject *pEo, bool stop) const {
-    if (pEo->LocalVariables && pEo->LocalVariables != locals) releaseLocals(pEo, pEo->LocalVariables);
-    pEo->LocalVariables = locals;
-    pEo->LocalVariableCount = localCount;
-    pEo->FunctionLevel = level; // also when the function ended by an error before its end
-    pEo->ProgramCounter = pc;
-    pEo->FunctionResult = result;
-    pEo->LocalStepCounter = steps;
-    pEo->ErrorHandler = handler;
-    pEo->ErrorMode = mode;
-    pEo->ErrorResume = resume;
-    pEo->ErrorCode = errorCode;
-    pEo->JumpFlag = jump;
-    pEo->NextCounter = next;
-    pEo->FunctionCallFlag = callFlag;
-    if (stop) pEo->StopFlag = stopFlag;
+    Variable *const callerLocals = locals();
+    if (pEo->LocalVariables && pEo->LocalVariables != callerLocals) releaseLocals(pEo, pEo->LocalVariables);
+    const int32_t stopFlag = pEo->StopFlag;
+    std::memcpy(at(pEo, kFrameFirst), frame_, kFrameSize);
+    std::memcpy(at(pEo, kTrapFirst), trap_, kTrapSize);
+    if (!stop) pEo->StopFlag = stopFlag;
+    pEo->FunctionLevel = level_; // also when the function ended by an error before its end
+    pEo->FunctionResult = result_;
   }
+
+  // The caller's program counter and locals.
+  uint64_t pc() const { return word<uint64_t>(offsetof(ExecuteObject, ProgramCounter)); }
+  Variable *locals() const { return word<Variable *>(offsetof(ExecuteObject, LocalVariables)); }
 };
 
 // A function starts at [start] with no value, no steps of its own and no error trap, as called.
@@ -89,13 +111,15 @@ class Call {
  public:
   enum Stop { kStopPropagates, kStopRestored };
 
-  Call(ExecuteObject *pEo, Stop stop) : pEo_(pEo), restoreStop_(stop == kStopRestored) { saved_.save(pEo); }
+  Call(ExecuteObject *pEo, Stop stop) : pEo_(pEo), restoreStop_(stop == kStopRestored) {
+    saved_.save(pEo);
+  }
   ~Call() { saved_.restore(pEo_, restoreStop_); }
   Call(const Call &) = delete;
   Call &operator=(const Call &) = delete;
 
   // The caller's program counter, put back when the frame ends.
-  uint64_t callerPc() const { return saved_.pc; }
+  uint64_t callerPc() const { return saved_.pc(); }
 
   Variable *takeResult() { return frame::takeResult(pEo_); }
 

@@ -155,11 +155,23 @@ inline bool isPlainArray(const Variable *array, int64_t count) {
   return front == 0;
 }
 
-// The thread's slot generation: a new one whenever variable slots may have moved. Inline here
-// for the call paths, which start one per call; execute_SlotGeneration() reads the same.
+// The thread's slot generation: a new one whenever variable slots may have moved (an array
+// made, grown or wrapped, or a user function ran). Inline here for the call paths, which start
+// one per call; execute_SlotGeneration() reads the same.
 extern constinit thread_local uint64_t slotGeneration;
+// The moves alone, without the calls: the slot of a plain variable, an element of the globals or
+// of a level's locals (arrays that no call makes anew or resizes), stays where it is while this
+// count does not change, whatever functions ran.
+extern constinit thread_local uint64_t slotMoves;
 inline uint64_t slotsNow() { return slotGeneration; }
-inline void slotsMoved() { ++slotGeneration; }
+inline uint64_t movesNow() { return slotMoves; }
+inline void slotsMoved() {
+  ++slotGeneration;
+  ++slotMoves;
+}
+// A user function starts: a statement holding a slot within an array of values may not write
+// through it any more.
+inline void callStarts() { ++slotGeneration; }
 
 } // namespace mem
 

@@ -1,5 +1,5 @@
 ' LET of a plain variable from the sum or difference of calls: the kinds of value it held, a
-' variable the calls change or make an array, a reference, undef operands and errors.
+' variable the calls change, make an array or give a copy of one, a reference, undef operands and errors.
 function one(x)
   one = x
 end function
@@ -46,6 +46,14 @@ h[2] = 3
 h = one(1) + 1
 print h[1], " ", h[2], "\n"
 ' expect: undef 2
+function copyin(x)
+  w = h
+  copyin = x
+end function
+w = 0
+w = copyin(4) + one(1)
+print w[1], " ", w[2], "\n"
+' expect: 5 2
 t = 0
 for i = 1 to 5
   t = twice(i) + t
