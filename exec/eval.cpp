@@ -27,8 +27,6 @@ int stackError(const ExecuteObject *pEo) { return pEo->FunctionLevel > 0 ? OV_ER
 
 } // namespace
 
-bool evalint::stackLow() noexcept { return stackExhausted(); }
-
 constinit thread_local uint64_t mem::slotGeneration = 0;
 constinit thread_local uint64_t mem::slotMoves = 0;
 

@@ -53,9 +53,6 @@ class ForeignCall {
   static void leave();
 };
 
-// Whether the thread's stack is nearly used up, as evaluation finds before it goes deeper.
-bool stackLow() noexcept;
-
 // Code outside the engine changed variables (an embedding setter): every key index made before
 // is stale.
 void foreignCodeRan();

@@ -163,7 +163,6 @@ extern constinit thread_local uint64_t slotGeneration;
 // of a level's locals (arrays that no call makes anew or resizes), stays where it is while this
 // count does not change, whatever functions ran.
 extern constinit thread_local uint64_t slotMoves;
-inline uint64_t slotsNow() { return slotGeneration; }
 inline uint64_t movesNow() { return slotMoves; }
 inline void slotsMoved() {
   ++slotGeneration;
