@@ -939,14 +939,15 @@ namespace {
     t->stop.handler = kHandlers[kStop];
   }
 
-  // The registers: the list node running, commands handled here whose steps are not counted
-  // yet, the steps left before a limit, and the jump word of the last handled command. While
+  // The registers: the list node running, the steps left before a limit as the object counts
+  // them and as the commands handled here since then leave them (counted down: the difference
+  // is the steps not counted yet), and the jump word of the last handled command. While
   // the command table is the built-in one no handler needs to look at its entry. Each level
   // of a function the loop enters sets them afresh, and its caller's come back when it ends.
   uint64_t pc = 0;
-  int64_t pending = 0;
   bool limited = false;
   int64_t room = 0;
+  int64_t left = 0;
   int32_t jumpFlag = 0;
   uint64_t nextCounter = 0;
   bool stock = false;
@@ -965,10 +966,11 @@ namespace {
 
   // What the general loop would have left in the object after the handled commands.
   auto sync = [&] {
+    const int64_t pending = room - left;
     if (!pending) return false;
     pEo->LocalStepCounter += pending;
     pEo->GlobalStepCounter += pending;
-    pending = 0;
+    room = left;
     pEo->ErrorCode = 0;
     pEo->FunctionCallFlag = 0;
     pEo->NextCounter = nextCounter;
@@ -1006,9 +1008,8 @@ namespace {
 level:
   // A level starts: the run's own, or that of a function entered.
   pc = pEo->ProgramCounter;
-  pending = 0;
   limited = pEo->MaxSteps || pEo->MaxLocalSteps;
-  room = roomOf(pEo);
+  left = room = roomOf(pEo);
   jumpFlag = 0;
   nextCounter = pEo->NextCounter;
   stock = pEo->CommandFunctions == builtins;
@@ -1041,15 +1042,16 @@ ended:
   }
   e = static_cast<Entry *>(resume.entry);
   pc = e->pc;
-  room = resume.room;
+  // No steps are pending when a level ends, nor after any command run as a command.
+  left = room = resume.room;
   limited = resume.limited;
   goto done;
 
 advance:
   // A handled command: one step, checked exactly when the batch reaches a limit.
-  if (++pending > room) {
+  if (--left < 0) {
     // The steps before this command are counted, then this one as the general loop counts it.
-    --pending;
+    ++left;
     sync();
     pEo->ErrorCode = 0;
     pEo->FunctionCallFlag = 0;
@@ -1061,7 +1063,7 @@ advance:
       error = OV_ERR_TOO_MANY_STEPS;
       goto ended;
     }
-    room = roomOf(pEo);
+    left = room = roomOf(pEo);
   }
   if (Entry *known = *link) {
     e = known;
@@ -1296,8 +1298,8 @@ testLongs:
 nextFor:
   // Fused while both steps fit before a limit; otherwise NEXTI is run alone.
   if (replaced()) goto generic;
-  if (pending + 2 > room) goto jump;
-  ++pending;
+  if (left < 2) goto jump;
+  --left;
   jumpFlag = 1;
   nextCounter = pc = e->target;
   e = e->targetEntry;
@@ -1305,8 +1307,8 @@ nextFor:
 
 nextForConstant:
   // As nextFor, FORTO's entry of a constant limit.
-  if (pending + 2 > room || e->targetEntry->epoch != stockEpoch) goto nextFor;
-  ++pending;
+  if (left < 2 || e->targetEntry->epoch != stockEpoch) goto nextFor;
+  --left;
   jumpFlag = 1;
   nextCounter = pc = e->target;
   e = e->targetEntry;
@@ -1414,12 +1416,12 @@ letSum: {
 end:
   // The level ends as after its end command: the function level one lower, the GOSUB frames
   // above it dropped (the command does that when there are any), this level of the loop ended.
-  if (replaced() || pEo->CommandData[kGosubSlot] || pending + 1 > room) goto generic;
-  ++pending;
+  if (replaced() || pEo->CommandData[kGosubSlot] || left < 1) goto generic;
+  --left;
   if (levels) {
     // A function this loop entered: unwind() puts back all but the program's step count.
-    pEo->GlobalStepCounter += pending;
-    pending = 0;
+    pEo->GlobalStepCounter += room - left;
+    room = left;
     goto ended;
   }
   sync();
@@ -1477,7 +1479,7 @@ done: {
     link = &e->nextEntry;
   }
   pEo->ProgramCounter = pc;
-  if (limited) room = roomOf(pEo);
+  if (limited) left = room = roomOf(pEo);
   stock = pEo->CommandFunctions == builtins;
   stockEpoch = stock ? epoch : kNoEpoch;
   if (loop::commandHooks(pEo)) {
