@@ -1007,13 +1007,14 @@ namespace {
 
 level:
   // A level starts: the run's own, or that of a function entered.
+  checkGlobals(pEo, t);
+levelChecked:
   pc = pEo->ProgramCounter;
   limited = pEo->MaxSteps || pEo->MaxLocalSteps;
   left = room = roomOf(pEo);
   jumpFlag = 0;
   nextCounter = pEo->NextCounter;
   stock = pEo->CommandFunctions == builtins;
-  checkGlobals(pEo, t);
   epoch = t->epoch;
   stockEpoch = stock ? epoch : kNoEpoch;
   frame = Frame(pEo);
@@ -1028,6 +1029,13 @@ entered:
   loop::general(pEo, &error);
   goto ended;
 
+enteredQuiet:
+  // As entered, no code having run since the globals were last checked.
+  ++levels;
+  if (!loop::commandHooks(pEo)) goto levelChecked;
+  loop::general(pEo, &error);
+  goto ended;
+
 ended:
   // The level ends; a function's that this loop entered gives its caller's command back.
   if (!levels) {
@@ -1038,7 +1046,7 @@ ended:
   {
     const Next next = unwind(pEo, error, &resume);
     error = 0;
-    if (next == Next::kEnter) goto entered;
+    if (next == Next::kEnter || next == Next::kEnterQuiet) goto entered;
   }
   e = static_cast<Entry *>(resume.entry);
   pc = e->pc;
@@ -1381,6 +1389,7 @@ callSum:
   switch (sumOfCalls(pEo, t->code, e->opCode, e->exprNode, e->expr, e->exit, e->index, 0, nullptr, resume)) {
     case Next::kGeneric: goto generic;
     case Next::kEnter: goto entered;
+    case Next::kEnterQuiet: goto enteredQuiet;
     case Next::kDone: goto done;
   }
   goto done;
@@ -1391,10 +1400,11 @@ call:
   if (replaced()) goto generic;
   asCommand();
   resume = Resume{e, room, limited};
-  if ((e->kind == kCall ? callAlone(pEo, e->exprNode, resume) : resultOfCall(pEo, e->exprNode, resume)) ==
-      Next::kEnter)
-    goto entered;
-  goto done;
+  switch (e->kind == kCall ? callAlone(pEo, e->exprNode, resume) : resultOfCall(pEo, e->exprNode, resume)) {
+    case Next::kEnter: goto entered;
+    case Next::kEnterQuiet: goto enteredQuiet;
+    default: goto done;
+  }
 
 letSum: {
   // The slot is found before the operands run, as the statement finds it: one holding an array
@@ -1408,6 +1418,7 @@ letSum: {
   switch (sumOfCalls(pEo, t->code, e->opCode, e->exprNode, e->expr, e->exit, e->index, e->target, slot, resume)) {
     case Next::kGeneric: goto generic;
     case Next::kEnter: goto entered;
+    case Next::kEnterQuiet: goto enteredQuiet;
     case Next::kDone: goto done;
   }
   goto done;

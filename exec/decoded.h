@@ -61,6 +61,8 @@ enum class Next : uint8_t {
   kDone,    // the command is done: on as after a command function
   kEnter,   // a function was entered: its body runs from ProgramCounter in the same loop, as a
             // level of its own, which ends with unwind()
+  kEnterQuiet, // as kEnter, no code having run since the loop last ran a command as a command
+               // or started its level
 };
 
 // FLET of x + y, x - y or x * y (the operator's opcode from VOCAB_OPCODE_FIRST [op]) as its

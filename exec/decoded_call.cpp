@@ -1004,15 +1004,19 @@ __attribute__((noinline)) Next carryOnAfterHead(ExecuteObject *pEo, Rest rest, V
 // The call of [site] the loop makes itself, entered from the place [depth] of [s] where the
 // calling command's state is kept: built there for FLET, CALL or a sum's first operand, left
 // there by the call of the first operand for the second (at the same depth of the native
-// stack). Like callOperand's call, without copying the state.
-__attribute__((always_inline)) inline Next enterKept(ExecuteObject *pEo, Sites *s, const Site *site, uint32_t depth) {
+// stack). Like callOperand's call, without copying the state. [quiet]: no code has run since the
+// loop last ran a command as a command or started its level, so that binding numbers runs none
+// either (kEnterQuiet).
+__attribute__((always_inline)) inline Next enterKept(ExecuteObject *pEo, Sites *s, const Site *site, uint32_t depth,
+                                                     bool quiet) {
   const uint64_t start = site->start;
+  const Next entered = quiet && !site->general ? Next::kEnterQuiet : Next::kEnter;
   s->depth = depth + 1;
   const int callError = begin(pEo, s, site, depth);
   // The stack may have moved while the arguments ran.
   if (!callError) {
     s->callers[depth].rest.start = start;
-    return Next::kEnter;
+    return entered;
   }
   const Rest rest = s->callers[depth].rest;
   return carryOnAfterHead(pEo, rest, end(pEo, s, depth, start, callError), callError);
@@ -1028,7 +1032,7 @@ __attribute__((always_inline)) inline Next enterNew(ExecuteObject *pEo, uint64_t
   if (!site) return Next::kGeneric;
   Sites *s = sitesOf(pEo);
   startRest(s->callers[s->depth].rest, what, resume);
-  return enterKept(pEo, s, site, s->depth);
+  return enterKept(pEo, s, site, s->depth, true);
 }
 
 } // namespace
@@ -1055,7 +1059,7 @@ Next sumOfCalls(ExecuteObject *pEo, const xcode::Code &code, uint16_t op, uint64
     Rest &kept = s->callers[s->depth].rest;
     fill(kept, what);
     kept.xn = xn;
-    return enterKept(pEo, s, site, s->depth);
+    return enterKept(pEo, s, site, s->depth, true);
   };
   if (xCode) {
     // Computed before y runs any code, as the operator copies a variable's value then.
@@ -1121,7 +1125,8 @@ Next unwind(ExecuteObject *pEo, int err, Resume *resume) noexcept {
       if (yn.type != VTYPE_UNDEF) return sumWith(pEo, kept, nullptr, yn, 0);
     } else if (const Site *site = leanSite(pEo, kept.y)) {
       kept.what = kSumY;
-      return enterKept(pEo, s, site, depth);
+      // The value of the call before it was released: code may have run.
+      return enterKept(pEo, s, site, depth, false);
     }
   }
   Rest rest = kept;
