@@ -1008,15 +1008,17 @@ namespace {
 level:
   // A level starts: the run's own, or that of a function entered.
   checkGlobals(pEo, t);
-levelChecked:
-  pc = pEo->ProgramCounter;
   limited = pEo->MaxSteps || pEo->MaxLocalSteps;
-  left = room = roomOf(pEo);
-  jumpFlag = 0;
-  nextCounter = pEo->NextCounter;
   stock = pEo->CommandFunctions == builtins;
   epoch = t->epoch;
   stockEpoch = stock ? epoch : kNoEpoch;
+levelChecked:
+  // Entered with no code run since the level's caller last ran a command as a command or
+  // started its level: the limits, the command table and the epoch are what the caller saw.
+  pc = pEo->ProgramCounter;
+  left = room = roomOf(pEo);
+  jumpFlag = 0;
+  nextCounter = pEo->NextCounter;
   frame = Frame(pEo);
   e = entryAt(pEo, t, pc);
   goto dispatch;
