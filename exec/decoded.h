@@ -51,7 +51,7 @@ bool callFunction(ExecuteObject *pEo, uint64_t start, int *piErrorCode) noexcept
 // the called function's level ends.
 struct Resume {
   void *entry; // the calling command's entry
-  int64_t room;
+  int64_t room; // the steps left before a limit, the object's step counters up to date
   bool limited;
 };
 

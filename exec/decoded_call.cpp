@@ -369,9 +369,16 @@ __attribute__((always_inline)) inline Site *siteOf(ExecuteObject *pEo, uint64_t 
   return site && site->start == start && site->arguments == arguments ? site : decodeSite(pEo, s, key, start, arguments);
 }
 
+// Whether the head's step is within the limits.
+inline bool stepFits(const ExecuteObject *pEo) {
+  return !(pEo->MaxLocalSteps && pEo->LocalStepCounter + 1 > pEo->MaxLocalSteps) &&
+         !(pEo->MaxSteps && pEo->GlobalStepCounter + 1 > pEo->MaxSteps);
+}
+
 // Whether the call may take the lean way now: no hook that must see it, the head's command the
-// built-in one, the level within "maxlevel" and the head's step within the limits.
-inline bool lean(const ExecuteObject *pEo, const Site *site) {
+// built-in one, the level within "maxlevel" and the head's step within the limits ([fits], as
+// stepFits() tells it).
+inline bool lean(const ExecuteObject *pEo, const Site *site, bool fits) {
   if (!site->usable || (pEo->CommandFunctions != CommandFunction &&
                          pEo->CommandFunctions[site->headCode] != CommandFunction[site->headCode]))
     return false;
@@ -383,9 +390,7 @@ inline bool lean(const ExecuteObject *pEo, const Site *site) {
         bits(EXECUTE_HOOK_FUNCTION_EXIT))
       return false;
   }
-  if (pEo->MaxLevel && pEo->FunctionLevel > pEo->MaxLevel) return false;
-  return !(pEo->MaxLocalSteps && pEo->LocalStepCounter + 1 > pEo->MaxLocalSteps) &&
-         !(pEo->MaxSteps && pEo->GlobalStepCounter + 1 > pEo->MaxSteps);
+  return !(pEo->MaxLevel && pEo->FunctionLevel > pEo->MaxLevel) && fits;
 }
 
 // A value in its slot that no reference names yet, and a reference [r] in *[element] on no
@@ -690,7 +695,7 @@ __attribute__((noinline)) Variable *callOperand(ExecuteObject *pEo, uint64_t nod
   const CodeNode *call = args_Node(pEo, node);
   const Site *site = call && call->OpCode == NODE_USERFUNC ? siteOf(pEo, call->Word1.Node, call->Word2.Node) : nullptr;
   Sites *s = sitesOf(pEo);
-  if (!site || !lean(pEo, site) || (s->depth == s->capacity && !growFrames(pEo, s)))
+  if (!site || !lean(pEo, site, stepFits(pEo)) || (s->depth == s->capacity && !growFrames(pEo, s)))
     return operand(pEo, node, mortals, err, arrayAccept);
   if (stack::exhausted()) {
     *err = pEo->FunctionLevel > 0 ? OV_ERR_TOO_DEEP : OV_ERR_CORRUPT;
@@ -865,7 +870,7 @@ Variable *call(ExecuteObject *pEo, uint64_t start, uint64_t arguments, MortalLis
   if (!running(pEo)) return nullptr;
   const Site *site = siteOf(pEo, start, arguments);
   Sites *s = sitesOf(pEo);
-  if (!site || !lean(pEo, site) || (s->depth == s->capacity && !growFrames(pEo, s))) return nullptr;
+  if (!site || !lean(pEo, site, stepFits(pEo)) || (s->depth == s->capacity && !growFrames(pEo, s))) return nullptr;
   *handled = true;
   int err = 0;
   Variable *value = invoke(pEo, s, site, &err);
@@ -964,13 +969,13 @@ __attribute__((always_inline)) inline void startRest(Rest &rest, What what, cons
   rest.resume = resume;
 }
 
-// The site of the call [node] when it may take the lean way now, with room on the stack of
-// calls for it; none otherwise.
-__attribute__((always_inline)) inline const Site *leanSite(ExecuteObject *pEo, uint64_t node) {
+// The site of the call [node] when it may take the lean way now ([fits] as stepFits() tells it),
+// with room on the stack of calls for it; none otherwise.
+__attribute__((always_inline)) inline const Site *leanSite(ExecuteObject *pEo, uint64_t node, bool fits) {
   const CodeNode *call = args_Node(pEo, node);
   const Site *site = call && call->OpCode == NODE_USERFUNC ? siteOf(pEo, call->Word1.Node, call->Word2.Node) : nullptr;
   Sites *s = sitesOf(pEo);
-  return site && lean(pEo, site) && (s->depth < s->capacity || growFrames(pEo, s)) ? site : nullptr;
+  return site && lean(pEo, site, fits) && (s->depth < s->capacity || growFrames(pEo, s)) ? site : nullptr;
 }
 
 // The command of [rest] carried on after its call, which gave [value] and ended with the error
@@ -1028,7 +1033,7 @@ __attribute__((always_inline)) inline Next enterKept(ExecuteObject *pEo, Sites *
 __attribute__((always_inline)) inline Next enterNew(ExecuteObject *pEo, uint64_t node, What what,
                                                     const Resume &resume) {
   if (stack::exhausted()) return Next::kGeneric;
-  const Site *site = leanSite(pEo, node);
+  const Site *site = leanSite(pEo, node, resume.room > 0);
   if (!site) return Next::kGeneric;
   Sites *s = sitesOf(pEo);
   startRest(s->callers[s->depth].rest, what, resume);
@@ -1066,7 +1071,7 @@ Next sumOfCalls(ExecuteObject *pEo, const xcode::Code &code, uint16_t op, uint64
     const xcode::Number xn = computed(pEo, code, x, xCode);
     if (xn.type == VTYPE_UNDEF) return Next::kGeneric;
     if (!yCode && !stack::exhausted()) {
-      if (const Site *site = leanSite(pEo, y)) return enterOperand(site, kSumY, xn);
+      if (const Site *site = leanSite(pEo, y, resume.room > 0)) return enterOperand(site, kSumY, xn);
     }
     Rest rest;
     fill(rest, kSumX);
@@ -1074,7 +1079,7 @@ Next sumOfCalls(ExecuteObject *pEo, const xcode::Code &code, uint16_t op, uint64
     return sumFromY(pEo, rest, 0);
   }
   if (!stack::exhausted()) {
-    if (const Site *site = leanSite(pEo, x)) return enterOperand(site, kSumX, xcode::Number{VTYPE_UNDEF, {}});
+    if (const Site *site = leanSite(pEo, x, resume.room > 0)) return enterOperand(site, kSumX, xcode::Number{VTYPE_UNDEF, {}});
   }
   Rest rest;
   fill(rest, kSumX);
@@ -1123,7 +1128,7 @@ Next unwind(ExecuteObject *pEo, int err, Resume *resume) noexcept {
       // A number computed (the compiled code calls nothing) is the whole second operand.
       const xcode::Number yn = computed(pEo, *kept.code, kept.y, kept.yCode);
       if (yn.type != VTYPE_UNDEF) return sumWith(pEo, kept, nullptr, yn, 0);
-    } else if (const Site *site = leanSite(pEo, kept.y)) {
+    } else if (const Site *site = leanSite(pEo, kept.y, stepFits(pEo))) {
       kept.what = kSumY;
       // The value of the call before it was released: code may have run.
       return enterKept(pEo, s, site, depth, false);
