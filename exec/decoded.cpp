@@ -1008,14 +1008,15 @@ namespace {
 level:
   // A level starts: the run's own, or that of a function entered.
   checkGlobals(pEo, t);
-  limited = pEo->MaxSteps || pEo->MaxLocalSteps;
   stock = pEo->CommandFunctions == builtins;
   epoch = t->epoch;
   stockEpoch = stock ? epoch : kNoEpoch;
 levelChecked:
   // Entered with no code run since the level's caller last ran a command as a command or
-  // started its level: the limits, the command table and the epoch are what the caller saw.
+  // started its level: the command table and the epoch are what the caller saw (the limits are
+  // looked at anew: the caller looked at them when its level started).
   pc = pEo->ProgramCounter;
+  limited = pEo->MaxSteps || pEo->MaxLocalSteps;
   left = room = roomOf(pEo);
   jumpFlag = 0;
   nextCounter = pEo->NextCounter;
